@@ -1,0 +1,36 @@
+#pragma once
+
+// The settings file (box.ini): sections and keys, read and written the way
+// the game has always used it. Section and key names match without regard
+// to ASCII case; values are GBK bytes.
+
+#include <string>
+
+#include "platform/Bytes.h"
+
+namespace tarrik {
+
+class ProfileFile {
+public:
+    explicit ProfileFile(std::string path) : path_(std::move(path)) {}
+
+    const std::string& path() const { return path_; }
+
+    // The value, or `defaultValue` when the file, section or key is missing.
+    // Read into a 255-byte buffer: a longer value comes back cut to 254 bytes.
+    GbkText getString(const std::string& section, const std::string& key,
+                      const GbkText& defaultValue) const;
+    // The leading decimal number of the value (after blanks, with an optional
+    // sign); `defaultValue` when the key is missing or the value has no digits.
+    // Numbers beyond 32 bits are clamped.
+    int getInt(const std::string& section, const std::string& key, int defaultValue) const;
+    // Creates the file, the section or the key as needed and keeps every other
+    // line as it was. The file is replaced atomically (temporary file and
+    // rename), so a crash never leaves it half written. False on failure.
+    bool writeString(const std::string& section, const std::string& key, const GbkText& value);
+
+private:
+    std::string path_;
+};
+
+}  // namespace tarrik

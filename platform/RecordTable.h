@@ -1,0 +1,124 @@
+#pragma once
+
+// A table of records kept in a file, in the manner of a desktop record
+// database: records numbered from 1 in table order, one current record,
+// deletion marks removed by a purge that renumbers the records after them.
+// Table N lives in the file N + ".edb", resolved against the current
+// directory. Each operation is one SQLite transaction, so a crash never
+// leaves half a change; values are bound, never spliced into SQL.
+//
+// The field definitions are kept in the file beside the records, so
+// openTable needs only the name; a file that does not hold them (a missing
+// file, a foreign SQLite database, any other bytes) is refused and left
+// untouched. The record order is cached in memory: gotoRecord,
+// recordCount and currentRecordNumber cost no file access. The cache
+// assumes that this object is the only writer of the file while it is open.
+//
+// Deletion marks are stored in the file: a marked record keeps its number
+// and stays readable until purgeDeleted removes it.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Bytes.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tarrik {
+
+enum class FieldType { Text, Bytes };
+
+struct FieldDef {
+    std::string name;   // an identifier of ours, UTF-8 ("方案类型")
+    FieldType type;
+    int width;          // bytes, for text fields; 0 for byte arrays
+};
+
+class RecordTable {
+public:
+    // A condition is evaluated on the current record while a scan runs; it
+    // reads the record through readText/readBytes/currentRecordNumber.
+    using Condition = std::function<bool(RecordTable&)>;
+
+    RecordTable() = default;
+    ~RecordTable();
+    RecordTable(const RecordTable&) = delete;
+    RecordTable& operator=(const RecordTable&) = delete;
+
+    static std::string fileNameOf(const std::string& tableName) { return tableName + ".edb"; }
+    static bool fileExists(const std::string& path);
+
+    // Creates the file with an empty table. False when the file exists or
+    // cannot be written.
+    bool createTable(const std::string& name, const std::vector<FieldDef>& fields);
+    // False (and the file untouched) when the file is missing or is not a
+    // table of ours.
+    bool openTable(const std::string& name);
+    void closeTable();
+    bool isOpen() const { return db_ != nullptr; }
+
+    int recordCount() const;
+    // Makes record n current; out of range (or closed), no record is current
+    // and the result is false.
+    bool gotoRecord(int n);
+    // 0 when no record is current.
+    int currentRecordNumber() const { return current_; }
+    // From the current record, itself included, forward: makes the first
+    // record for which the condition holds current. False (no record current)
+    // when there is none.
+    bool findNext(const Condition& condition);
+    // Moves to the following record; false (no record current) when there is none.
+    bool skipRecord();
+
+    // Fields of the current record; empty when never written, when no record
+    // is current, the name is unknown or the file cannot be read. Texts are
+    // kept whole even when longer than their field's width: nothing typed is
+    // ever lost. Both kinds of field hold plain bytes, so either read and
+    // either write works on either kind; the type only states the intent.
+    GbkText readText(const std::string& field) const;
+    Bytes readBytes(const std::string& field) const;
+    // False (nothing written) when no record is current, the name is unknown
+    // or the file refuses the write.
+    bool writeField(const std::string& field, const Bytes& value);
+    bool writeField(const std::string& field, const GbkText& value);
+
+    // Adds a record at the end; values fill the fields in order, missing
+    // trailing values leave their fields empty. The new record becomes current.
+    // False (nothing added, current record unchanged) when there are more
+    // values than fields or the write fails.
+    bool appendRecord(const std::vector<Bytes>& values);
+    // Marks every record for which the condition holds, scanning from record
+    // 1; all marks are made or none. The current record is the same
+    // afterwards as before.
+    bool deleteWhere(const Condition& condition);
+    // Removes the marked records; the records after them move up. The record
+    // that was current stays current under its new number; when it was
+    // removed, no record is current.
+    bool purgeDeleted();
+
+private:
+    sqlite3* db_ = nullptr;
+    std::vector<FieldDef> fields_;
+    std::vector<long long> rowIds_;  // table order: record n is rowIds_[n - 1]
+    int current_ = 0;
+
+    // Prepared once per open table and reused: a scan reads a few hundred
+    // records two fields at a time.
+    std::vector<sqlite3_stmt*> readStmts_;   // per field: SELECT of its column
+    std::vector<sqlite3_stmt*> writeStmts_;  // per field: UPDATE of its column
+    sqlite3_stmt* insertStmt_ = nullptr;
+    sqlite3_stmt* markStmt_ = nullptr;
+    sqlite3_stmt* markedStmt_ = nullptr;  // ids of the marked records
+    sqlite3_stmt* purgeStmt_ = nullptr;
+
+    int fieldIndex(const std::string& field) const;  // -1 when unknown
+    template <class Out>
+    Out readValue(const std::string& field) const;
+    bool writeValue(const std::string& field, const void* data, std::size_t size);
+    void closeHandle();
+};
+
+}  // namespace tarrik

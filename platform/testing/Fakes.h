@@ -1,0 +1,205 @@
+#pragma once
+
+// Fakes of the game's services for tests that run with no display, no sound
+// device and no store file. They record what the game asked of them.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/GameView.h"
+#include "core/LevelStore.h"
+#include "platform/Services.h"
+
+namespace tarrik::testing {
+
+class FakeView : public GameView {
+public:
+    struct Draw {
+        int row, col;
+        CellCode code;
+        bool operator==(const Draw&) const = default;
+    };
+    std::vector<Draw> draws;
+    std::string positionText, stepsText, caption;
+    int animationInterval = -1;     // -1: never set
+    int moveSoundTimerInterval = -1;
+    std::map<MenuItem, bool> menu;  // last state set per item
+    std::optional<bool> undoButtonEnabled;
+    std::optional<bool> soundChecked;
+    bool windowEnabled = true;
+    int clears = 0;
+    std::function<bool(CellCode)> pictureFor = [](CellCode c) {
+        return c == 0 || c == 1 || c == 2 || c == 3 || c == 4 || c == 7 || isMan(c);
+    };
+
+    void drawCell(int row, int col, CellCode code) override { draws.push_back({row, col, code}); }
+    bool hasPicture(CellCode code) const override { return pictureFor(code); }
+    void clearBoard() override { ++clears; }
+    void showPositionText(const std::string& t) override { positionText = t; }
+    void showStepsText(const std::string& t) override { stepsText = t; }
+    void setCaption(const std::string& t) override { caption = t; }
+    void setAnimationInterval(int ms) override { animationInterval = ms; }
+    void setMoveSoundTimerInterval(int ms) override { moveSoundTimerInterval = ms; }
+    void setMenuItemEnabled(MenuItem item, bool enabled) override { menu[item] = enabled; }
+    void setUndoButtonEnabled(bool enabled) override { undoButtonEnabled = enabled; }
+    void setSoundChecked(bool checked) override { soundChecked = checked; }
+    void setWindowEnabled(bool enabled) override { windowEnabled = enabled; }
+
+    bool enabled(MenuItem item) const {
+        auto it = menu.find(item);
+        return it != menu.end() && it->second;
+    }
+};
+
+class FakeSound : public SoundPlayer {
+public:
+    struct Play {
+        Bytes data;
+        bool looping;
+    };
+    std::vector<Play> plays;
+    int stops = 0;
+    void play(const Bytes& data, bool looping) override { plays.push_back({data, looping}); }
+    void stopAllSound() override { ++stops; }
+};
+
+// Virtual time: a pause advances the clock and runs whatever the test wants
+// to happen during it (a click, a key, a menu command), then returns.
+class FakePump : public EventPump {
+public:
+    long long now = 0;
+    std::vector<int> pauses;
+    int processed = 0;
+    bool quit = false;
+    std::function<void(int pauseIndex)> duringPause;
+
+    bool pauseWithEvents(int ms) override {
+        pauses.push_back(ms);
+        if (duringPause) duringPause(static_cast<int>(pauses.size()) - 1);
+        now += ms;
+        return !quit;
+    }
+    void processPendingEvents() override { ++processed; }
+    bool quitting() const override { return quit; }
+};
+
+class FakeDialogs : public Dialogs {
+public:
+    struct Message {
+        std::string text, title;
+        MessageButtons buttons;
+    };
+    std::vector<Message> messages;
+    std::deque<MessageResult> answers;          // default Ok when empty
+    std::deque<std::string> inputs;             // default empty (cancelled)
+    std::deque<std::optional<std::string>> files;  // default cancelled
+    struct FileRequest {
+        std::string title, filter, defaultExtension, initialDir;
+        bool save;
+    };
+    std::vector<FileRequest> fileRequests;
+    std::function<void(const Message&)> onMessage;
+
+    MessageResult messageBox(const std::string& text, const std::string& title, MessageButtons buttons) override {
+        messages.push_back({text, title, buttons});
+        if (onMessage) onMessage(messages.back());
+        if (answers.empty()) return MessageResult::Ok;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::string inputBox(const std::string&, const std::string&, const std::string&) override {
+        if (inputs.empty()) return {};
+        auto s = inputs.front();
+        inputs.pop_front();
+        return s;
+    }
+    std::optional<std::string> openFileDialog(const std::string& title, const std::string& filter,
+                                              const std::string& initialDir) override {
+        fileRequests.push_back({title, filter, "", initialDir, false});
+        return nextFile();
+    }
+    std::optional<std::string> saveFileDialog(const std::string& title, const std::string& filter,
+                                              const std::string& defaultExtension,
+                                              const std::string& initialDir) override {
+        fileRequests.push_back({title, filter, defaultExtension, initialDir, true});
+        return nextFile();
+    }
+
+private:
+    std::optional<std::string> nextFile() {
+        if (files.empty()) return std::nullopt;
+        auto f = files.front();
+        files.pop_front();
+        return f;
+    }
+};
+
+// Level records in store order, as level loading sees them.
+class FakeLevelStore : public LevelStore {
+public:
+    std::vector<std::pair<int, Bytes>> records;
+    bool appendFails = false;
+    int current = -1;
+
+    bool findLevelRecord(int level) override {
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (records[i].first == level) {
+                current = static_cast<int>(i);
+                return true;
+            }
+        current = -1;
+        return false;
+    }
+    bool addLevelRecord(int level, const Bytes& map) override {
+        if (appendFails) return false;
+        records.emplace_back(level, map);
+        current = static_cast<int>(records.size()) - 1;
+        return true;
+    }
+    Bytes readCurrentLevelMap() override { return current < 0 ? Bytes{} : records[current].second; }
+};
+
+class FakePictures : public PictureService {
+public:
+    struct Picture {
+        Bytes bytes;
+        int width, height;
+    };
+    std::map<PictureHandle, Picture> live;
+    std::vector<PictureHandle> released;
+    PictureHandle next = 1;
+    // Decides what a byte string decodes to; default: non-empty bytes are a 30 x 30 picture.
+    std::function<std::optional<std::pair<int, int>>(const Bytes&)> decode = [](const Bytes& b) {
+        return b.empty() ? std::nullopt : std::optional<std::pair<int, int>>({30, 30});
+    };
+
+    PictureHandle loadPicture(const Bytes& bytes) override {
+        auto size = decode(bytes);
+        if (!size) return 0;
+        live[next] = {bytes, size->first, size->second};
+        return next++;
+    }
+    void releasePicture(PictureHandle h) override {
+        released.push_back(h);
+        live.erase(h);
+    }
+    int pictureWidth(PictureHandle h) const override { return live.count(h) ? live.at(h).width : 0; }
+    int pictureHeight(PictureHandle h) const override { return live.count(h) ? live.at(h).height : 0; }
+};
+
+// A Game with every service faked.
+struct FakeServices {
+    FakeView view;
+    FakeSound sound;
+    FakeDialogs dialogs;
+    FakeLevelStore levels;
+    FakePump pump;
+};
+
+}  // namespace tarrik::testing
