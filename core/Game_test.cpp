@@ -137,20 +137,19 @@ TEST_F(GameTest, arrowKeysWalkPushOrRefuseByTheCellsAhead) {
 }
 
 TEST_F(GameTest, secondFrameManCodesMoveLikeTheFirstFrame) {
-    play({"#@-.#"});
+    play({"#@-.#", "#$.##"});
     game.state().board.setCell(1, 2, 58);  // second frame, facing down, on floor
     game.applyArrowKey(KEY_RIGHT);
-    EXPECT_EQ(game.state().board, boardFromText({"#-r.#"}));
+    EXPECT_EQ(game.state().board, boardFromText({"#-r.#", "#$.##"}));
     game.state().board.setCell(1, 3, 56);
     game.applyArrowKey(KEY_RIGHT);
     game.state().board.setCell(1, 4, 66);  // second frame on a goal
     game.applyArrowKey(KEY_LEFT);
-    EXPECT_EQ(game.state().board, boardFromText({"#-l.#"}));
+    EXPECT_EQ(game.state().board, boardFromText({"#-l.#", "#$.##"}));
 }
 
 TEST_F(GameTest, refusedStepTurnsNothingAndCountsNoStep) {
-    play({"#r#"});
-    game.state().board.setCell(1, 2, CELL_MAN_RIGHT);
+    play({"#r#", "$.#"});
     f.view.draws.clear();
     game.applyArrowKey(KEY_UP);
     EXPECT_EQ(game.state().board.cellAt(1, 2), CELL_MAN_RIGHT);
@@ -263,20 +262,20 @@ TEST_F(GameTest, withNoManEveryStepIsRefusedAndNothingIsCompleted) {
 // ---- undo and restart --------------------------------------------------------
 
 TEST_F(GameTest, undoPutsTheManBackFacingDown) {
-    play({"#@-#"});
+    play({"#@-#", "$.##"});
     game.applyArrowKey(KEY_RIGHT);
     game.undoLastMove();
-    EXPECT_EQ(game.state().board, boardFromText({"#@-#"}));
+    EXPECT_EQ(game.state().board, boardFromText({"#@-#", "$.##"}));
     EXPECT_EQ(game.state().stepCount, 0);
     EXPECT_EQ(game.state().manCol, 2);
     EXPECT_FALSE(f.view.enabled(MenuItem::Undo));
     EXPECT_EQ(f.view.undoButtonEnabled, false);
     EXPECT_EQ(soundsPlayed().back(), slotBytes(SoundSlot::Undo));
 
-    play({"#+-#"});
+    play({"#+-#", "$.##"});
     game.applyArrowKey(KEY_RIGHT);
     game.undoLastMove();
-    EXPECT_EQ(game.state().board, boardFromText({"#D-#"}));
+    EXPECT_EQ(game.state().board, boardFromText({"#D-#", "$.##"}));
 }
 
 TEST_F(GameTest, undoOfAPushOntoAGoalBringsTheBoxBackOff) {
@@ -296,24 +295,25 @@ TEST_F(GameTest, undoOfAPushOntoAGoalBringsTheBoxBackOff) {
 }
 
 TEST_F(GameTest, undoesOfRefusedStepsChangeNothingButTheHistory) {
-    play({"#@-#"});
+    play({"#@-#", "$.##"});
     for (int i = 0; i < 3; ++i) game.applyArrowKey(KEY_LEFT);
     game.applyArrowKey(KEY_RIGHT);
     ASSERT_EQ(game.state().undoHistory.size(), 4u);
     game.undoLastMove();
-    EXPECT_EQ(game.state().board, boardFromText({"#@-#"}));
+    EXPECT_EQ(game.state().board, boardFromText({"#@-#", "$.##"}));
     EXPECT_EQ(game.state().stepCount, 0);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(f.view.enabled(MenuItem::Undo));
         game.undoLastMove();
-        EXPECT_EQ(game.state().board, boardFromText({"#@-#"}));
+        EXPECT_EQ(game.state().board, boardFromText({"#@-#", "$.##"}));
         EXPECT_EQ(game.state().stepCount, 0);
     }
     EXPECT_TRUE(game.state().undoHistory.empty());
     EXPECT_FALSE(f.view.enabled(MenuItem::Undo));
-    EXPECT_EQ(f.sound.plays.size(), 4u + 4u);  // 3 blocked + 1 move, then 4 undos
+    // 3 blocked sounds, no move sound (the keys before left moveSoundLooping set), 4 undos.
+    EXPECT_EQ(f.sound.plays.size(), 3u + 4u);
     game.undoLastMove();  // empty: a sound and nothing else
-    EXPECT_EQ(f.sound.plays.size(), 9u);
+    EXPECT_EQ(f.sound.plays.size(), 8u);
 }
 
 TEST_F(GameTest, undoWhileRecordingDropsTheLastRecordedKeyRefusedOnesToo) {
@@ -330,7 +330,7 @@ TEST_F(GameTest, undoWhileRecordingDropsTheLastRecordedKeyRefusedOnesToo) {
 }
 
 TEST_F(GameTest, undoDoesNothingDuringPlaybackOrWhileItsEndIsOnShow) {
-    play({"#@-#"});
+    play({"#@-#", "$.##"});
     game.applyArrowKey(KEY_RIGHT);
     const std::size_t plays = f.sound.plays.size();
     game.state().playbackOn = 1;
@@ -373,7 +373,7 @@ TEST_F(GameTest, loadingCopiesABuiltInLevelIntoTheStoreOnce) {
     EXPECT_EQ(game.state().board.cellAt(8, 9), CELL_MAN_DOWN);
     EXPECT_EQ(game.state().manRow, 8);
     EXPECT_EQ(game.state().manCol, 9);
-    EXPECT_EQ(game.state().boxesOffGoal, 3);
+    EXPECT_EQ(game.state().boxesOffGoal, 4);
     EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是1关");
     game.state().manRow = game.state().manCol = 0;
     game.loadLevel();
@@ -500,7 +500,7 @@ TEST_F(GameTest, afterTheLastLevelTheGameStartsAgainAtLevelOne) {
 }
 
 TEST_F(GameTest, choosingTheSameLevelKeepsTheAttempt) {
-    storeLevel(1, {"#@--#"});
+    storeLevel(1, {"#@--#", "$.##"});
     storeLevel(2, {"#-@$.#"});
     game.state().currentLevel = 1;
     game.loadLevel();
@@ -518,7 +518,7 @@ TEST_F(GameTest, choosingTheSameLevelKeepsTheAttempt) {
 // ---- drawing and animation ---------------------------------------------------
 
 TEST_F(GameTest, theManAlternatesBetweenHisTwoFrames) {
-    play({"#+-#"});
+    play({"#+-#", "$.##"});
     game.animateMan();
     EXPECT_EQ(game.state().board.cellAt(1, 2), 68);
     EXPECT_EQ(f.view.draws.back(), (testing::FakeView::Draw{1, 2, 68}));
@@ -528,7 +528,7 @@ TEST_F(GameTest, theManAlternatesBetweenHisTwoFrames) {
     EXPECT_EQ(game.state().board.cellAt(1, 2), 67);
     game.animateMan();
     game.applyArrowKey(KEY_RIGHT);  // from the second frame, exactly as from the first
-    EXPECT_EQ(game.state().board, boardFromText({"#.r#"}));
+    EXPECT_EQ(game.state().board, boardFromText({"#.r#", "$.##"}));
 }
 
 TEST_F(GameTest, anAnimationTickWithoutAManOrAPictureDoesNothing) {

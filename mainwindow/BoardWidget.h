@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+#include "core/CellCode.h"
+
+namespace tarrik {
+
+// A drawing board of 30 x 30 squares. It keeps what was painted on it: a
+// square is repainted only when a cell is drawn there, and a code without a
+// picture leaves the square showing what it showed before.
+class BoardWidget : public QWidget {
+    Q_OBJECT
+public:
+    using PictureLookup = std::function<QImage(CellCode)>;
+
+    BoardWidget(int columns, int rows, QWidget* parent = nullptr);
+
+    void setPictureLookup(PictureLookup lookup) { lookup_ = std::move(lookup); }
+    void drawCell(int row, int col, CellCode code);
+    void drawPicture(const QImage& picture, int x, int y, int width, int height);
+    // Paints the whole board with its background (black, or the background
+    // picture stretched over it).
+    void clear();
+    // A picture under the cells, shown by every clear (the editor's grid lines).
+    void setBackground(const QImage& background);
+    QImage snapshot() const { return canvas_; }
+
+signals:
+    void pressed(Qt::MouseButton button, int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QImage canvas_;
+    QImage background_;
+    PictureLookup lookup_;
+};
+
+}  // namespace tarrik

@@ -1,0 +1,88 @@
+#pragma once
+
+// One running game with everything around it: the store, the chosen
+// schemes, the mouse navigation and the recordings. It brings the game up
+// and takes it down; the windows call into it and show what it says. No Qt
+// here, so start-up and shutdown are tested with fake services.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Game.h"
+#include "navigation/ClickNavigator.h"
+#include "recording/RecordingController.h"
+#include "schemes/SchemeLoader.h"
+#include "schemes/SchemeStore.h"
+
+namespace tarrik {
+
+struct SessionServices {
+    GameView& view;
+    SoundPlayer& sound;
+    Dialogs& dialogs;
+    EventPump& pump;
+    PictureService& pictures;
+};
+
+// What the modal windows keep from one opening to the next.
+struct WindowMemory {
+    int selectPictureFrame = 0;       // the level selection's next man picture
+    std::vector<Bytes> designerSounds;  // the scheme designer's sounds, slots 1..8
+    int selectedSoundSlot = 1;
+};
+
+class GameSession {
+public:
+    // `programDir` holds box.ini and the help page; the store lives in the
+    // current directory.
+    GameSession(SessionServices services, std::string programDir);
+
+    // The start-up sequence. False when the man or scene pictures cannot be
+    // loaded: the player has been told, and the process must end without
+    // writing the settings.
+    bool startUp();
+    // Releases the pictures, writes the settings and closes the store. Runs
+    // once; later calls do nothing.
+    void saveSettingsAndQuit();
+    bool settingsSaved() const { return saved_; }
+
+    // After the scheme chooser: reload the pictures and sounds when accepted.
+    void schemeChooserClosed(bool accepted);
+    // After the level editor: with no level on the board, a newly added level
+    // makes level 1 playable.
+    void levelEditorClosed(bool levelAdded);
+    std::string helpFilePath() const;
+
+    Game& game() { return game_; }
+    ClickNavigator& navigator() { return navigator_; }
+    RecordingController& recording() { return recording_; }
+    SchemeStore& store() { return store_; }
+    SchemeLoader& loader() { return loader_; }
+    TilePictures& tiles() { return tiles_; }
+    const TilePictures& tiles() const { return tiles_; }
+    SchemeNames& names() { return names_; }
+    WindowMemory& memory() { return memory_; }
+    SoundPlayer& sound() { return s_.sound; }
+    Dialogs& dialogs() { return s_.dialogs; }
+    PictureService& pictures() { return s_.pictures; }
+    EventPump& pump() { return s_.pump; }
+    PictureHandle tilePicture(CellCode code) const { return tiles_[code]; }
+    // Reloads the chosen schemes into the pictures and sounds.
+    void reloadSchemes();
+
+private:
+    SessionServices s_;
+    SchemeStore store_;
+    SchemeLoader loader_;
+    TilePictures tiles_;
+    SchemeNames names_;
+    Game game_;
+    ClickNavigator navigator_;
+    RecordingController recording_;
+    WindowMemory memory_;
+    bool saved_ = false;
+};
+
+}  // namespace tarrik

@@ -1,0 +1,51 @@
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+
+#include "assets/BuiltInAssets.h"
+#include "mainwindow/GameSession.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/qt/QtDialogs.h"
+#include "platform/qt/QtEventPump.h"
+#include "platform/qt/QtPictureService.h"
+#include "platform/qt/SdlSoundPlayer.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tarrik"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tarrik"));
+    // Qt's own dialog buttons (确定, 取消, 打开) in Chinese, like the rest of the game.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+    {
+        const tarrik::Bytes icon = tarrik::applicationIconPng();
+        QPixmap pm;
+        pm.loadFromData(icon.data(), static_cast<uint>(icon.size()));
+        QApplication::setWindowIcon(QIcon(pm));
+    }
+
+    tarrik::SdlSoundPlayer sound;
+    tarrik::QtPictureService pictures;
+    tarrik::QtEventPump pump;
+    tarrik::MainWindow window;
+    tarrik::QtDialogs dialogs(&window);
+    tarrik::GameSession session({window, sound, dialogs, pump, pictures},
+                                QApplication::applicationDirPath().toStdString());
+    window.attach(session, pictures);
+    window.setQuitHandler([&pump] {
+        pump.beginQuitting();
+        QApplication::quit();
+    });
+    window.show();
+    bool started = false;
+    QTimer::singleShot(0, &window, [&] {
+        started = session.startUp();
+        if (!started) QApplication::exit(0);
+    });
+    const int code = QApplication::exec();
+    return started ? code : 0;
+}

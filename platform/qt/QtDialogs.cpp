@@ -1,0 +1,73 @@
+#include "platform/qt/QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+namespace tarrik {
+
+namespace {
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string s8(const QString& s) { return s.toUtf8().toStdString(); }
+}  // namespace
+
+QString QtDialogs::qtFilter(const std::string& filter) {
+    const QString f = q(filter);
+    const auto bar = f.indexOf('|');
+    if (bar < 0) return f;
+    QString patterns = f.mid(bar + 1);
+    patterns.replace(';', ' ');
+    QString description = f.left(bar);
+    // A description that already shows its patterns in brackets would show
+    // them twice; Qt reads the patterns from the last bracket pair.
+    const auto open = description.lastIndexOf(QRegularExpression(QStringLiteral("[(（]")));
+    if (open >= 0) description = description.left(open);
+    return description + QStringLiteral(" (") + patterns + QStringLiteral(")");
+}
+
+MessageResult QtDialogs::messageBox(const std::string& text, const std::string& title, MessageButtons buttons) {
+    QMessageBox box(parent_);
+    box.setWindowTitle(title.empty() ? QApplication::applicationDisplayName() : q(title));
+    box.setText(q(text));
+    if (buttons == MessageButtons::OkCancel) {
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    return box.exec() == QMessageBox::Ok ? MessageResult::Ok : MessageResult::Cancel;
+}
+
+std::string QtDialogs::inputBox(const std::string& prompt, const std::string& title, const std::string& initialText) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent_, q(title), q(prompt), QLineEdit::Normal, q(initialText), &ok);
+    return ok ? s8(text) : std::string();
+}
+
+std::optional<std::string> QtDialogs::openFileDialog(const std::string& title, const std::string& filter,
+                                                     const std::string& initialDir) {
+    QFileDialog dialog(parent_, q(title), q(initialDir), qtFilter(filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return s8(dialog.selectedFiles().first());
+}
+
+std::optional<std::string> QtDialogs::saveFileDialog(const std::string& title, const std::string& filter,
+                                                     const std::string& defaultExtension,
+                                                     const std::string& initialDir) {
+    QFileDialog dialog(parent_, q(title), q(initialDir), qtFilter(filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QString suffix = q(defaultExtension);
+    if (suffix.startsWith('.')) suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return s8(dialog.selectedFiles().first());
+}
+
+}  // namespace tarrik

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Services.h"
+
+namespace tarrik {
+
+// Waits in a nested event loop, so keys, clicks, timers and menu commands go
+// on being handled while a route walk or a playback pauses between steps.
+class QtEventPump : public EventPump {
+public:
+    bool pauseWithEvents(int milliseconds) override;
+    void processPendingEvents() override;
+    bool quitting() const override { return quitting_; }
+    // Ends every wait under way at once; later waits return at once too.
+    void beginQuitting();
+
+private:
+    bool quitting_ = false;
+    class QEventLoop* innermost_ = nullptr;
+};
+
+}  // namespace tarrik

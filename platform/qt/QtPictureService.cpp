@@ -1,0 +1,25 @@
+#include "platform/qt/QtPictureService.h"
+
+namespace tarrik {
+
+PictureHandle QtPictureService::loadPicture(const Bytes& fileBytes) {
+    if (fileBytes.empty()) return 0;
+    QImage img;
+    if (!img.loadFromData(fileBytes.data(), static_cast<int>(fileBytes.size())) || img.isNull()) return 0;
+    const PictureHandle h = next_++;
+    images_.emplace(h, std::move(img));
+    return h;
+}
+
+void QtPictureService::releasePicture(PictureHandle handle) { images_.erase(handle); }
+
+int QtPictureService::pictureWidth(PictureHandle handle) const { return image(handle).width(); }
+
+int QtPictureService::pictureHeight(PictureHandle handle) const { return image(handle).height(); }
+
+QImage QtPictureService::image(PictureHandle handle) const {
+    auto it = images_.find(handle);
+    return it == images_.end() ? QImage() : it->second;
+}
+
+}  // namespace tarrik
