@@ -2,9 +2,13 @@
 
 // The settings file (box.ini): sections and keys, read and written the way
 // the game has always used it. Section and key names match without regard
-// to ASCII case; values are GBK bytes.
+// to ASCII case; values are GBK bytes. Lines are "[section]", "key=value"
+// and ";" comments, with "\n" or "\r\n" endings. Blanks around names and
+// values, and quotes around a whole value, are not part of them. When a
+// section name occurs twice the sections count as one, in file order.
 
 #include <string>
+#include <utility>
 
 #include "platform/Bytes.h"
 
@@ -26,7 +30,11 @@ public:
     int getInt(const std::string& section, const std::string& key, int defaultValue) const;
     // Creates the file, the section or the key as needed and keeps every other
     // line as it was. The file is replaced atomically (temporary file and
-    // rename), so a crash never leaves it half written. False on failure.
+    // rename), so a crash never leaves it half written. False, with the file
+    // unchanged, when it cannot be read or written, or when the names or the
+    // value could not be read back as given (a line break or zero byte
+    // anywhere, an empty name, blanks around a name, "=" or a leading ";"
+    // or "[" in the key, "[" or "]" in the section).
     bool writeString(const std::string& section, const std::string& key, const GbkText& value);
 
 private:

@@ -14,6 +14,7 @@ std::string gbkToUtf8(const GbkText& gbk);
 
 // Encodes with GB18030, whose bytes equal GBK's wherever GBK has the
 // character, so a character GBK lacks (an emoji) is kept, never dropped.
+// Each malformed UTF-8 sequence becomes one '?'.
 GbkText utf8ToGbk(const std::string& utf8);
 
 }  // namespace tarrik

@@ -2,6 +2,8 @@
 
 #include "platform/Services.h"
 
+class QEventLoop;
+
 namespace tarrik {
 
 // Waits in a nested event loop, so keys, clicks, timers and menu commands go
@@ -16,7 +18,7 @@ public:
 
 private:
     bool quitting_ = false;
-    class QEventLoop* innermost_ = nullptr;
+    QEventLoop* innermost_ = nullptr;
 };
 
 }  // namespace tarrik

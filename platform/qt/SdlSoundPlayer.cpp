@@ -49,7 +49,8 @@ void SdlSoundPlayer::freeChunks() {
 }
 
 Mix_Chunk* SdlSoundPlayer::chunkFor(const Bytes& data) {
-    auto it = chunks_.find(data);
+    std::string key(data.begin(), data.end());
+    auto it = chunks_.find(key);
     if (it != chunks_.end()) return it->second;
     if (chunks_.size() >= MAX_CACHED_CHUNKS) {
         Mix_HaltChannel(-1);
@@ -57,7 +58,7 @@ Mix_Chunk* SdlSoundPlayer::chunkFor(const Bytes& data) {
     }
     // Unplayable data is remembered as null, so it stays silent cheaply.
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
-    chunks_.emplace(data, chunk);
+    chunks_.emplace(std::move(key), chunk);
     return chunk;
 }
 

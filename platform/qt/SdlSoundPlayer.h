@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 
 #include "platform/Services.h"
 
@@ -30,7 +31,7 @@ private:
     bool open_ = false;
     // Decoded WAVs by content: the game replays the same eight sounds all the
     // time, and a chunk must outlive its playing.
-    std::map<Bytes, Mix_Chunk*> chunks_;
+    std::map<std::string, Mix_Chunk*> chunks_;
     Mix_Music* music_ = nullptr;
     Bytes musicData_;  // SDL reads the music from this memory while it plays
 };

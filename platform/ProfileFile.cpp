@@ -1,0 +1,237 @@
+#include "platform/ProfileFile.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace tarrik {
+
+namespace {
+
+// The settings file is a few kilobytes; anything far larger is not one.
+constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
+// The game reads texts into a 255-byte buffer that ends with a zero byte.
+constexpr std::size_t kMaxValueBytes = 254;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+    }
+    return true;
+}
+
+enum class LineKind { Other, Section, Key };
+
+// One line of the file, as offsets into the file's bytes so that a write
+// can change one value and keep every other byte.
+struct Line {
+    std::size_t begin;       // first byte of the line
+    std::size_t textEnd;     // end of the text, before "\r\n" or "\n"
+    std::size_t end;         // after the line ending
+    LineKind kind = LineKind::Other;
+    std::string_view name;   // section or key name, trimmed
+    std::size_t valueBegin = 0;  // Key: first byte of the value after blanks
+    std::size_t valueEnd = 0;    // Key: end of the value before blanks
+    bool blank = false;
+};
+
+std::vector<Line> parseLines(std::string_view text) {
+    std::vector<Line> lines;
+    std::size_t pos = 0;
+    // A byte-order mark some editors write would hide the first section.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
+    while (pos < text.size()) {
+        Line line{};
+        line.begin = pos;
+        const std::size_t nl = text.find('\n', pos);
+        line.end = nl == std::string_view::npos ? text.size() : nl + 1;
+        line.textEnd = nl == std::string_view::npos ? text.size() : nl;
+        if (line.textEnd > line.begin && text[line.textEnd - 1] == '\r') --line.textEnd;
+        pos = line.end;
+
+        const std::string_view raw = text.substr(line.begin, line.textEnd - line.begin);
+        const std::string_view t = trim(raw);
+        line.blank = t.empty();
+        if (t.empty() || t.front() == ';') {
+            // blank or comment
+        } else if (t.front() == '[') {
+            const std::size_t close = t.rfind(']');
+            line.kind = LineKind::Section;
+            line.name = trim(close == std::string_view::npos || close == 0 ? t.substr(1)
+                                                                           : t.substr(1, close - 1));
+        } else if (const std::size_t eq = raw.find('='); eq != std::string_view::npos) {
+            line.name = trim(raw.substr(0, eq));
+            if (!line.name.empty()) {
+                line.kind = LineKind::Key;
+                const std::string_view value = trim(raw.substr(eq + 1));
+                line.valueBegin = value.empty() ? line.textEnd
+                                                : static_cast<std::size_t>(value.data() - text.data());
+                line.valueEnd = line.valueBegin + value.size();
+            }
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+struct Lookup {
+    int keyLine = -1;         // the key's line, when found
+    int sectionLastLine = -1; // last non-blank line of the first matching section
+};
+
+// Sections of the same name count as one, in file order; the first
+// occurrence of the key wins, for reads and writes alike.
+Lookup find(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+    Lookup found;
+    bool inSection = false;
+    bool firstSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (line.kind == LineKind::Section) {
+            inSection = sameName(line.name, section);
+            firstSection = inSection && found.sectionLastLine < 0;
+            if (firstSection) found.sectionLastLine = static_cast<int>(i);
+            continue;
+        }
+        if (!inSection) continue;
+        if (firstSection && !line.blank) found.sectionLastLine = static_cast<int>(i);
+        if (line.kind == LineKind::Key && sameName(line.name, key)) {
+            found.keyLine = static_cast<int>(i);
+            return found;
+        }
+    }
+    return found;
+}
+
+// Quotes around a whole value are not part of it, as the profile functions
+// have always read it.
+std::string_view unquote(std::string_view v) {
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        return v.substr(1, v.size() - 2);
+    }
+    return v;
+}
+
+bool usableName(const std::string& s) {
+    return !s.empty() && s.find_first_of(std::string_view("\0\r\n", 3)) == std::string::npos &&
+           trim(s).size() == s.size();
+}
+
+std::optional<std::string> storedValue(const std::string& path, const std::string& section,
+                                       const std::string& key) {
+    if (section.empty() || key.empty()) return std::nullopt;
+    const std::optional<Bytes> file = readWholeFile(path, kMaxFileBytes);
+    if (!file) return std::nullopt;
+    const std::string_view text(reinterpret_cast<const char*>(file->data()), file->size());
+    const std::vector<Line> lines = parseLines(text);
+    const Lookup found = find(lines, section, key);
+    if (found.keyLine < 0) return std::nullopt;
+    const Line& line = lines[static_cast<std::size_t>(found.keyLine)];
+    return std::string(unquote(text.substr(line.valueBegin, line.valueEnd - line.valueBegin)));
+}
+
+}  // namespace
+
+GbkText ProfileFile::getString(const std::string& section, const std::string& key,
+                               const GbkText& defaultValue) const {
+    std::string value;
+    if (std::optional<std::string> stored = storedValue(path_, section, key)) {
+        value = std::move(*stored);
+    } else {
+        // Trailing blanks of a default are dropped, as the profile functions do.
+        value = defaultValue;
+        while (!value.empty() && isBlank(value.back())) value.pop_back();
+    }
+    if (value.size() > kMaxValueBytes) value.resize(kMaxValueBytes);
+    return value;
+}
+
+int ProfileFile::getInt(const std::string& section, const std::string& key, int defaultValue) const {
+    const std::optional<std::string> stored = storedValue(path_, section, key);
+    if (!stored) return defaultValue;
+    std::string_view s = trim(*stored);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    long long magnitude = 0;
+    std::size_t digits = 0;
+    for (; digits < s.size() && s[digits] >= '0' && s[digits] <= '9'; ++digits) {
+        // Saturate early: anything past INT_MAX + 1 clamps the same way.
+        if (magnitude <= static_cast<long long>(INT_MAX) + 1) magnitude = magnitude * 10 + (s[digits] - '0');
+    }
+    if (digits == 0) return defaultValue;
+    const long long value = negative ? -magnitude : magnitude;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+bool ProfileFile::writeString(const std::string& section, const std::string& key,
+                              const GbkText& value) {
+    // Refuse what could not be read back as written, or would break the
+    // file's line structure.
+    if (!usableName(section) || section.find(']') != std::string::npos || section.front() == '[' ||
+        !usableName(key) || key.find('=') != std::string::npos || key.front() == ';' ||
+        key.front() == '[' ||
+        value.find_first_of(std::string_view("\0\r\n", 3)) != std::string::npos ||
+        path_.empty() || path_.find('\0') != std::string::npos) {
+        return false;
+    }
+
+    std::string text;
+    struct stat st;
+    if (::stat(path_.c_str(), &st) == 0) {
+        // An existing file that cannot be read is never replaced: that
+        // would lose every other setting.
+        const std::optional<Bytes> file = readWholeFile(path_, kMaxFileBytes);
+        if (!file) return false;
+        text.assign(file->begin(), file->end());
+    } else if (errno != ENOENT) {
+        return false;
+    }
+
+    const std::size_t firstNl = text.find('\n');
+    const std::string eol = (firstNl != std::string::npos && firstNl > 0 && text[firstNl - 1] == '\r')
+                                ? "\r\n"
+                                : "\n";
+    const std::vector<Line> lines = parseLines(text);
+    const Lookup found = find(lines, section, key);
+
+    if (found.keyLine >= 0) {
+        // The key's spelling and the blanks around '=' stay as they were.
+        const Line& line = lines[static_cast<std::size_t>(found.keyLine)];
+        text.replace(line.valueBegin, line.textEnd - line.valueBegin, value);
+    } else if (found.sectionLastLine >= 0) {
+        const Line& last = lines[static_cast<std::size_t>(found.sectionLastLine)];
+        std::string insert = key + "=" + value + eol;
+        if (last.end == last.textEnd) insert = eol + insert;  // last line had no line ending
+        text.insert(last.end, insert);
+    } else {
+        if (!text.empty() && text.back() != '\n') text += eol;
+        if (!lines.empty() && !lines.back().blank) text += eol;
+        text += "[" + section + "]" + eol + key + "=" + value + eol;
+    }
+    return writeWholeFile(path_, Bytes(text.begin(), text.end()));
+}
+
+}  // namespace tarrik

@@ -1,0 +1,194 @@
+#include "platform/ProfileFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+
+#include "platform/TestScratchDir.h"
+
+namespace tarrik {
+namespace {
+
+using testing_support::ScratchDir;
+using testing_support::fileContent;
+using testing_support::putFile;
+
+const std::string kDefaultGbk = "\xC4\xAC\xC8\xCF\xB7\xBD\xB0\xB8";  // "默认方案"
+
+class ProfileFileTest : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    std::string path = dir.file("box.ini");
+    ProfileFile ini{path};
+};
+
+TEST_F(ProfileFileTest, missingFileSectionOrKeyGivesTheDefault) {
+    EXPECT_EQ(ini.getString("config", "ren", kDefaultGbk), kDefaultGbk);
+    EXPECT_EQ(ini.getInt("score", "lastscore", 1), 1);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "reading never creates the file";
+
+    putFile(path, "[config]\nren=a\n[score]\n");
+    EXPECT_EQ(ini.getString("config", "gui", "d"), "d");
+    EXPECT_EQ(ini.getString("other", "ren", "d"), "d");
+    EXPECT_EQ(ini.getInt("score", "lastscore", 1), 1);
+    EXPECT_EQ(ini.getString("config", "", "d"), "d");
+    EXPECT_EQ(ini.getString("", "ren", "d"), "d");
+    // A default's trailing blanks go, as with the profile functions.
+    EXPECT_EQ(ini.getString("config", "gui", " d  "), " d");
+}
+
+TEST_F(ProfileFileTest, readsNamesWithoutCaseAndValuesWithoutSurroundingBlanks) {
+    putFile(path,
+            "; settings\r\n"
+            "orphan=before any section\r\n"
+            "  [ Config ]  \r\n"
+            "Ren = man one  \r\n"
+            "GUI=\"quoted\"\r\n"
+            "sound='x'\r\n"
+            "half=\"open\r\n"
+            "; ren=comment\r\n"
+            "eq=a=b\r\n"
+            "[box]\r\n"
+            "ren=other section\r\n"
+            "[CONFIG]\r\n"
+            "extra=second block\r\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"config", "ren", "man one"}, {"CONFIG", "REN", "man one"}, {"config", "gui", "quoted"},
+        {"config", "sound", "x"},     {"config", "half", "\"open"}, {"config", "eq", "a=b"},
+        {"box", "REN", "other section"}, {"config", "extra", "second block"},
+        {"config", "orphan", "-"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ini.getString(c.section, c.key, "-"), c.value) << c.section << "/" << c.key;
+    }
+}
+
+TEST_F(ProfileFileTest, longValueIsCutTo254Bytes) {
+    const std::string value(300, 'v');
+    putFile(path, "[config]\nren=" + value + "\n");
+    EXPECT_EQ(ini.getString("config", "ren", ""), value.substr(0, 254));
+    EXPECT_EQ(ini.getString("config", "gui", value), value.substr(0, 254));
+}
+
+TEST_F(ProfileFileTest, getIntTakesTheLeadingDecimalNumber) {
+    struct Case {
+        const char* value;
+        int expected;
+    };
+    const int d = 42;
+    const Case cases[] = {
+        {"12abc", 12},        {"  -7", -7},          {"abc", d},
+        {"", d},              {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+        {"+5", 5},            {"-", d},              {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN}, {"0x10", 0},        {"007", 7},
+        {"1 2", 1},           {"- 3", d},            {"\"15\"", 15},
+        {"123456789012345678901234567890", INT_MAX},
+    };
+    for (const Case& c : cases) {
+        putFile(path, std::string("[score]\nlastscore=") + c.value + "\n");
+        EXPECT_EQ(ini.getInt("score", "lastscore", d), c.expected) << '"' << c.value << '"';
+    }
+}
+
+TEST_F(ProfileFileTest, writeChangesOnlyItsKeyAndKeepsEverythingElse) {
+    putFile(path,
+            "; Tarrik settings\r\n"
+            "[Config]\r\n"
+            "REN = old man\r\n"
+            "; chosen in the chooser\r\n"
+            "gui=scene\r\n"
+            "\r\n"
+            "[box]\r\n"
+            "box1=12\r\n");
+    ASSERT_TRUE(ini.writeString("config", "ren", "new"));
+    ASSERT_TRUE(ini.writeString("CONFIG", "sound", "music"));
+    ASSERT_TRUE(ini.writeString("box", "box2", "30"));
+    EXPECT_EQ(fileContent(path),
+              "; Tarrik settings\r\n"
+              "[Config]\r\n"
+              "REN = new\r\n"
+              "; chosen in the chooser\r\n"
+              "gui=scene\r\n"
+              "sound=music\r\n"
+              "\r\n"
+              "[box]\r\n"
+              "box1=12\r\n"
+              "box2=30\r\n");
+    EXPECT_EQ(ini.getString("config", "ren", ""), "new");
+}
+
+TEST_F(ProfileFileTest, writeCreatesTheFileSectionOrKeyAsNeeded) {
+    struct Case {
+        const char* before;  // nullptr: no file
+        const char* section;
+        const char* key;
+        const char* after;
+    };
+    const Case cases[] = {
+        {nullptr, "score", "lastscore", "[score]\nlastscore=5\n"},
+        {"[score]\nlastscore=4\n", "sound", "sound", "[score]\nlastscore=4\n\n[sound]\nsound=5\n"},
+        {"[a]\nk=v", "a", "j", "[a]\nk=v\nj=5\n"},
+        {"[a]\nk=v", "b", "k", "[a]\nk=v\n\n[b]\nk=5\n"},
+        {"[a]\r\nk=v", "b", "k", "[a]\r\nk=v\r\n\r\n[b]\r\nk=5\r\n"},
+        {"[a]\nk=v\n\n", "b", "k", "[a]\nk=v\n\n[b]\nk=5\n"},
+        {"[a]\n[b]\n", "a", "k", "[a]\nk=5\n[b]\n"},
+        // An editor's byte-order mark must not hide the first section.
+        {"\xEF\xBB\xBF[a]\nk=v\n", "a", "k", "\xEF\xBB\xBF[a]\nk=5\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after);
+        std::filesystem::remove(path);
+        if (c.before) putFile(path, c.before);
+        ASSERT_TRUE(ini.writeString(c.section, c.key, "5"));
+        EXPECT_EQ(fileContent(path), c.after);
+        EXPECT_EQ(ini.getInt(c.section, c.key, 0), 5);
+    }
+}
+
+TEST_F(ProfileFileTest, gbkValueBytesRoundTrip) {
+    // Trail bytes of GBK can be ASCII punctuation ("\x5C" is a backslash).
+    const std::string values[] = {kDefaultGbk, "\xD7\x5C\xC4\xAC", "a=b;c[d]", "", "\xF0\x9F\x98"};
+    for (const std::string& v : values) {
+        ASSERT_TRUE(ini.writeString("config", "ren", v));
+        EXPECT_EQ(ini.getString("config", "ren", "-"), v);
+    }
+}
+
+TEST_F(ProfileFileTest, badInputIsRefusedAndTheFileKept) {
+    putFile(path, "[config]\nren=a\n");
+    struct Case {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"config", "ren", "two\nlines"},  {"config", "ren", "cr\r"},
+        {"config", "ren", std::string("nul\0", 4)},
+        {"", "ren", "v"},                 {"config", "", "v"},
+        {"con]fig", "ren", "v"},          {"config", "r=n", "v"},
+        {"config", ";ren", "v"},          {" config", "ren", "v"},
+        {"config", "ren ", "v"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(ini.writeString(c.section, c.key, c.value)) << c.section << "/" << c.key;
+    }
+    EXPECT_EQ(fileContent(path), "[config]\nren=a\n");
+
+    ProfileFile inMissingDir(dir.file("no/such/dir/box.ini"));
+    EXPECT_FALSE(inMissingDir.writeString("config", "ren", "v"));
+    ASSERT_EQ(::mkdir(dir.file("adir").c_str(), 0755), 0);
+    ProfileFile onDirectory(dir.file("adir"));
+    EXPECT_FALSE(onDirectory.writeString("config", "ren", "v"));
+    EXPECT_EQ(onDirectory.getString("config", "ren", "d"), "d");
+}
+
+}  // namespace
+}  // namespace tarrik

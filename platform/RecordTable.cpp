@@ -1,0 +1,505 @@
+#include "platform/RecordTable.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <string_view>
+
+namespace tarrik {
+
+namespace {
+
+// File layout. The header marks (application id, format version) and the
+// field table together tell a file of ours from any other SQLite database.
+// Column names are made from field positions, so a field's name never
+// reaches SQL text.
+constexpr int kApplicationId = 0x54724B31;  // "TrK1"
+constexpr int kFormatVersion = 1;
+constexpr std::size_t kMaxFields = 1000;     // well below SQLite's column limit
+constexpr int kBusyTimeoutMs = 1000;
+
+constexpr int kTypeText = 0;
+constexpr int kTypeBytes = 1;
+
+struct StmtDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+struct DbDeleter {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+using Db = std::unique_ptr<sqlite3, DbDeleter>;
+
+Stmt prepare(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(s);
+        return nullptr;
+    }
+    return Stmt(s);
+}
+
+bool exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Leaves a shared statement ready for its next use, whatever path the
+// caller returns by. Clearing the bindings also drops the pointers that
+// SQLITE_STATIC bindings keep into the caller's buffers.
+class StmtUse {
+public:
+    explicit StmtUse(sqlite3_stmt* s) : s_(s) {}
+    ~StmtUse() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    StmtUse(const StmtUse&) = delete;
+    StmtUse& operator=(const StmtUse&) = delete;
+
+private:
+    sqlite3_stmt* s_;
+};
+
+// An explicit transaction that rolls back unless committed, also when a
+// condition throws halfway through a scan.
+class Transaction {
+public:
+    explicit Transaction(sqlite3* db) : db_(db), begun_(exec(db, "BEGIN IMMEDIATE")) {}
+    ~Transaction() {
+        if (begun_ && !sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool begun() const { return begun_; }
+    bool commit() { return begun_ && exec(db_, "COMMIT"); }
+
+private:
+    sqlite3* db_;
+    bool begun_;
+};
+
+// Holds one read transaction over a scan. Without it every field read is a
+// transaction of its own, which locks and unlocks the file each time: a
+// scan of a few hundred records then takes some 20 ms instead of well under
+// one. Inside an outer transaction it does nothing.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(sqlite3* db)
+        : db_(db), begun_(sqlite3_get_autocommit(db) && exec(db, "BEGIN")) {}
+    ~ReadTransaction() {
+        if (begun_ && !sqlite3_get_autocommit(db_) && !exec(db_, "COMMIT")) exec(db_, "ROLLBACK");
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    sqlite3* db_;
+    bool begun_;
+};
+
+// An empty array must stay an empty BLOB: binding the null data() of an
+// empty vector would store NULL.
+int bindBytes(sqlite3_stmt* s, int index, const void* data, std::size_t size) {
+    if (size == 0) return sqlite3_bind_zeroblob(s, index, 0);
+    return sqlite3_bind_blob64(s, index, data, size, SQLITE_STATIC);
+}
+
+std::string columnName(std::size_t fieldIndex) {
+    std::string name = "f";
+    name += std::to_string(fieldIndex + 1);
+    return name;
+}
+
+// A relative name is passed to SQLite as "./name", so that a name starting
+// with "file:" can never be taken for a URI, whatever SQLite was built with.
+std::string sqlitePathOf(const std::string& path) {
+    return (!path.empty() && path.front() == '/') ? path : "./" + path;
+}
+
+bool validTableName(const std::string& name) {
+    return !name.empty() && name.find('\0') == std::string::npos;
+}
+
+bool validFields(const std::vector<FieldDef>& fields) {
+    if (fields.empty() || fields.size() > kMaxFields) return false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldDef& f = fields[i];
+        if (f.name.empty() || f.name.find('\0') != std::string::npos) return false;
+        if (f.type == FieldType::Text ? f.width <= 0 : f.width != 0) return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (fields[j].name == f.name) return false;
+        }
+    }
+    return true;
+}
+
+bool readPragmaInt(sqlite3* db, const char* sql, int& value) {
+    Stmt s = prepare(db, sql);
+    if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return false;
+    value = sqlite3_column_int(s.get(), 0);
+    return true;
+}
+
+bool isPlainTable(sqlite3* db, const char* name) {
+    Stmt s = prepare(db, "SELECT type FROM sqlite_master WHERE name = ?1");
+    if (!s || sqlite3_bind_text(s.get(), 1, name, -1, SQLITE_STATIC) != SQLITE_OK) return false;
+    if (sqlite3_step(s.get()) != SQLITE_ROW) return false;
+    const unsigned char* type = sqlite3_column_text(s.get(), 0);
+    return type != nullptr && std::string_view(reinterpret_cast<const char*>(type)) == "table";
+}
+
+// The field definitions as the file states them, or false when they are
+// missing or not a list we could have written.
+bool readFieldDefs(sqlite3* db, std::vector<FieldDef>& fields) {
+    if (!isPlainTable(db, "tarrik_fields") || !isPlainTable(db, "tarrik_records")) return false;
+    Stmt s = prepare(db, "SELECT position, name, type, width FROM tarrik_fields ORDER BY position");
+    if (!s) return false;
+    fields.clear();
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        if (sqlite3_column_int64(s.get(), 0) != static_cast<long long>(fields.size()) + 1) return false;
+        if (sqlite3_column_type(s.get(), 1) != SQLITE_TEXT) return false;
+        const auto* name = static_cast<const char*>(sqlite3_column_blob(s.get(), 1));
+        std::size_t nameSize = static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 1));
+        long long type = sqlite3_column_int64(s.get(), 2);
+        long long width = sqlite3_column_int64(s.get(), 3);
+        if ((type != kTypeText && type != kTypeBytes) || width < 0 || width > INT_MAX) return false;
+        fields.push_back(FieldDef{name ? std::string(name, nameSize) : std::string(),
+                                  type == kTypeText ? FieldType::Text : FieldType::Bytes,
+                                  static_cast<int>(width)});
+        if (fields.size() > kMaxFields) return false;
+    }
+    return rc == SQLITE_DONE && validFields(fields);
+}
+
+// A file's own schema could carry triggers or views that run SQL of its
+// choosing on our reads and writes; we never use either, so turn them off.
+void hardenConnection(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+}
+
+bool writeSchema(sqlite3* db, const std::vector<FieldDef>& fields) {
+    Transaction t(db);
+    if (!t.begun()) return false;
+    std::string records = "CREATE TABLE tarrik_records(id INTEGER PRIMARY KEY, "
+                          "deleted INTEGER NOT NULL DEFAULT 0";
+    for (std::size_t i = 0; i < fields.size(); ++i) records += ", " + columnName(i) + " BLOB";
+    records += ")";
+    if (!exec(db, "CREATE TABLE tarrik_fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL,"
+                  " type INTEGER NOT NULL, width INTEGER NOT NULL)") ||
+        !exec(db, records.c_str()) ||
+        !exec(db, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str()) ||
+        !exec(db, ("PRAGMA user_version = " + std::to_string(kFormatVersion)).c_str())) {
+        return false;
+    }
+    Stmt insert = prepare(db, "INSERT INTO tarrik_fields(position, name, type, width) "
+                              "VALUES(?1, ?2, ?3, ?4)");
+    if (!insert) return false;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        sqlite3_stmt* s = insert.get();
+        StmtUse use(s);
+        if (sqlite3_bind_int64(s, 1, static_cast<long long>(i) + 1) != SQLITE_OK ||
+            sqlite3_bind_text64(s, 2, fields[i].name.data(), fields[i].name.size(), SQLITE_STATIC,
+                                SQLITE_UTF8) != SQLITE_OK ||
+            sqlite3_bind_int(s, 3, fields[i].type == FieldType::Text ? kTypeText : kTypeBytes) !=
+                SQLITE_OK ||
+            sqlite3_bind_int(s, 4, fields[i].width) != SQLITE_OK || sqlite3_step(s) != SQLITE_DONE) {
+            return false;
+        }
+    }
+    return t.commit();
+}
+
+}  // namespace
+
+RecordTable::~RecordTable() { closeTable(); }
+
+bool RecordTable::fileExists(const std::string& path) {
+    struct stat st;
+    return path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0;
+}
+
+bool RecordTable::createTable(const std::string& name, const std::vector<FieldDef>& fields) {
+    if (!validTableName(name) || !validFields(fields)) return false;
+    const std::string path = fileNameOf(name);
+    // O_EXCL: an existing file, whatever it holds, is never overwritten.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    ::close(fd);
+
+    bool ok = false;
+    {
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(sqlitePathOf(path).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        Db db(raw);
+        if (rc == SQLITE_OK) {
+            hardenConnection(db.get());
+            ok = writeSchema(db.get(), fields);
+        }
+    }
+    if (!ok) {
+        // The file is ours (O_EXCL above): a half-made store must not stay
+        // behind, or the next start would take it for a foreign file.
+        ::unlink(path.c_str());
+        ::unlink((path + "-journal").c_str());
+    }
+    return ok;
+}
+
+bool RecordTable::openTable(const std::string& name) {
+    if (!validTableName(name)) return false;
+    const std::string path = fileNameOf(name);
+
+    // No CREATE flag: a missing file fails here instead of being made. Until
+    // every check has passed only reads are done, so a file that is not ours
+    // is left exactly as it was.
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(sqlitePathOf(path).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) return false;
+    hardenConnection(db.get());
+
+    int applicationId = 0;
+    int version = 0;
+    std::vector<FieldDef> fields;
+    if (!readPragmaInt(db.get(), "PRAGMA application_id", applicationId) ||
+        applicationId != kApplicationId ||
+        !readPragmaInt(db.get(), "PRAGMA user_version", version) || version != kFormatVersion ||
+        !readFieldDefs(db.get(), fields)) {
+        return false;
+    }
+
+    // Preparing checks that every column the definitions promise exists.
+    std::vector<Stmt> reads;
+    std::vector<Stmt> writes;
+    std::string insertColumns;
+    std::string insertValues;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string col = columnName(i);
+        reads.push_back(prepare(db.get(), "SELECT " + col + " FROM tarrik_records WHERE id = ?1"));
+        writes.push_back(
+            prepare(db.get(), "UPDATE tarrik_records SET " + col + " = ?1 WHERE id = ?2"));
+        if (!reads.back() || !writes.back()) return false;
+        insertColumns += (i ? ", " : "") + col;
+        insertValues += (i ? ", ?" : "?") + std::to_string(i + 1);
+    }
+    Stmt insert = prepare(db.get(), "INSERT INTO tarrik_records(" + insertColumns + ") VALUES(" +
+                                        insertValues + ")");
+    Stmt mark = prepare(db.get(), "UPDATE tarrik_records SET deleted = 1 WHERE id = ?1");
+    Stmt marked = prepare(db.get(), "SELECT id FROM tarrik_records WHERE deleted <> 0 ORDER BY id");
+    Stmt purge = prepare(db.get(), "DELETE FROM tarrik_records WHERE deleted <> 0");
+    Stmt order = prepare(db.get(), "SELECT id FROM tarrik_records ORDER BY id");
+    if (!insert || !mark || !marked || !purge || !order) return false;
+
+    std::vector<long long> rowIds;
+    while ((rc = sqlite3_step(order.get())) == SQLITE_ROW) {
+        rowIds.push_back(sqlite3_column_int64(order.get(), 0));
+    }
+    if (rc != SQLITE_DONE || rowIds.size() >= static_cast<std::size_t>(INT_MAX)) return false;
+    order.reset();
+
+    // Everything checked: only now give up a table that was open before.
+    closeTable();
+    for (Stmt& s : reads) readStmts_.push_back(s.release());
+    for (Stmt& s : writes) writeStmts_.push_back(s.release());
+    insertStmt_ = insert.release();
+    markStmt_ = mark.release();
+    markedStmt_ = marked.release();
+    purgeStmt_ = purge.release();
+    db_ = db.release();
+    fields_ = std::move(fields);
+    rowIds_ = std::move(rowIds);
+    current_ = 0;
+    return true;
+}
+
+void RecordTable::closeHandle() {
+    for (sqlite3_stmt* s : readStmts_) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : writeStmts_) sqlite3_finalize(s);
+    readStmts_.clear();
+    writeStmts_.clear();
+    for (sqlite3_stmt** s : {&insertStmt_, &markStmt_, &markedStmt_, &purgeStmt_}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+void RecordTable::closeTable() {
+    closeHandle();
+    fields_.clear();
+    rowIds_.clear();
+    current_ = 0;
+}
+
+int RecordTable::recordCount() const { return static_cast<int>(rowIds_.size()); }
+
+bool RecordTable::gotoRecord(int n) {
+    if (!db_ || n < 1 || n > recordCount()) {
+        current_ = 0;
+        return false;
+    }
+    current_ = n;
+    return true;
+}
+
+bool RecordTable::findNext(const Condition& condition) {
+    if (!db_ || current_ == 0 || !condition) {
+        current_ = 0;
+        return false;
+    }
+    ReadTransaction reading(db_);
+    // The scan keeps its own position: a condition may move the cursor, or
+    // even change the table, without throwing the scan off.
+    for (int n = current_; n <= recordCount(); ++n) {
+        current_ = n;
+        if (condition(*this)) {
+            current_ = n <= recordCount() ? n : 0;
+            return current_ != 0;
+        }
+    }
+    current_ = 0;
+    return false;
+}
+
+bool RecordTable::skipRecord() {
+    if (!db_ || current_ == 0 || current_ >= recordCount()) {
+        current_ = 0;
+        return false;
+    }
+    ++current_;
+    return true;
+}
+
+int RecordTable::fieldIndex(const std::string& field) const {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].name == field) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+template <class Out>
+Out RecordTable::readValue(const std::string& field) const {
+    Out out;
+    const int k = fieldIndex(field);
+    if (!db_ || k < 0 || current_ == 0) return out;
+    sqlite3_stmt* s = readStmts_[static_cast<std::size_t>(k)];
+    StmtUse use(s);
+    if (sqlite3_bind_int64(s, 1, rowIds_[static_cast<std::size_t>(current_) - 1]) != SQLITE_OK ||
+        sqlite3_step(s) != SQLITE_ROW) {
+        return out;
+    }
+    // NULL (a value written by another program) reads as empty, like a
+    // field never written.
+    const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(s, 0));
+    const int size = sqlite3_column_bytes(s, 0);
+    if (data != nullptr && size > 0) out.assign(data, data + size);
+    return out;
+}
+
+GbkText RecordTable::readText(const std::string& field) const { return readValue<GbkText>(field); }
+
+Bytes RecordTable::readBytes(const std::string& field) const { return readValue<Bytes>(field); }
+
+bool RecordTable::writeValue(const std::string& field, const void* data, std::size_t size) {
+    const int k = fieldIndex(field);
+    if (!db_ || k < 0 || current_ == 0) return false;
+    sqlite3_stmt* s = writeStmts_[static_cast<std::size_t>(k)];
+    StmtUse use(s);
+    return bindBytes(s, 1, data, size) == SQLITE_OK &&
+           sqlite3_bind_int64(s, 2, rowIds_[static_cast<std::size_t>(current_) - 1]) == SQLITE_OK &&
+           sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(db_) == 1;
+}
+
+bool RecordTable::writeField(const std::string& field, const Bytes& value) {
+    return writeValue(field, value.data(), value.size());
+}
+
+bool RecordTable::writeField(const std::string& field, const GbkText& value) {
+    return writeValue(field, value.data(), value.size());
+}
+
+bool RecordTable::appendRecord(const std::vector<Bytes>& values) {
+    if (!db_ || values.size() > fields_.size() || recordCount() == INT_MAX) return false;
+    sqlite3_stmt* s = insertStmt_;
+    StmtUse use(s);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const int rc = i < values.size() ? bindBytes(s, static_cast<int>(i) + 1, values[i].data(),
+                                                     values[i].size())
+                                         : bindBytes(s, static_cast<int>(i) + 1, nullptr, 0);
+        if (rc != SQLITE_OK) return false;
+    }
+    if (sqlite3_step(s) != SQLITE_DONE) return false;
+    rowIds_.push_back(sqlite3_last_insert_rowid(db_));
+    current_ = recordCount();
+    return true;
+}
+
+bool RecordTable::deleteWhere(const Condition& condition) {
+    if (!db_ || !condition) return false;
+    struct RestoreCurrent {
+        RecordTable& table;
+        int saved;
+        ~RestoreCurrent() { table.current_ = saved <= table.recordCount() ? saved : 0; }
+    } restore{*this, current_};
+
+    Transaction t(db_);
+    if (!t.begun()) return false;
+    for (int n = 1; n <= recordCount(); ++n) {
+        current_ = n;
+        if (!condition(*this) || n > recordCount()) continue;
+        StmtUse use(markStmt_);
+        if (sqlite3_bind_int64(markStmt_, 1, rowIds_[static_cast<std::size_t>(n) - 1]) !=
+                SQLITE_OK ||
+            sqlite3_step(markStmt_) != SQLITE_DONE) {
+            return false;
+        }
+    }
+    return t.commit();
+}
+
+bool RecordTable::purgeDeleted() {
+    if (!db_) return false;
+    std::vector<long long> removed;
+    {
+        Transaction t(db_);
+        if (!t.begun()) return false;
+        int rc;
+        {
+            StmtUse use(markedStmt_);
+            while ((rc = sqlite3_step(markedStmt_)) == SQLITE_ROW) {
+                removed.push_back(sqlite3_column_int64(markedStmt_, 0));
+            }
+        }
+        if (rc != SQLITE_DONE) return false;
+        StmtUse use(purgeStmt_);
+        if (sqlite3_step(purgeStmt_) != SQLITE_DONE || !t.commit()) return false;
+    }
+
+    const long long currentId = current_ ? rowIds_[static_cast<std::size_t>(current_) - 1] : 0;
+    auto isRemoved = [&removed](long long id) {
+        return std::binary_search(removed.begin(), removed.end(), id);
+    };
+    rowIds_.erase(std::remove_if(rowIds_.begin(), rowIds_.end(), isRemoved), rowIds_.end());
+    current_ = 0;
+    if (currentId != 0 && !isRemoved(currentId)) {
+        auto it = std::lower_bound(rowIds_.begin(), rowIds_.end(), currentId);
+        current_ = static_cast<int>(it - rowIds_.begin()) + 1;
+    }
+    return true;
+}
+
+}  // namespace tarrik

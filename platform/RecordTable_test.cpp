@@ -1,0 +1,431 @@
+#include "platform/RecordTable.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/TestScratchDir.h"
+
+namespace tarrik {
+namespace {
+
+using testing_support::ScratchDir;
+using testing_support::fileContent;
+using testing_support::putFile;
+
+const char* const kTable = "Z-VEK";
+const char* const kKind = "方案类型";
+const char* const kName = "方案名称";
+const char* const kData1 = "数据1";
+const char* const kData2 = "数据2";
+const char* const kData3 = "数据3";
+
+// GBK bytes of "默认方案".
+const std::string kDefaultGbk = "\xC4\xAC\xC8\xCF\xB7\xBD\xB0\xB8";
+
+std::vector<FieldDef> storeFields() {
+    return {{kKind, FieldType::Text, 8},
+            {kName, FieldType::Text, 128},
+            {kData1, FieldType::Bytes, 0},
+            {kData2, FieldType::Bytes, 0},
+            {kData3, FieldType::Bytes, 0}};
+}
+
+Bytes b(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+RecordTable::Condition nameIs(const std::string& name) {
+    return [name](RecordTable& t) { return t.readText(kName) == name; };
+}
+
+RecordTable::Condition kindIs(const std::string& kind) {
+    return [kind](RecordTable& t) { return t.readText(kKind) == kind; };
+}
+
+class RecordTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(table.createTable(kTable, storeFields()));
+        ASSERT_TRUE(table.openTable(kTable));
+    }
+
+    // Appends records with the given names (kind "K") and returns to no record.
+    void appendNames(const std::vector<std::string>& names) {
+        for (const std::string& n : names) ASSERT_TRUE(table.appendRecord({b("K"), b(n)}));
+    }
+
+    std::vector<std::string> namesInOrder() {
+        std::vector<std::string> names;
+        for (int n = 1; table.gotoRecord(n); ++n) names.push_back(table.readText(kName));
+        return names;
+    }
+
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    RecordTable table;
+};
+
+TEST_F(RecordTableTest, numbersRecordsFromOneInAppendOrder) {
+    EXPECT_EQ(table.recordCount(), 0);
+    EXPECT_FALSE(table.gotoRecord(1));
+    for (const char* name : {"first", "second", "third"}) {
+        ASSERT_TRUE(table.appendRecord({b("K"), b(name)}));
+        EXPECT_EQ(table.currentRecordNumber(), table.recordCount()) << "new record becomes current";
+    }
+    EXPECT_EQ(table.recordCount(), 3);
+    EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"first", "second", "third"}));
+
+    for (int outside : {0, -1, 4}) {
+        ASSERT_TRUE(table.gotoRecord(2));
+        EXPECT_FALSE(table.gotoRecord(outside)) << outside;
+        EXPECT_EQ(table.currentRecordNumber(), 0) << outside;
+        EXPECT_EQ(table.readText(kName), "") << "no record is current";
+    }
+}
+
+TEST_F(RecordTableTest, findNextStartsAtTheCurrentRecordItselfIncluded) {
+    for (const char* kind : {"A", "B", "A", "B"}) ASSERT_TRUE(table.appendRecord({b(kind)}));
+    struct Case {
+        int start;
+        const char* kind;
+        int found;  // 0: none
+    };
+    const Case cases[] = {{1, "A", 1}, {2, "A", 3}, {3, "A", 3}, {4, "A", 0},
+                          {1, "B", 2}, {4, "B", 4}, {1, "C", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + c.kind);
+        ASSERT_TRUE(table.gotoRecord(c.start));
+        EXPECT_EQ(table.findNext(kindIs(c.kind)), c.found != 0);
+        EXPECT_EQ(table.currentRecordNumber(), c.found);
+    }
+    // After a failed find no record is current, so a further find fails too.
+    EXPECT_FALSE(table.findNext(kindIs("A")));
+}
+
+TEST_F(RecordTableTest, skipRecordStopsPastTheLastRecord) {
+    appendNames({"a", "b", "c"});
+    ASSERT_TRUE(table.gotoRecord(2));
+    EXPECT_TRUE(table.skipRecord());
+    EXPECT_EQ(table.currentRecordNumber(), 3);
+    EXPECT_FALSE(table.skipRecord());
+    EXPECT_EQ(table.currentRecordNumber(), 0);
+    EXPECT_FALSE(table.skipRecord());
+    EXPECT_EQ(table.currentRecordNumber(), 0);
+}
+
+TEST_F(RecordTableTest, findAndSkipListEveryRecordOfAKindOnce) {
+    for (const char* kind : {"A", "B", "A", "A", "B"}) ASSERT_TRUE(table.appendRecord({b(kind)}));
+    std::vector<int> listed;
+    ASSERT_TRUE(table.gotoRecord(1));
+    for (int i = 0; i < table.recordCount(); ++i) {
+        if (!table.findNext(kindIs("A"))) continue;
+        listed.push_back(table.currentRecordNumber());
+        if (!table.skipRecord()) break;
+    }
+    EXPECT_EQ(listed, (std::vector<int>{1, 3, 4}));
+}
+
+TEST_F(RecordTableTest, purgeRemovesMarkedRecordsAndRenumbersTheRest) {
+    appendNames({"n1", "n2", "n3", "n4", "n5"});
+    ASSERT_TRUE(table.gotoRecord(4));
+    ASSERT_TRUE(table.deleteWhere([](RecordTable& t) { return t.currentRecordNumber() == 2; }));
+    // Marked but not yet purged: numbers and the cursor are unchanged.
+    EXPECT_EQ(table.recordCount(), 5);
+    EXPECT_EQ(table.currentRecordNumber(), 4);
+    ASSERT_TRUE(table.gotoRecord(4));
+
+    ASSERT_TRUE(table.purgeDeleted());
+    EXPECT_EQ(table.currentRecordNumber(), 3) << "the current record moved up with the rest";
+    EXPECT_EQ(table.readText(kName), "n4");
+    EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"n1", "n3", "n4", "n5"}));
+
+    table.closeTable();
+    ASSERT_TRUE(table.openTable(kTable));
+    EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"n1", "n3", "n4", "n5"}));
+
+    // Purging the current record leaves no record current; nothing marked
+    // means nothing removed.
+    ASSERT_TRUE(table.gotoRecord(1));
+    ASSERT_TRUE(table.deleteWhere(nameIs("n1")));
+    ASSERT_TRUE(table.purgeDeleted());
+    EXPECT_EQ(table.currentRecordNumber(), 0);
+    ASSERT_TRUE(table.purgeDeleted());
+    EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"n3", "n4", "n5"}));
+}
+
+TEST_F(RecordTableTest, textsMatchByteForByte) {
+    appendNames({kDefaultGbk, kDefaultGbk + " ", "ABC", "abc", "007"});
+    struct Case {
+        std::string wanted;
+        int found;
+    };
+    const Case cases[] = {
+        {kDefaultGbk, 1},          {kDefaultGbk + " ", 2}, {"abc", 4}, {"ABC", 3},
+        {kDefaultGbk.substr(0, 4), 0}, {"7", 0},           {"", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        ASSERT_TRUE(table.gotoRecord(1));
+        EXPECT_EQ(table.findNext(nameIs(c.wanted)), c.found != 0);
+        EXPECT_EQ(table.currentRecordNumber(), c.found);
+    }
+}
+
+TEST_F(RecordTableTest, deleteWhereMarksAllOrNothing) {
+    appendNames({"n1", "n2", "n3"});
+    ASSERT_TRUE(table.gotoRecord(2));
+    // A condition that fails halfway must not leave the first marks behind.
+    EXPECT_THROW(table.deleteWhere([](RecordTable& t) {
+        if (t.currentRecordNumber() == 3) throw std::runtime_error("condition failed");
+        return true;
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(table.currentRecordNumber(), 2);
+    ASSERT_TRUE(table.purgeDeleted());
+    EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"n1", "n2", "n3"}));
+}
+
+TEST_F(RecordTableTest, byteArraysRoundTripExactlyAndEmptyStaysEmpty) {
+    const Bytes binary{0x00, 0xFF, 0x00, 0x47, 0x49, 0x46, 0x00};
+    ASSERT_TRUE(table.appendRecord({b("K"), b("n"), Bytes{}, binary, Bytes{}}));
+    ASSERT_TRUE(table.writeField(kData3, Bytes{}));
+    EXPECT_EQ(table.readBytes(kData1), Bytes{});
+    EXPECT_EQ(table.readBytes(kData2), binary);
+    EXPECT_EQ(table.readBytes(kData3), Bytes{});
+    ASSERT_TRUE(table.writeField(kData2, Bytes{}));
+    EXPECT_EQ(table.readBytes(kData2), Bytes{});
+    table.closeTable();
+
+    // In the file an empty array is a zero-length BLOB, never NULL, so other
+    // readers of the file see an empty value too.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2("Z-VEK.edb", &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT count(*) FROM tarrik_records WHERE f3 IS NULL OR f4 IS NULL"
+                                 " OR f5 IS NULL",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(s, 0), 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+TEST_F(RecordTableTest, appendWithFewerValuesLeavesLaterFieldsEmpty) {
+    ASSERT_TRUE(table.appendRecord({b("K")}));
+    EXPECT_EQ(table.readText(kKind), "K");
+    EXPECT_EQ(table.readText(kName), "");
+    EXPECT_EQ(table.readBytes(kData1), Bytes{});
+    EXPECT_EQ(table.readBytes(kData3), Bytes{});
+    ASSERT_TRUE(table.appendRecord({}));
+    EXPECT_EQ(table.recordCount(), 2);
+
+    // More values than fields is refused without adding anything.
+    EXPECT_FALSE(table.appendRecord(std::vector<Bytes>(6, b("x"))));
+    EXPECT_EQ(table.recordCount(), 2);
+    EXPECT_EQ(table.currentRecordNumber(), 2);
+}
+
+TEST_F(RecordTableTest, textLongerThanItsWidthIsKeptWhole) {
+    const std::string longName(300, 'x');
+    const std::string longKind = kDefaultGbk + kDefaultGbk;  // 16 bytes in an 8-byte field
+    ASSERT_TRUE(table.appendRecord({b(longKind), b(longName)}));
+    EXPECT_EQ(table.readText(kKind), longKind);
+    EXPECT_EQ(table.readText(kName), longName);
+    ASSERT_TRUE(table.writeField(kName, longName + "y"));
+    EXPECT_EQ(table.readText(kName), longName + "y");
+}
+
+TEST_F(RecordTableTest, dataSurvivesCloseAndReopen) {
+    const Bytes picture{0x47, 0x49, 0x46, 0x38, 0x37, 0x61, 0x00, 0xFF};
+    ASSERT_TRUE(table.appendRecord({b("K"), b(kDefaultGbk), picture}));
+    ASSERT_TRUE(table.appendRecord({b("L"), b("2")}));
+    ASSERT_TRUE(table.writeField(kData3, Bytes{1, 2, 3}));
+    table.closeTable();
+    EXPECT_FALSE(table.isOpen());
+
+    RecordTable reopened;  // knows nothing but the name
+    ASSERT_TRUE(reopened.openTable(kTable));
+    EXPECT_EQ(reopened.recordCount(), 2);
+    EXPECT_EQ(reopened.currentRecordNumber(), 0);
+    ASSERT_TRUE(reopened.gotoRecord(1));
+    EXPECT_EQ(reopened.readText(kName), kDefaultGbk);
+    EXPECT_EQ(reopened.readBytes(kData1), picture);
+    ASSERT_TRUE(reopened.gotoRecord(2));
+    EXPECT_EQ(reopened.readText(kKind), "L");
+    EXPECT_EQ(reopened.readBytes(kData3), (Bytes{1, 2, 3}));
+}
+
+TEST_F(RecordTableTest, noCurrentRecordOrUnknownFieldReadsEmptyAndRefusesWrites) {
+    appendNames({"a"});
+    EXPECT_EQ(table.readText("no such field"), "");
+    EXPECT_FALSE(table.writeField("no such field", std::string("v")));
+    ASSERT_FALSE(table.gotoRecord(2));
+    EXPECT_FALSE(table.writeField(kName, std::string("v")));
+    ASSERT_TRUE(table.gotoRecord(1));
+    EXPECT_EQ(table.readText(kName), "a");
+
+    table.closeTable();
+    EXPECT_FALSE(table.gotoRecord(1));
+    EXPECT_FALSE(table.appendRecord({b("K")}));
+    EXPECT_FALSE(table.deleteWhere([](RecordTable&) { return true; }));
+    EXPECT_FALSE(table.purgeDeleted());
+    EXPECT_EQ(table.recordCount(), 0);
+}
+
+TEST_F(RecordTableTest, createTableNeverReplacesAnExistingFile) {
+    appendNames({"kept"});
+    EXPECT_FALSE(table.createTable(kTable, storeFields()));
+    RecordTable other;
+    ASSERT_TRUE(other.openTable(kTable));
+    ASSERT_TRUE(other.gotoRecord(1));
+    EXPECT_EQ(other.readText(kName), "kept");
+}
+
+TEST_F(RecordTableTest, badDefinitionsAreRefusedAndCreateNoFile) {
+    const std::vector<std::vector<FieldDef>> bad = {
+        {},
+        {{"a", FieldType::Text, 8}, {"a", FieldType::Bytes, 0}},
+        {{"", FieldType::Text, 8}},
+        {{"a", FieldType::Text, 0}},
+        {{"a", FieldType::Bytes, -1}},
+    };
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        EXPECT_FALSE(table.createTable("bad", bad[i])) << i;
+        EXPECT_FALSE(RecordTable::fileExists("bad.edb")) << i;
+    }
+    EXPECT_FALSE(table.createTable("", storeFields()));
+    EXPECT_FALSE(table.createTable(std::string("a\0b", 3), storeFields()));
+    EXPECT_FALSE(RecordTable::fileExists("a"));
+}
+
+// Writes a small SQLite database that is not one of ours.
+void writeForeignDatabase(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+TEST(RecordTableFiles, filesThatAreNotOursAreRefusedAndLeftUntouched) {
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    struct Case {
+        const char* what;
+        const char* sql;      // a foreign database made with this, or
+        std::string bytes;    // a file of these bytes
+    };
+    const Case cases[] = {
+        {"garbage", nullptr, std::string("not a database at all\0\xFF\xFE", 24)},
+        {"empty file", nullptr, ""},
+        {"sqlite header then garbage", nullptr,
+         std::string("SQLite format 3\0", 16) + std::string(200, '\x5A')},
+        {"foreign database", "CREATE TABLE t(x); INSERT INTO t VALUES(1);", ""},
+        {"same tables, not marked as ours",
+         "CREATE TABLE tarrik_fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL,"
+         " type INTEGER NOT NULL, width INTEGER NOT NULL);"
+         "INSERT INTO tarrik_fields VALUES(1, 'a', 0, 8);"
+         "CREATE TABLE tarrik_records(id INTEGER PRIMARY KEY, deleted INTEGER NOT NULL DEFAULT 0,"
+         " f1 BLOB); PRAGMA user_version = 1;",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = std::string("T.edb");
+        if (c.sql) {
+            writeForeignDatabase(path, c.sql);
+        } else {
+            putFile(path, c.bytes);
+        }
+        const std::string before = fileContent(path);
+
+        RecordTable table;
+        EXPECT_FALSE(table.openTable("T"));
+        EXPECT_FALSE(table.isOpen());
+        EXPECT_FALSE(table.createTable("T", storeFields()));
+        EXPECT_EQ(fileContent(path), before);
+        std::remove(path.c_str());
+    }
+}
+
+TEST(RecordTableFiles, damagedStoreIsRefusedAndLeftUntouched) {
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    const char* const damages[] = {
+        "UPDATE tarrik_fields SET type = 7 WHERE position = 2",
+        "UPDATE tarrik_fields SET position = 9 WHERE position = 2",
+        "DELETE FROM tarrik_fields",
+        "ALTER TABLE tarrik_records DROP COLUMN f5",
+        "DROP TABLE tarrik_fields",
+        "PRAGMA user_version = 2",
+    };
+    for (const char* damage : damages) {
+        SCOPED_TRACE(damage);
+        {
+            RecordTable store;
+            ASSERT_TRUE(store.createTable("S", storeFields()));
+        }
+        writeForeignDatabase("S.edb", damage);
+        const std::string before = fileContent("S.edb");
+        RecordTable table;
+        EXPECT_FALSE(table.openTable("S"));
+        EXPECT_EQ(fileContent("S.edb"), before);
+        std::remove("S.edb");
+    }
+}
+
+TEST(RecordTableFiles, missingFileIsRefusedAndNotCreated) {
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    RecordTable table;
+    EXPECT_FALSE(table.openTable("absent"));
+    EXPECT_FALSE(RecordTable::fileExists("absent.edb"));
+}
+
+TEST(RecordTableFiles, failedOpenKeepsTheTableThatWasOpen) {
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    RecordTable table;
+    ASSERT_TRUE(table.createTable("good", storeFields()));
+    ASSERT_TRUE(table.openTable("good"));
+    ASSERT_TRUE(table.appendRecord({b("K"), b("x")}));
+    putFile("junk.edb", "junk");
+    EXPECT_FALSE(table.openTable("junk"));
+    EXPECT_TRUE(table.isOpen());
+    EXPECT_EQ(table.currentRecordNumber(), 1);
+    EXPECT_EQ(table.readText(kName), "x");
+}
+
+TEST(RecordTableFiles, tableNameIsResolvedAgainstTheCurrentDirectory) {
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    RecordTable table;
+    ASSERT_TRUE(table.createTable("file:x", storeFields()));
+    EXPECT_TRUE(RecordTable::fileExists(dir.file("file:x.edb")));
+    EXPECT_TRUE(table.openTable("file:x"));
+}
+
+TEST_F(RecordTableTest, aWriteTheFileRefusesIsAFalseResultAndChangesNothing) {
+    appendNames({"a", "b"});
+    ASSERT_TRUE(table.gotoRecord(1));
+
+    // Another connection holds the file locked, as another running copy of
+    // the game could: every write must fail cleanly, then work again.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open("Z-VEK.edb", &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(table.appendRecord({b("K"), b("c")}));
+    EXPECT_FALSE(table.writeField(kName, std::string("changed")));
+    EXPECT_FALSE(table.deleteWhere([](RecordTable&) { return true; }));
+    EXPECT_EQ(table.recordCount(), 2);
+    EXPECT_EQ(table.currentRecordNumber(), 1);
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    EXPECT_EQ(table.readText(kName), "a");
+    ASSERT_TRUE(table.appendRecord({b("K"), b("c")}));
+    EXPECT_EQ(table.currentRecordNumber(), 3);
+    EXPECT_TRUE(table.purgeDeleted());
+    EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+}  // namespace
+}  // namespace tarrik
