@@ -22,9 +22,9 @@ enum class SoundSlot { Move, Finish, Push, Restart, Blocked, Click, Undo, Backgr
 inline constexpr int SOUND_SLOT_COUNT = 8;
 
 struct SoundSlots {
-    std::array<Bytes, SOUND_SLOT_COUNT> slots;
-    const Bytes& operator[](SoundSlot s) const { return slots[static_cast<int>(s)]; }
-    Bytes& operator[](SoundSlot s) { return slots[static_cast<int>(s)]; }
+    std::array<Bytes, SOUND_SLOT_COUNT> all;
+    const Bytes& operator[](SoundSlot s) const { return all[static_cast<int>(s)]; }
+    Bytes& operator[](SoundSlot s) { return all[static_cast<int>(s)]; }
 };
 
 // Everything that belongs to the one game being played. Owned by Game; the

@@ -23,7 +23,7 @@ Bytes slotBytes(SoundSlot s) { return Bytes{static_cast<std::uint8_t>(10 + stati
 class GameTest : public ::testing::Test {
 protected:
     GameTest() : game({f.view, f.sound, f.dialogs, f.levels, f.pump}) {
-        for (int i = 0; i < SOUND_SLOT_COUNT; ++i) game.state().sounds.slots[i] = slotBytes(SoundSlot(i));
+        for (int i = 0; i < SOUND_SLOT_COUNT; ++i) game.state().sounds.all[i] = slotBytes(SoundSlot(i));
         dir = std::filesystem::temp_directory_path() /
               ("tarrik-game-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -101,7 +101,7 @@ TEST_F(GameTest, arrowKeysWalkPushOrRefuseByTheCellsAhead) {
         SCOPED_TRACE(c.name);
         FakeServices fresh;
         Game g({fresh.view, fresh.sound, fresh.dialogs, fresh.levels, fresh.pump});
-        for (int i = 0; i < SOUND_SLOT_COUNT; ++i) g.state().sounds.slots[i] = slotBytes(SoundSlot(i));
+        for (int i = 0; i < SOUND_SLOT_COUNT; ++i) g.state().sounds.all[i] = slotBytes(SoundSlot(i));
         g.state().recordingOn = 1;  // keeps the level-solved flow out of this table
         g.state().board = boardFromText(c.before);
         GameState& s = g.state();

@@ -1,0 +1,151 @@
+#include "schemes/SchemeStore.h"
+
+#include <string>
+#include <utility>
+
+#include "assets/BuiltInAssets.h"
+
+namespace tarrik {
+
+namespace {
+
+constexpr int KIND_WIDTH = 8;
+constexpr int NAME_WIDTH = 128;
+
+Bytes toBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+bool kindIs(const RecordTable& t, std::string_view kind) { return t.readText(FIELD_KIND) == kind; }
+
+// The built-in set that a kind's default scheme is made of; empty for a
+// kind that has no default.
+std::vector<Bytes> builtInSetOf(std::string_view kind) {
+    if (kind == KIND_SCENE_SCHEME) return builtInScenePictures();
+    if (kind == KIND_MAN_SCHEME) return builtInManPictures();
+    if (kind == KIND_MUSIC_SCHEME) return builtInSounds();
+    return {};
+}
+
+}  // namespace
+
+std::string payloadField(int n) { return "数据" + std::to_string(n); }
+
+std::vector<FieldDef> schemeTableFields() {
+    std::vector<FieldDef> fields{{FIELD_KIND, FieldType::Text, KIND_WIDTH},
+                                 {FIELD_NAME, FieldType::Text, NAME_WIDTH}};
+    for (int n = 1; n <= PAYLOAD_FIELD_COUNT; ++n) fields.push_back({payloadField(n), FieldType::Bytes, 0});
+    return fields;
+}
+
+RecordTable::Condition isKindAndName(std::string_view kind, std::string_view name) {
+    return [kind = GbkText(kind), name = GbkText(name)](RecordTable& t) {
+        return kindIs(t, kind) && t.readText(FIELD_NAME) == name;
+    };
+}
+
+RecordTable::Condition isDefaultOfKind(std::string_view kind) { return isKindAndName(kind, DEFAULT_SCHEME_NAME); }
+
+RecordTable::Condition isKind(std::string_view kind) {
+    return [kind = GbkText(kind)](RecordTable& t) { return kindIs(t, kind); };
+}
+
+RecordTable::Condition isRecordNumber(int recordNumber) {
+    return [recordNumber](RecordTable& t) { return t.currentRecordNumber() == recordNumber; };
+}
+
+RecordTable::Condition isLevel(int level) { return isKindAndName(KIND_LEVEL, std::to_string(level)); }
+
+RecordTable::Condition isAnyLevel() { return isKind(KIND_LEVEL); }
+
+RecordTable::Condition isEditorLevel(std::string_view itemText) { return isKindAndName(KIND_LEVEL, itemText); }
+
+bool SchemeStore::openSchemeStore() {
+    // Looked for beside the process, not beside the program: a store in any
+    // other directory is not seen and a new one is made here.
+    if (!RecordTable::fileExists(RecordTable::fileNameOf(SCHEME_TABLE_NAME)) &&
+        !table_.createTable(SCHEME_TABLE_NAME, schemeTableFields())) {
+        return false;
+    }
+    return table_.openTable(SCHEME_TABLE_NAME);
+}
+
+void SchemeStore::ensureDefaultScheme(std::string_view kind) {
+    std::vector<Bytes> payload = builtInSetOf(kind);
+    if (payload.empty()) return;
+    table_.gotoRecord(1);
+    if (table_.findNext(isDefaultOfKind(kind))) return;
+    addScheme(kind, DEFAULT_SCHEME_NAME, payload);
+}
+
+bool SchemeStore::findScheme(std::string_view kind, std::string_view name) {
+    table_.gotoRecord(1);
+    return table_.findNext(isKindAndName(kind, name));
+}
+
+RecordListing SchemeStore::listWhere(const RecordTable::Condition& condition) {
+    RecordListing listing;
+    table_.gotoRecord(1);
+    const int count = table_.recordCount();
+    for (int step = 0; step < count; ++step) {
+        // After a failed find no record is current, so the remaining steps
+        // find nothing either: the scan runs out without yielding more.
+        if (table_.findNext(condition)) {
+            listing.items.push_back({table_.readText(FIELD_NAME), table_.currentRecordNumber()});
+            if (!table_.skipRecord()) break;
+        }
+        if (!listing.items.empty()) listing.selectFirst = true;
+    }
+    return listing;
+}
+
+RecordListing SchemeStore::listRecords(std::string_view kind) { return listWhere(isKind(kind)); }
+
+RecordListing SchemeStore::listLevelRecords() { return listWhere(isAnyLevel()); }
+
+bool SchemeStore::addScheme(std::string_view kind, std::string_view name, const std::vector<Bytes>& payload) {
+    if (payload.size() > static_cast<std::size_t>(PAYLOAD_FIELD_COUNT)) return false;
+    std::vector<Bytes> values{toBytes(kind), toBytes(name)};
+    values.insert(values.end(), payload.begin(), payload.end());
+    return table_.appendRecord(values);
+}
+
+bool SchemeStore::rewriteScheme(int recordNumber, std::string_view kind, std::string_view name,
+                                const std::vector<Bytes>& payload) {
+    if (payload.size() > static_cast<std::size_t>(PAYLOAD_FIELD_COUNT)) return false;
+    if (!table_.gotoRecord(recordNumber) || !kindIs(table_, kind)) return false;
+    bool ok = table_.writeField(FIELD_KIND, GbkText(kind)) && table_.writeField(FIELD_NAME, GbkText(name));
+    for (std::size_t i = 0; ok && i < payload.size(); ++i)
+        ok = table_.writeField(payloadField(static_cast<int>(i) + 1), payload[i]);
+    return ok;
+}
+
+bool SchemeStore::deleteRecordNumber(int recordNumber) {
+    return table_.deleteWhere(isRecordNumber(recordNumber)) && table_.purgeDeleted();
+}
+
+bool SchemeStore::findLevelRecord(int level) {
+    table_.gotoRecord(1);
+    return table_.findNext(isLevel(level));
+}
+
+bool SchemeStore::addLevelRecord(int level, const Bytes& levelMap) {
+    return table_.appendRecord({toBytes(KIND_LEVEL), toBytes(std::to_string(level)), levelMap});
+}
+
+Bytes SchemeStore::readCurrentLevelMap() { return table_.readBytes(payloadField(1)); }
+
+bool SchemeStore::findEditorLevel(std::string_view itemText) {
+    table_.gotoRecord(1);
+    return table_.findNext(isEditorLevel(itemText));
+}
+
+bool SchemeStore::deleteEditorLevel(std::string_view itemText) {
+    table_.gotoRecord(1);
+    return table_.deleteWhere(isEditorLevel(itemText)) && table_.purgeDeleted();
+}
+
+bool SchemeStore::rewriteLevelMap(int recordNumber, const Bytes& levelMap) {
+    if (!table_.gotoRecord(recordNumber) || !kindIs(table_, KIND_LEVEL)) return false;
+    return table_.writeField(payloadField(1), levelMap);
+}
+
+}  // namespace tarrik

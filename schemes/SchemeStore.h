@@ -1,0 +1,127 @@
+#pragma once
+
+// The one record table that holds every picture and sound scheme and every
+// stored level. It is opened once at start-up and shared by the main window,
+// the level editor, the scheme designer and the scheme chooser; all of them
+// move the one current-record cursor, so every operation here first goes to
+// a known record and none relies on where another one left the cursor.
+//
+// Kinds and names are GBK bytes compared byte for byte: case-sensitive and
+// untrimmed, so "默认方案 " with a trailing blank is just another name.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/LevelStore.h"
+#include "platform/Bytes.h"
+#include "platform/RecordTable.h"
+
+namespace tarrik {
+
+// The four record kinds as the "方案类型" field holds them (GBK).
+inline constexpr std::string_view KIND_SCENE_SCHEME = "\xB3\xA1\xBE\xB0\xB7\xBD\xB0\xB8";  // 场景方案
+inline constexpr std::string_view KIND_MAN_SCHEME = "\xD0\xA1\xC8\xCB\xB7\xBD\xB0\xB8";    // 小人方案
+inline constexpr std::string_view KIND_MUSIC_SCHEME = "\xD2\xF4\xC0\xD6\xB7\xBD\xB0\xB8";  // 音乐方案
+inline constexpr std::string_view KIND_LEVEL = "\xD3\xCE\xCF\xB7\xB5\xD8\xCD\xBC";         // 游戏地图
+
+// The name that marks the default scheme of each scheme kind (GBK).
+inline constexpr std::string_view DEFAULT_SCHEME_NAME = "\xC4\xAC\xC8\xCF\xB7\xBD\xB0\xB8";  // 默认方案
+
+// The table and its fields. Field names are identifiers of the program
+// (UTF-8); only the values stored in them are GBK.
+inline constexpr const char* SCHEME_TABLE_NAME = "Z-VEK";
+inline constexpr const char* FIELD_KIND = "方案类型";
+inline constexpr const char* FIELD_NAME = "方案名称";
+inline constexpr int PAYLOAD_FIELD_COUNT = 8;
+
+// "数据1" .. "数据8". Precondition: 1 <= n <= PAYLOAD_FIELD_COUNT.
+std::string payloadField(int n);
+
+// The ten fields in table order: kind (text 8), name (text 128), 数据1..数据8.
+std::vector<FieldDef> schemeTableFields();
+
+// The record conditions. Each reads "方案类型" first and "方案名称" only
+// when the kind matches, and keeps its own copy of its arguments.
+RecordTable::Condition isDefaultOfKind(std::string_view kind);
+RecordTable::Condition isKindAndName(std::string_view kind, std::string_view name);
+RecordTable::Condition isKind(std::string_view kind);
+RecordTable::Condition isRecordNumber(int recordNumber);
+// A level record named by the decimal text of `level`, exactly: "007" is not level 7.
+RecordTable::Condition isLevel(int level);
+RecordTable::Condition isAnyLevel();
+// A level record whose name equals the text of the item selected in the
+// level editor's list.
+RecordTable::Condition isEditorLevel(std::string_view itemText);
+
+struct ListedRecord {
+    GbkText name;
+    int recordNumber = 0;  // valid until the next purge
+    bool operator==(const ListedRecord&) const = default;
+};
+
+struct RecordListing {
+    std::vector<ListedRecord> items;  // in record order
+    // Whether a list filled from this scan ends with item 0 selected. The
+    // windows select item 0 after every scan step that does not end the
+    // scan, and the scan ends on the failed skip past the store's last
+    // record; so when a kind's only record is the store's last record no
+    // item ends selected, and a chooser then reads an empty name.
+    bool selectFirst = false;
+};
+
+class SchemeStore : public LevelStore {
+public:
+    // Creates "Z-VEK.edb" in the current directory when it is missing, then
+    // opens it. False when the file cannot be created, or exists but is not
+    // a store of ours; such a file is left exactly as it was, and every
+    // lookup afterwards finds nothing.
+    bool openSchemeStore();
+    bool isOpen() const { return table_.isOpen(); }
+    void closeTable() { table_.closeTable(); }
+
+    // Appends the built-in set of a scheme kind under "默认方案" when the
+    // store holds no such record; a deleted default thus comes back at the
+    // end of the table. Other kinds are ignored.
+    void ensureDefaultScheme(std::string_view kind);
+
+    // The record of that kind and name with the lowest number becomes current.
+    bool findScheme(std::string_view kind, std::string_view name);
+    RecordListing listRecords(std::string_view kind);
+
+    // A payload of more than eight fields is refused whole. True when the
+    // record was added; it is then current.
+    bool addScheme(std::string_view kind, std::string_view name, const std::vector<Bytes>& payload);
+    // Writes kind, name and the payload from "数据1" on, only when record
+    // `recordNumber` exists and is of `kind`; otherwise writes nothing and
+    // returns false.
+    bool rewriteScheme(int recordNumber, std::string_view kind, std::string_view name,
+                       const std::vector<Bytes>& payload);
+    // Deletes the record and purges: the records after it move up one number.
+    bool deleteRecordNumber(int recordNumber);
+
+    // Level loading.
+    bool findLevelRecord(int level) override;
+    bool addLevelRecord(int level, const Bytes& levelMap) override;
+    Bytes readCurrentLevelMap() override;
+
+    // The level editor. Its list holds the names as stored, so it finds and
+    // deletes by that text rather than by a number.
+    RecordListing listLevelRecords();
+    bool findEditorLevel(std::string_view itemText);
+    // Deletes every level record named `itemText`. False (nothing purged)
+    // when the marking fails.
+    bool deleteEditorLevel(std::string_view itemText);
+    // Replaces "数据1" of record `recordNumber` only when it is a level record.
+    bool rewriteLevelMap(int recordNumber, const Bytes& levelMap);
+
+    // For reading a listed record by its number (gotoRecord, readText, readBytes).
+    RecordTable& table() { return table_; }
+
+private:
+    RecordTable table_;
+
+    RecordListing listWhere(const RecordTable::Condition& condition);
+};
+
+}  // namespace tarrik

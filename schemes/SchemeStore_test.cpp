@@ -1,0 +1,313 @@
+#include "schemes/SchemeStore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "assets/BuiltInAssets.h"
+#include "platform/TestScratchDir.h"
+
+namespace tarrik {
+namespace {
+
+using testing_support::fileContent;
+using testing_support::putFile;
+using testing_support::ScratchDir;
+
+const GbkText DEFAULT_NAME(DEFAULT_SCHEME_NAME);
+const GbkText SCENE(KIND_SCENE_SCHEME);
+const GbkText MAN(KIND_MAN_SCHEME);
+const GbkText MUSIC(KIND_MUSIC_SCHEME);
+const GbkText LEVEL(KIND_LEVEL);
+
+struct KindAndName {
+    GbkText kind, name;
+    bool operator==(const KindAndName&) const = default;
+};
+
+// Distinct payload bytes, so a test can tell which file ended up where.
+Bytes file(const std::string& tag) { return Bytes(tag.begin(), tag.end()); }
+
+std::vector<Bytes> files(const std::string& prefix, int count) {
+    std::vector<Bytes> out;
+    for (int i = 1; i <= count; ++i) out.push_back(file(prefix + std::to_string(i)));
+    return out;
+}
+
+class SchemeStoreTest : public ::testing::Test {
+protected:
+    ScratchDir dir{ScratchDir::Enter::Yes};  // the store file is relative to the current directory
+    SchemeStore store;
+
+    void openAndSeed() {
+        ASSERT_TRUE(store.openSchemeStore());
+        for (std::string_view kind : {KIND_SCENE_SCHEME, KIND_MAN_SCHEME, KIND_MUSIC_SCHEME})
+            store.ensureDefaultScheme(kind);
+    }
+
+    // Read through the table directly, independent of the store's own lookups.
+    std::vector<KindAndName> records() {
+        std::vector<KindAndName> out;
+        RecordTable& t = store.table();
+        for (int n = 1; n <= t.recordCount(); ++n) {
+            t.gotoRecord(n);
+            out.push_back({t.readText(FIELD_KIND), t.readText(FIELD_NAME)});
+        }
+        return out;
+    }
+
+    std::vector<Bytes> payloadOf(int recordNumber) {
+        std::vector<Bytes> out;
+        store.table().gotoRecord(recordNumber);
+        for (int n = 1; n <= PAYLOAD_FIELD_COUNT; ++n) out.push_back(store.table().readBytes(payloadField(n)));
+        return out;
+    }
+};
+
+std::vector<Bytes> padded(std::vector<Bytes> v) {
+    v.resize(PAYLOAD_FIELD_COUNT);
+    return v;
+}
+
+TEST_F(SchemeStoreTest, newStoreHoldsTheThreeDefaultsAsRecordsOneToThree) {
+    ASSERT_FALSE(RecordTable::fileExists("Z-VEK.edb"));
+    openAndSeed();
+    EXPECT_TRUE(RecordTable::fileExists("Z-VEK.edb"));
+    EXPECT_EQ(records(), (std::vector<KindAndName>{{SCENE, DEFAULT_NAME}, {MAN, DEFAULT_NAME}, {MUSIC, DEFAULT_NAME}}));
+    EXPECT_EQ(payloadOf(1), padded(builtInScenePictures()));
+    EXPECT_EQ(payloadOf(2), padded(builtInManPictures()));
+    EXPECT_EQ(payloadOf(3), padded(builtInSounds()));
+
+    // Seeding again, in this run or the next, adds nothing.
+    openAndSeed();
+    store.closeTable();
+    openAndSeed();
+    EXPECT_EQ(records().size(), 3u);
+}
+
+TEST_F(SchemeStoreTest, deletedDefaultComesBackOnceAtTheEndOfTheTable) {
+    openAndSeed();
+    ASSERT_TRUE(store.addLevelRecord(1, file("map")));
+    ASSERT_TRUE(store.deleteRecordNumber(2));  // the default man scheme
+    store.closeTable();
+
+    openAndSeed();
+    openAndSeed();
+    EXPECT_EQ(records(), (std::vector<KindAndName>{{SCENE, DEFAULT_NAME},
+                                                   {MUSIC, DEFAULT_NAME},
+                                                   {LEVEL, "1"},
+                                                   {MAN, DEFAULT_NAME}}));
+    EXPECT_EQ(payloadOf(4), padded(builtInManPictures()));
+}
+
+TEST_F(SchemeStoreTest, schemeWhoseNameHasATrailingBlankIsNoDefault) {
+    ASSERT_TRUE(store.openSchemeStore());
+    ASSERT_TRUE(store.addScheme(KIND_SCENE_SCHEME, DEFAULT_NAME + " ", files("s", 6)));
+    store.ensureDefaultScheme(KIND_SCENE_SCHEME);
+    EXPECT_EQ(records(), (std::vector<KindAndName>{{SCENE, DEFAULT_NAME + " "}, {SCENE, DEFAULT_NAME}}));
+}
+
+TEST_F(SchemeStoreTest, lookupByNameTakesTheLowestRecordNumber) {
+    openAndSeed();
+    ASSERT_TRUE(store.addScheme(KIND_SCENE_SCHEME, "abc", files("first", 6)));   // 4
+    ASSERT_TRUE(store.addScheme(KIND_MAN_SCHEME, "abc", files("man", 8)));       // 5
+    ASSERT_TRUE(store.addScheme(KIND_SCENE_SCHEME, "abc", files("second", 6)));  // 6
+
+    ASSERT_TRUE(store.findScheme(KIND_SCENE_SCHEME, "abc"));
+    EXPECT_EQ(store.table().currentRecordNumber(), 4);
+    EXPECT_EQ(store.table().readBytes("数据1"), file("first1"));
+    ASSERT_TRUE(store.findScheme(KIND_MAN_SCHEME, "abc"));
+    EXPECT_EQ(store.table().currentRecordNumber(), 5);
+    EXPECT_FALSE(store.findScheme(KIND_SCENE_SCHEME, "ABC"));
+    EXPECT_FALSE(store.findScheme(KIND_MUSIC_SCHEME, "abc"));
+}
+
+TEST_F(SchemeStoreTest, deletingRecordTwoOfFiveMovesTheLaterRecordsUp) {
+    ASSERT_TRUE(store.openSchemeStore());
+    for (const char* name : {"a", "b", "c", "d", "e"}) ASSERT_TRUE(store.addScheme(KIND_MUSIC_SCHEME, name, {}));
+    ASSERT_TRUE(store.deleteRecordNumber(2));
+
+    const RecordListing listing = store.listRecords(KIND_MUSIC_SCHEME);
+    EXPECT_EQ(listing.items, (std::vector<ListedRecord>{{"a", 1}, {"c", 2}, {"d", 3}, {"e", 4}}));
+    ASSERT_TRUE(store.findScheme(KIND_MUSIC_SCHEME, "e"));
+    EXPECT_EQ(store.table().currentRecordNumber(), 4);
+}
+
+// Every condition against one store, record by record.
+TEST_F(SchemeStoreTest, conditionsCompareKindAndNameByteForByte) {
+    ASSERT_TRUE(store.openSchemeStore());
+    const std::vector<KindAndName> layout{
+        {SCENE, DEFAULT_NAME},           // 1
+        {SCENE, DEFAULT_NAME + " "},     // 2
+        {MAN, DEFAULT_NAME},             // 3
+        {LEVEL, "7"},                    // 4
+        {LEVEL, "007"},                  // 5
+        {LEVEL, "101"},                  // 6
+        {SCENE, "7"},                    // 7: a scheme named like a level
+        {SCENE.substr(0, 4), DEFAULT_NAME},  // 8: a kind that is only a prefix
+        {LEVEL + " ", "7"},              // 9: a kind with a trailing blank
+    };
+    for (const KindAndName& r : layout) ASSERT_TRUE(store.addScheme(r.kind, r.name, {}));
+
+    struct Case {
+        const char* what;
+        RecordTable::Condition condition;
+        std::vector<int> holdsFor;
+    };
+    const std::vector<Case> cases{
+        {"default scene", isDefaultOfKind(KIND_SCENE_SCHEME), {1}},
+        {"default man", isDefaultOfKind(KIND_MAN_SCHEME), {3}},
+        {"default music", isDefaultOfKind(KIND_MUSIC_SCHEME), {}},
+        {"scene named 7", isKindAndName(KIND_SCENE_SCHEME, "7"), {7}},
+        {"kind scene", isKind(KIND_SCENE_SCHEME), {1, 2, 7}},
+        {"record 5", isRecordNumber(5), {5}},
+        {"level 7", isLevel(7), {4}},
+        {"level 101", isLevel(101), {6}},
+        {"level -7", isLevel(-7), {}},
+        {"any level", isAnyLevel(), {4, 5, 6}},
+        {"editor item 007", isEditorLevel("007"), {5}},
+        {"editor item 7", isEditorLevel("7"), {4}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> holds;
+        for (int n = 1; n <= store.table().recordCount(); ++n) {
+            store.table().gotoRecord(n);
+            if (c.condition(store.table())) holds.push_back(n);
+        }
+        EXPECT_EQ(holds, c.holdsFor) << c.what;
+    }
+
+    ASSERT_TRUE(store.findLevelRecord(7));
+    EXPECT_EQ(store.table().currentRecordNumber(), 4);
+}
+
+TEST_F(SchemeStoreTest, rewriteWritesOnlyARecordOfTheGivenKind) {
+    openAndSeed();
+    ASSERT_TRUE(store.addLevelRecord(1, file("map")));  // 4
+
+    EXPECT_FALSE(store.rewriteScheme(4, KIND_SCENE_SCHEME, "x", files("new", 6)));
+    EXPECT_FALSE(store.rewriteScheme(2, KIND_SCENE_SCHEME, "x", files("new", 6)));  // the man default
+    EXPECT_FALSE(store.rewriteScheme(5, KIND_SCENE_SCHEME, "x", files("new", 6)));  // no such record
+    EXPECT_FALSE(store.rewriteScheme(0, KIND_SCENE_SCHEME, "x", files("new", 6)));
+    EXPECT_EQ(records(), (std::vector<KindAndName>{{SCENE, DEFAULT_NAME},
+                                                   {MAN, DEFAULT_NAME},
+                                                   {MUSIC, DEFAULT_NAME},
+                                                   {LEVEL, "1"}}));
+    EXPECT_EQ(payloadOf(4), padded({file("map")}));
+    EXPECT_EQ(payloadOf(2), padded(builtInManPictures()));
+
+    ASSERT_TRUE(store.rewriteScheme(1, KIND_SCENE_SCHEME, "renamed", files("new", 6)));
+    EXPECT_EQ(records()[0], (KindAndName{SCENE, "renamed"}));
+    EXPECT_EQ(payloadOf(1), padded(files("new", 6)));
+}
+
+TEST_F(SchemeStoreTest, storeFileInAnotherDirectoryIsNotSeen) {
+    openAndSeed();
+    ASSERT_TRUE(store.addScheme(KIND_SCENE_SCHEME, "abc", files("s", 6)));
+    store.closeTable();
+    const std::string first = fileContent(dir.file("Z-VEK.edb"));
+
+    ScratchDir other{ScratchDir::Enter::Yes};
+    ASSERT_TRUE(store.openSchemeStore());
+    EXPECT_TRUE(RecordTable::fileExists(other.file("Z-VEK.edb")));
+    EXPECT_EQ(store.table().recordCount(), 0);
+    EXPECT_FALSE(store.findScheme(KIND_SCENE_SCHEME, "abc"));
+    store.closeTable();
+    EXPECT_EQ(fileContent(dir.file("Z-VEK.edb")), first);
+}
+
+TEST_F(SchemeStoreTest, damagedStoreIsRefusedAndLeftAsItWas) {
+    const std::string damaged = "not a store\n\x01\x02";
+    putFile("Z-VEK.edb", damaged);
+
+    EXPECT_FALSE(store.openSchemeStore());
+    store.ensureDefaultScheme(KIND_SCENE_SCHEME);
+    EXPECT_FALSE(store.findScheme(KIND_SCENE_SCHEME, DEFAULT_NAME));
+    EXPECT_FALSE(store.addScheme(KIND_SCENE_SCHEME, "abc", files("s", 6)));
+    EXPECT_FALSE(store.addLevelRecord(1, file("map")));
+    EXPECT_FALSE(store.findLevelRecord(1));
+    EXPECT_TRUE(store.readCurrentLevelMap().empty());
+    EXPECT_TRUE(store.listRecords(KIND_SCENE_SCHEME).items.empty());
+    EXPECT_EQ(fileContent("Z-VEK.edb"), damaged);
+}
+
+TEST_F(SchemeStoreTest, payloadOfMoreThanEightFieldsIsRefusedWhole) {
+    openAndSeed();
+    EXPECT_FALSE(store.addScheme(KIND_MUSIC_SCHEME, "big", files("x", 9)));
+    EXPECT_FALSE(store.rewriteScheme(3, KIND_MUSIC_SCHEME, "big", files("x", 9)));
+    EXPECT_EQ(records().size(), 3u);
+    EXPECT_EQ(records()[2], (KindAndName{MUSIC, DEFAULT_NAME}));
+    EXPECT_EQ(payloadOf(3), padded(builtInSounds()));
+}
+
+// The windows select item 0 after every scan step that does not end the
+// scan; only a kind whose sole record is the store's last ends unselected.
+TEST_F(SchemeStoreTest, listingTellsWhetherItemZeroEndsSelected) {
+    struct Case {
+        const char* what;
+        std::vector<KindAndName> layout;
+        std::vector<ListedRecord> items;
+        bool selectFirst;
+    };
+    const std::vector<Case> cases{
+        {"only record is the last", {{SCENE, "s"}, {MAN, "m"}, {MUSIC, "a"}}, {{"a", 3}}, false},
+        {"only record of a one-record store", {{MUSIC, "a"}}, {{"a", 1}}, false},
+        {"only record is the first", {{MUSIC, "a"}, {MAN, "m"}}, {{"a", 1}}, true},
+        {"only record in the middle", {{MAN, "m"}, {MUSIC, "a"}, {MAN, "n"}}, {{"a", 2}}, true},
+        {"last and an earlier one", {{MUSIC, "a"}, {MAN, "m"}, {MUSIC, "b"}}, {{"a", 1}, {"b", 3}}, true},
+        {"every record", {{MUSIC, "a"}, {MUSIC, "b"}}, {{"a", 1}, {"b", 2}}, true},
+        {"no record of the kind", {{MAN, "m"}, {SCENE, "s"}}, {}, false},
+        {"empty store", {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        ScratchDir fresh{ScratchDir::Enter::Yes};
+        SchemeStore s;
+        ASSERT_TRUE(s.openSchemeStore()) << c.what;
+        for (const KindAndName& r : c.layout) ASSERT_TRUE(s.addScheme(r.kind, r.name, {})) << c.what;
+        const RecordListing listing = s.listRecords(KIND_MUSIC_SCHEME);
+        EXPECT_EQ(listing.items, c.items) << c.what;
+        EXPECT_EQ(listing.selectFirst, c.selectFirst) << c.what;
+    }
+}
+
+TEST_F(SchemeStoreTest, levelRecordsAreFoundAddedAndReadBack) {
+    openAndSeed();
+    const Bytes map(896, 2);
+    EXPECT_FALSE(store.findLevelRecord(7));
+    ASSERT_TRUE(store.addLevelRecord(7, map));
+    EXPECT_EQ(records().back(), (KindAndName{LEVEL, "7"}));
+
+    store.table().gotoRecord(1);  // lookups never rely on where the cursor was left
+    ASSERT_TRUE(store.findLevelRecord(7));
+    EXPECT_EQ(store.table().currentRecordNumber(), 4);
+    EXPECT_EQ(store.readCurrentLevelMap(), map);
+}
+
+TEST_F(SchemeStoreTest, editorFindsRewritesAndDeletesLevelsByTheirListedText) {
+    openAndSeed();
+    ASSERT_TRUE(store.addLevelRecord(101, file("a")));  // 4
+    ASSERT_TRUE(store.addLevelRecord(102, file("b")));  // 5
+    ASSERT_TRUE(store.addLevelRecord(1, file("c")));    // 6
+    ASSERT_TRUE(store.addLevelRecord(102, file("d")));  // 7
+
+    EXPECT_EQ(store.listLevelRecords().items,
+              (std::vector<ListedRecord>{{"101", 4}, {"102", 5}, {"1", 6}, {"102", 7}}));
+
+    ASSERT_TRUE(store.findEditorLevel("102"));
+    EXPECT_EQ(store.table().currentRecordNumber(), 5);
+    EXPECT_FALSE(store.findEditorLevel("0102"));
+
+    EXPECT_FALSE(store.rewriteLevelMap(1, file("x")));  // a scene scheme
+    EXPECT_EQ(payloadOf(1), padded(builtInScenePictures()));
+    ASSERT_TRUE(store.rewriteLevelMap(6, file("x")));
+    EXPECT_EQ(payloadOf(6), padded({file("x")}));
+
+    ASSERT_TRUE(store.deleteEditorLevel("102"));
+    EXPECT_EQ(store.listLevelRecords().items, (std::vector<ListedRecord>{{"101", 4}, {"1", 5}}));
+    EXPECT_EQ(records().size(), 5u);
+}
+
+}  // namespace
+}  // namespace tarrik
