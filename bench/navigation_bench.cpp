@@ -1,0 +1,82 @@
+// Figures for the route search behind a left click: an open room crossed
+// corner to corner (the search reaches nearly every cell before the target)
+// and a winding corridor that makes the longest route a board allows.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Game.h"
+#include "navigation/ClickNavigator.h"
+#include "platform/testing/BoardText.h"
+#include "platform/testing/Fakes.h"
+
+namespace tarrik {
+namespace {
+
+struct RouteBench {
+    testing::FakeServices f;
+    Game game{{f.view, f.sound, f.dialogs, f.levels, f.pump}};
+    ClickNavigator nav{game, f.pump};
+
+    explicit RouteBench(const std::vector<std::string>& rows) {
+        game.state().board = testing::boardFromText(rows);
+        for (int r = 1; r <= BOARD_ROWS; ++r)
+            for (int c = 1; c <= BOARD_COLS; ++c)
+                if (isMan(game.state().board.cellAt(r, c))) game.state().manRow = r, game.state().manCol = c;
+    }
+
+    void run(benchmark::State& state, int targetRow, int targetCol) {
+        GameState& s = game.state();
+        std::size_t steps = 0;
+        for (auto _ : state) {
+            s.routeKeys.clear();
+            const int found = nav.findRoute(s.manRow, s.manCol, targetRow, targetCol);
+            benchmark::DoNotOptimize(found);
+            steps = s.routeKeys.size();
+        }
+        if (steps == 0) state.SkipWithError("no route found");
+        state.counters["routeSteps"] = static_cast<double>(steps);
+    }
+};
+
+void BM_findRouteOpenRoom(benchmark::State& state) {
+    RouteBench b({"################",
+                  "#@-------------#",
+                  "#--------------#",
+                  "#--------------#",
+                  "#--------------#",
+                  "#--------------#",
+                  "#--------------#",
+                  "#--------------#",
+                  "#--------------#",
+                  "#--------------#",
+                  "#--------------#",
+                  "#--------------#",
+                  "#--------------#",
+                  "################"});
+    b.run(state, 13, 15);
+}
+BENCHMARK(BM_findRouteOpenRoom);
+
+void BM_findRouteWindingCorridor(benchmark::State& state) {
+    RouteBench b({"################",
+                  "#@-------------#",
+                  "#############--#",
+                  "#--------------#",
+                  "#--#############",
+                  "#--------------#",
+                  "#############--#",
+                  "#--------------#",
+                  "#--#############",
+                  "#--------------#",
+                  "#############--#",
+                  "#--------------#",
+                  "#-------------.#",
+                  "################"});
+    b.run(state, 13, 15);
+}
+BENCHMARK(BM_findRouteWindingCorridor);
+
+}  // namespace
+}  // namespace tarrik

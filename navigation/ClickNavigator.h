@@ -1,0 +1,61 @@
+#pragma once
+
+// Playing with the mouse on the board: a left click on a free square walks
+// the man there along a shortest route, a left click on a box beside him
+// pushes it one square, a right click in line with him pushes the box beside
+// him towards the clicked square. Every step goes through Game::applyArrowKey,
+// so mouse moves are refused, counted, undone and recorded like key presses.
+
+#include <cstdint>
+#include <optional>
+
+#include "core/Game.h"
+#include "platform/Services.h"
+
+namespace tarrik {
+
+struct BoardCell {
+    int row;
+    int col;
+    bool operator==(const BoardCell&) const = default;
+};
+
+// The cell under pixel (x, y) of the board (0..479 x 0..419, the board's
+// top-left corner at 0, 0); nullopt for a pixel outside the board.
+std::optional<BoardCell> cellAtPixel(int x, int y);
+
+class ClickNavigator {
+public:
+    // Both must outlive the navigator. `pump` is the one that serves the
+    // game's own pauses, so clicks and menu commands are handled during a walk.
+    ClickNavigator(Game& game, EventPump& pump) : game_(game), pump_(pump) {}
+
+    // Left button pressed at pixel (x, y) of the board. Runs a whole walk,
+    // pausing between its steps. A pixel outside the board does nothing.
+    void clickToMove(int x, int y);
+    // Right button pressed at pixel (x, y) of the board: the pushes are made
+    // back to back. A pixel outside the board does nothing.
+    void clickToPushLine(int x, int y);
+
+    // Breadth-first search over floor and goal cells from the start to the
+    // target. On success stores the key codes in state().routeKeys, first
+    // step first, and returns 1; otherwise returns 0 and leaves routeKeys as
+    // it was. Refuses (0) while a walk or playback runs (autoWalkOn), while
+    // routeKeys still holds a route, when start equals target and when
+    // either cell is off the board. Of all shortest routes the one chosen is
+    // the first in dictionary order with down < up < right < left.
+    int findRoute(int startRow, int startCol, int targetRow, int targetCol);
+
+    // Applies state().routeKeys one step every 50 ms, then stops the move
+    // sound and clears the walk's state (autoWalkOn, routeKeys,
+    // moveSoundLooping). Ends early, with the same clearing, when the program
+    // is quitting or when the board is replaced under the walk (a level
+    // load, or a playback's end put on show or taken off).
+    void walkRoute();
+
+private:
+    Game& game_;
+    EventPump& pump_;
+};
+
+}  // namespace tarrik

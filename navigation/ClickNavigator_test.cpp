@@ -1,0 +1,656 @@
+#include "navigation/ClickNavigator.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "core/LevelMap.h"
+#include "platform/testing/BoardText.h"
+#include "platform/testing/Fakes.h"
+
+namespace tarrik {
+
+// Failure messages show boards as pictures, not as bytes.
+void PrintTo(const Board& board, std::ostream* os) {
+    *os << "\n";
+    for (int r = 1; r <= BOARD_ROWS; ++r) {
+        for (int c = 1; c <= BOARD_COLS; ++c) {
+            const CellCode code = board.cellAt(r, c);
+            const char* chars = " #-$.??*";
+            if (code >= 0 && code <= 7 && chars[code] != '?') *os << chars[code];
+            else if (isMan(code)) *os << (isManOnGoal(code) ? "ULRD" : "ulrd")[((code - 1) % 10) / 2];
+            else *os << '?';
+        }
+        *os << "\n";
+    }
+}
+
+namespace {
+
+using testing::boardFromText;
+using testing::FakeServices;
+
+using Keys = std::vector<std::int32_t>;
+
+// Sound slots hold one distinct byte each, so a test can tell which played.
+Bytes slotBytes(SoundSlot s) { return Bytes{static_cast<std::uint8_t>(10 + static_cast<int>(s))}; }
+
+// Pads a picture with walls to the whole board.
+std::vector<std::string> walled(std::vector<std::string> rows) {
+    rows.resize(BOARD_ROWS);
+    for (std::string& r : rows) r.resize(BOARD_COLS, '#');
+    return rows;
+}
+
+// The middle pixel of a cell.
+int xOf(int col) { return (col - 1) * CELL_PIXELS + CELL_PIXELS / 2; }
+int yOf(int row) { return (row - 1) * CELL_PIXELS + CELL_PIXELS / 2; }
+
+class NavigationTest : public ::testing::Test {
+protected:
+    NavigationTest() {
+        for (int i = 0; i < SOUND_SLOT_COUNT; ++i) game.state().sounds.all[i] = slotBytes(SoundSlot(i));
+        dir = std::filesystem::temp_directory_path() /
+              ("tarrik-nav-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        game.state().programDir = dir.string();
+    }
+    ~NavigationTest() override { std::filesystem::remove_all(dir); }
+
+    // Puts a board in play as a level load would, without the store.
+    void play(const std::vector<std::string>& rows) {
+        GameState& s = game.state();
+        s.board = boardFromText(rows);
+        s.manRow = s.manCol = 0;
+        s.boxesOffGoal = 0;
+        for (int r = 1; r <= BOARD_ROWS; ++r)
+            for (int c = 1; c <= BOARD_COLS; ++c) {
+                const CellCode code = s.board.cellAt(r, c);
+                if (isMan(code)) s.manRow = r, s.manCol = c;
+                if (code == CELL_BOX) ++s.boxesOffGoal;
+            }
+    }
+    void storeLevel(int level, const std::vector<std::string>& rows) {
+        f.levels.records.emplace_back(level, encodeLevelMap(boardFromText(rows)));
+    }
+    void leftClick(int row, int col) { nav.clickToMove(xOf(col), yOf(row)); }
+    void rightClick(int row, int col) { nav.clickToPushLine(xOf(col), yOf(row)); }
+    std::vector<Bytes> soundsPlayed() const {
+        std::vector<Bytes> out;
+        for (const auto& p : f.sound.plays) out.push_back(p.data);
+        return out;
+    }
+    int loopingMoveSounds() const {
+        int n = 0;
+        for (const auto& p : f.sound.plays) n += (p.data == slotBytes(SoundSlot::Move) && p.looping) ? 1 : 0;
+        return n;
+    }
+    void expectWalkStateCleared() {
+        const GameState& s = game.state();
+        EXPECT_EQ(s.autoWalkOn, 0);
+        EXPECT_TRUE(s.routeKeys.empty());
+        EXPECT_EQ(s.moveSoundLooping, 0);
+    }
+
+    FakeServices f;
+    Game game{{f.view, f.sound, f.dialogs, f.levels, f.pump}};
+    ClickNavigator nav{game, f.pump};
+    std::filesystem::path dir;
+};
+
+// ---- pixels ---------------------------------------------------------------
+
+TEST(CellAtPixel, mapsEveryThirtyPixelsToTheNextCellAndNothingOutside) {
+    struct Case {
+        int x, y;
+        std::optional<BoardCell> cell;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, BoardCell{1, 1}},     {29, 29, BoardCell{1, 1}},   {30, 0, BoardCell{1, 2}},
+        {0, 30, BoardCell{2, 1}},    {59, 89, BoardCell{3, 2}},   {479, 419, BoardCell{14, 16}},
+        {450, 390, BoardCell{14, 16}}, {480, 0, std::nullopt},    {0, 420, std::nullopt},
+        {-1, 10, std::nullopt},      {10, -1, std::nullopt},      {-30, -30, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        EXPECT_EQ(cellAtPixel(c.x, c.y), c.cell);
+    }
+}
+
+// ---- the route search -----------------------------------------------------
+
+// An independent model of the route the game must choose: distances to the
+// target over floor and goal, then from the man always the first direction
+// (down, up, right, left) that stays on a shortest route.
+std::optional<Keys> firstShortestRoute(const Board& b, int sr, int sc, int tr, int tc) {
+    auto free = [&](int r, int c) {
+        return isOnBoard(r, c) && (b.cellAt(r, c) == CELL_FLOOR || b.cellAt(r, c) == CELL_GOAL);
+    };
+    if ((sr == tr && sc == tc) || !free(tr, tc)) return std::nullopt;
+    std::array<int, BOARD_CELLS> dist;
+    dist.fill(-1);
+    auto d = [&](int r, int c) -> int& { return dist[(r - 1) * BOARD_COLS + (c - 1)]; };
+    const std::array<std::array<int, 3>, 4> dirs = {{{1, 0, KEY_DOWN}, {-1, 0, KEY_UP}, {0, 1, KEY_RIGHT}, {0, -1, KEY_LEFT}}};
+    std::deque<std::pair<int, int>> q{{tr, tc}};
+    d(tr, tc) = 0;
+    while (!q.empty()) {
+        auto [r, c] = q.front();
+        q.pop_front();
+        for (const auto& dir : dirs) {
+            const int nr = r + dir[0], nc = c + dir[1];
+            if (free(nr, nc) && d(nr, nc) < 0) d(nr, nc) = d(r, c) + 1, q.push_back({nr, nc});
+        }
+    }
+    auto distAt = [&](int r, int c) { return free(r, c) ? d(r, c) : -1; };
+    int best = -1;
+    for (const auto& dir : dirs) {
+        const int nd = distAt(sr + dir[0], sc + dir[1]);
+        if (nd >= 0 && (best < 0 || nd < best)) best = nd;
+    }
+    if (best < 0) return std::nullopt;
+    Keys route;
+    int r = sr, c = sc, left = best + 1;
+    while (left > 0) {
+        for (const auto& dir : dirs) {
+            if (distAt(r + dir[0], c + dir[1]) == left - 1) {
+                r += dir[0], c += dir[1];
+                route.push_back(dir[2]);
+                break;
+            }
+        }
+        --left;
+    }
+    return route;
+}
+
+TEST_F(NavigationTest, theExampleBoardWalksDownBeforeRight) {
+    play(walled({"################",
+                 "#@--",
+                 "#-#-",
+                 "#---"}));
+    ASSERT_EQ(nav.findRoute(2, 2, 4, 4), 1);
+    EXPECT_EQ(game.state().routeKeys, (Keys{40, 40, 39, 39}));
+}
+
+TEST_F(NavigationTest, equallyShortRoutesAreTiedDownUpRightLeft) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> board;
+        int targetRow, targetCol;
+        Keys route;
+    };
+    const std::vector<Case> cases = {
+        {"down beats right", {"####", "#@-#", "#--#", "####"}, 3, 3, {40, 39}},
+        {"up beats right", {"####", "#--#", "#@-#", "####"}, 2, 3, {38, 39}},
+        {"down beats left", {"####", "#-@#", "#--#", "####"}, 3, 2, {40, 37}},
+        {"up beats left", {"####", "#--#", "#-@#", "####"}, 2, 2, {38, 37}},
+        {"down beats up around a pillar", {"#####", "#---#", "#@#-#", "#---#", "#####"}, 3, 4, {40, 39, 39, 38}},
+        {"right beats left around a pillar", {"#####", "#-@-#", "#-#-#", "#---#", "#####"}, 4, 3, {39, 40, 40, 37}},
+        {"a box forces the right-hand way", {"####", "#@-#", "#$-#", "#--#", "####"}, 4, 2, {39, 40, 40, 37}},
+        {"goals are walked on", {"#####", "#@..#", "#####"}, 2, 4, {39, 39}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        play(c.board);
+        game.state().routeKeys.clear();
+        ASSERT_EQ(nav.findRoute(game.state().manRow, game.state().manCol, c.targetRow, c.targetCol), 1);
+        EXPECT_EQ(game.state().routeKeys, c.route);
+    }
+}
+
+// Every cell of each board as a target: the route found is the model's, and
+// where the model finds none the search refuses and leaves routeKeys alone.
+TEST_F(NavigationTest, everyTargetGetsTheFirstShortestRouteOrNone) {
+    const std::vector<std::vector<std::string>> boards = {
+        walled({"################",
+                "#@-----$------.#",
+                "#-####-#-####--#",
+                "#-#--#-#-#--#$-#",
+                "#-#--#---#--#--#",
+                "#-##-#####-##--#",
+                "#----*--.---#--#",
+                "#-######-####--#",
+                "#---$----#-----#",
+                "####-#####-#####",
+                "#--.-#---#-#---#",
+                "#-####-#-#-#-#-#",
+                "#------#---#-#-#",
+                "################"}),
+        // Floor up to the board's edges and the man in a corner: a search
+        // that looked past the edge would misbehave here.
+        {"@---------------",
+         "-$------------.-",
+         "--------------- ",
+         "-------#-------.",
+         "------- -------$",
+         "-------#--------",
+         "-$$$$$$$$$$$$$$-",
+         "----------------",
+         "---------------.",
+         "#-#-#-#-#-#-#-#-",
+         "----------------",
+         "-  .    ------ -",
+         "-  -    -    - -",
+         "----------------"},
+        // Pillars: ties between going up and going down, and between going
+        // left and going right, at every layer of the search.
+        walled({"################",
+                "#--------------#",
+                "#-#-#-#-#-#-#--#",
+                "#-#-#-#@#-#-#--#",
+                "#-#-#-#-#-#-#--#",
+                "#--------------#"}),
+        // A man on a goal, facing left, in the middle of an open room.
+        walled({"################",
+                "#--------------#",
+                "#--------------#",
+                "#--------------#",
+                "#------L-------#",
+                "#--------------#",
+                "#--------------#"}),
+    };
+    int routesChecked = 0;
+    for (std::size_t b = 0; b < boards.size(); ++b) {
+        play(boards[b]);
+        const GameState& s = game.state();
+        for (int r = 1; r <= BOARD_ROWS; ++r)
+            for (int c = 1; c <= BOARD_COLS; ++c) {
+                SCOPED_TRACE("board " + std::to_string(b) + " target " + std::to_string(r) + "," + std::to_string(c));
+                game.state().routeKeys.clear();
+                const auto expected = firstShortestRoute(s.board, s.manRow, s.manCol, r, c);
+                const int found = nav.findRoute(s.manRow, s.manCol, r, c);
+                if (expected) {
+                    ASSERT_EQ(found, 1);
+                    EXPECT_EQ(s.routeKeys, *expected);
+                    ++routesChecked;
+                } else {
+                    EXPECT_EQ(found, 0);
+                    EXPECT_TRUE(s.routeKeys.empty());
+                }
+            }
+    }
+    EXPECT_GT(routesChecked, 300);  // the boards really offer many routes
+}
+
+TEST_F(NavigationTest, theSearchRefusesWhileAWalkRunsAndForImpossibleCells) {
+    play({"#####", "#@--#", "#####"});
+    GameState& s = game.state();
+    struct Case {
+        const char* name;
+        int startRow, startCol, targetRow, targetCol;
+        std::int32_t autoWalkOn;
+        Keys routeKeysBefore;
+    };
+    const std::vector<Case> cases = {
+        {"a walk is running", 2, 2, 2, 4, 1, {}},
+        {"a route is still held", 2, 2, 2, 4, 0, {38}},
+        {"start is the target", 2, 2, 2, 2, 0, {}},
+        {"target below the board", 2, 2, 15, 4, 0, {}},
+        {"target right of the board", 2, 2, 2, 17, 0, {}},
+        {"target row 0", 2, 2, 0, 4, 0, {}},
+        {"no man placed", 0, 0, 2, 3, 0, {}},
+        {"a wall", 2, 2, 1, 3, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.autoWalkOn = c.autoWalkOn;
+        s.routeKeys = c.routeKeysBefore;
+        EXPECT_EQ(nav.findRoute(c.startRow, c.startCol, c.targetRow, c.targetCol), 0);
+        EXPECT_EQ(s.routeKeys, c.routeKeysBefore);
+    }
+    s.autoWalkOn = 0;
+    s.routeKeys.clear();
+    EXPECT_EQ(nav.findRoute(2, 2, 2, 4), 1);  // the same board does have a route
+}
+
+// ---- walks ----------------------------------------------------------------
+
+TEST_F(NavigationTest, aLeftClickWalksTheRouteOneStepEveryFiftyMilliseconds) {
+    play(walled({"################",
+                 "#@--",
+                 "#-#-",
+                 "#---",
+                 "#####$"}));  // a box off its goal keeps the level unsolved
+    struct Seen {
+        long long time;
+        int manRow, manCol;
+        std::int32_t autoWalkOn;
+        Keys routeKeys;
+    };
+    std::vector<Seen> seen;
+    f.pump.duringPause = [&](int) {
+        const GameState& s = game.state();
+        seen.push_back({f.pump.now, s.manRow, s.manCol, s.autoWalkOn, s.routeKeys});
+    };
+
+    leftClick(4, 4);
+
+    const Keys route{40, 40, 39, 39};
+    ASSERT_EQ(seen.size(), 4u);
+    const std::array<std::pair<int, int>, 4> cells = {{{3, 2}, {4, 2}, {4, 3}, {4, 4}}};
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].time, 50 * static_cast<long long>(i));
+        EXPECT_EQ(std::make_pair(seen[i].manRow, seen[i].manCol), cells[i]);
+        EXPECT_EQ(seen[i].autoWalkOn, 1);
+        EXPECT_EQ(seen[i].routeKeys, route);
+    }
+    EXPECT_EQ(f.pump.pauses, (std::vector<int>{50, 50, 50, 50}));
+    EXPECT_EQ(game.state().board, boardFromText(walled({"################",
+                                                         "#---",
+                                                         "#-#-",
+                                                         "#--r",
+                                                         "#####$"})));
+    EXPECT_EQ(game.state().stepCount, 4);
+    EXPECT_EQ(game.state().undoHistory.size(), 4u);
+    EXPECT_EQ(loopingMoveSounds(), 1);  // started by the first step, kept by the rest
+    EXPECT_EQ(f.sound.stops, 1);        // and stopped when the walk ends
+    expectWalkStateCleared();
+}
+
+TEST_F(NavigationTest, aClickBesideTheManWalksOneStepWithOnePause) {
+    play({"#####", "#@-.#", "#$###"});
+    Keys during;
+    f.pump.duringPause = [&](int) { during = game.state().routeKeys; };
+    leftClick(2, 3);
+    EXPECT_EQ(during, Keys{39});
+    EXPECT_EQ(f.pump.pauses, std::vector<int>{50});
+    EXPECT_EQ(game.state().board, boardFromText({"#####", "#-r.#", "#$###"}));
+    expectWalkStateCleared();
+}
+
+TEST_F(NavigationTest, aSquareEnclosedByBoxesCannotBeWalkedTo) {
+    const std::vector<std::string> board = {"#######",
+                                            "#@----#",
+                                            "#--$--#",
+                                            "#-$-$-#",
+                                            "#--$--#",
+                                            "#######"};
+    play(board);
+    leftClick(4, 4);
+    EXPECT_EQ(game.state().board, boardFromText(board));
+    EXPECT_TRUE(f.sound.plays.empty());
+    EXPECT_TRUE(f.pump.pauses.empty());
+    EXPECT_TRUE(game.state().undoHistory.empty());
+    EXPECT_EQ(game.state().stepCount, 0);
+    expectWalkStateCleared();
+}
+
+TEST_F(NavigationTest, leftClicksOnSquaresThatAreNeitherFreeNorAnAdjacentBoxDoNothing) {
+    const std::vector<std::string> board = {"########",
+                                            "#$----##",
+                                            "#-@-$ ##",
+                                            "#-----##",
+                                            "########"};
+    struct Case {
+        const char* name;
+        int row, col;
+    };
+    const std::vector<Case> cases = {
+        {"the man himself", 3, 3}, {"a wall", 1, 4},           {"an empty cell", 3, 6},
+        {"a diagonal box", 2, 2},  {"a box two squares away", 3, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices fresh;
+        Game g({fresh.view, fresh.sound, fresh.dialogs, fresh.levels, fresh.pump});
+        ClickNavigator n(g, fresh.pump);
+        g.state().board = boardFromText(board);
+        g.state().manRow = 3, g.state().manCol = 3;
+        g.state().boxesOffGoal = 2;
+        n.clickToMove(xOf(c.col), yOf(c.row));
+        EXPECT_EQ(g.state().board, boardFromText(board));
+        EXPECT_TRUE(fresh.sound.plays.empty());
+        EXPECT_TRUE(fresh.pump.pauses.empty());
+        EXPECT_TRUE(g.state().undoHistory.empty());
+    }
+}
+
+TEST_F(NavigationTest, aLeftClickOnABoxBesideTheManPushesItOnceThatWay) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        int row, col;
+        std::vector<std::string> after;
+        SoundSlot sound;
+    };
+    const std::vector<Case> cases = {
+        {"below", {"###", "#@#", "#$#", "#-#", "###"}, 3, 2, {"###", "#-#", "#d#", "#$#", "###"}, SoundSlot::Push},
+        {"above", {"###", "#.#", "#$#", "#@#", "###"}, 3, 2, {"###", "#*#", "#u#", "#-#", "###"}, SoundSlot::Push},
+        {"right", {"#####", "#@$-#", "#####"}, 2, 3, {"#####", "#-r$#", "#####"}, SoundSlot::Push},
+        {"left", {"#####", "#-*@#", "#####"}, 2, 3, {"#####", "#$L-#", "#####"}, SoundSlot::Push},
+        {"right with a wall behind it", {"####", "#@$#", "####"}, 2, 3, {"####", "#@$#", "####"}, SoundSlot::Blocked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices fresh;
+        Game g({fresh.view, fresh.sound, fresh.dialogs, fresh.levels, fresh.pump});
+        for (int i = 0; i < SOUND_SLOT_COUNT; ++i) g.state().sounds.all[i] = slotBytes(SoundSlot(i));
+        ClickNavigator n(g, fresh.pump);
+        g.state().board = boardFromText(c.before);
+        for (int r = 1; r <= BOARD_ROWS; ++r)
+            for (int col = 1; col <= BOARD_COLS; ++col)
+                if (isMan(g.state().board.cellAt(r, col))) g.state().manRow = r, g.state().manCol = col;
+        g.state().recordingOn = 1;  // keeps the level-solved flow out of this table
+        g.state().boxesOffGoal = 1;
+
+        n.clickToMove(xOf(c.col), yOf(c.row));
+
+        EXPECT_EQ(g.state().board, boardFromText(c.after));
+        ASSERT_EQ(fresh.sound.plays.size(), 1u);
+        EXPECT_EQ(fresh.sound.plays[0].data, slotBytes(c.sound));
+        EXPECT_EQ(g.state().undoHistory.size(), 1u);
+        EXPECT_TRUE(fresh.pump.pauses.empty());
+    }
+}
+
+// ---- pushing along a line ---------------------------------------------------
+
+TEST_F(NavigationTest, aRightClickInLineWithTheManPushesTheBoxThere) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        int row, col;
+        std::vector<std::string> after;
+        std::vector<SoundSlot> sounds;
+    };
+    using S = SoundSlot;
+    const std::vector<Case> cases = {
+        {"five squares below, clear column",
+         {"###", "#@#", "#$#", "#-#", "#-#", "#-#", "#-#", "###"}, 7, 2,
+         {"###", "#-#", "#-#", "#-#", "#-#", "#d#", "#$#", "###"}, {S::Push, S::Push, S::Push, S::Push}},
+        {"five squares below, a wall two squares below the box",
+         {"###", "#@#", "#$#", "#-#", "###", "#-#", "#-#", "###"}, 7, 2,
+         {"###", "#-#", "#d#", "#$#", "###", "#-#", "#-#", "###"}, {S::Push, S::Blocked, S::Blocked, S::Blocked}},
+        {"up", {"###", "#-#", "#-#", "#$#", "#@#", "###"}, 2, 2, {"###", "#$#", "#u#", "#-#", "#-#", "###"},
+         {S::Push, S::Push}},
+        {"right", {"######", "#@$--#", "######"}, 2, 5, {"######", "#--r$#", "######"}, {S::Push, S::Push}},
+        {"left onto a goal", {"######", "#.-*@#", "######"}, 2, 2, {"######", "#*l.-#", "######"},
+         {S::Push, S::Push}},
+        {"the clicked square is a wall: the count still decides",
+         {"######", "#@$-##", "######"}, 2, 5, {"######", "#-r$##", "######"}, {S::Push, S::Blocked}},
+        {"no box touches the man that way", {"######", "#@-$-#", "######"}, 2, 5, {"######", "#@-$-#", "######"}, {}},
+        {"a box beside the man but the click only one square away",
+         {"######", "#@$--#", "######"}, 2, 3, {"######", "#@$--#", "######"}, {}},
+        {"not in line", {"######", "#@$--#", "#----#", "######"}, 3, 5,
+         {"######", "#@$--#", "#----#", "######"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeServices fresh;
+        Game g({fresh.view, fresh.sound, fresh.dialogs, fresh.levels, fresh.pump});
+        for (int i = 0; i < SOUND_SLOT_COUNT; ++i) g.state().sounds.all[i] = slotBytes(SoundSlot(i));
+        ClickNavigator n(g, fresh.pump);
+        g.state().board = boardFromText(c.before);
+        for (int r = 1; r <= BOARD_ROWS; ++r)
+            for (int col = 1; col <= BOARD_COLS; ++col)
+                if (isMan(g.state().board.cellAt(r, col))) g.state().manRow = r, g.state().manCol = col;
+        g.state().recordingOn = 1;  // keeps the level-solved flow out of this table
+        g.state().boxesOffGoal = 1;
+
+        n.clickToPushLine(xOf(c.col), yOf(c.row));
+
+        EXPECT_EQ(g.state().board, boardFromText(c.after));
+        std::vector<Bytes> expectedSounds, played;
+        for (SoundSlot s : c.sounds) expectedSounds.push_back(slotBytes(s));
+        for (const auto& p : fresh.sound.plays) played.push_back(p.data);
+        EXPECT_EQ(played, expectedSounds);
+        EXPECT_EQ(g.state().undoHistory.size(), c.sounds.size());
+        EXPECT_TRUE(fresh.pump.pauses.empty());  // pushes along a line do not wait
+    }
+}
+
+// ---- clicks during a walk -----------------------------------------------------
+
+TEST_F(NavigationTest, clicksDuringAWalkStartNothingButTheLeftClickRestartsTheMoveSound) {
+    play(walled({"################",
+                 "#@----",
+                 "##$###",
+                 "##-",
+                 "##-"}));
+    f.pump.duringPause = [&](int index) {
+        if (index != 0) return;
+        // The man stands on (2, 3) now, right above the box.
+        leftClick(2, 2);   // a free square: would start a walk back
+        leftClick(3, 3);   // the box beside him: would push it down
+        rightClick(5, 3);  // in line below him: would push the box twice
+    };
+
+    leftClick(2, 6);
+
+    EXPECT_EQ(f.pump.pauses, (std::vector<int>{50, 50, 50, 50}));
+    EXPECT_EQ(game.state().board, boardFromText(walled({"################",
+                                                         "#----r",
+                                                         "##$###",
+                                                         "##-",
+                                                         "##-"})));
+    EXPECT_EQ(game.state().stepCount, 4);
+    EXPECT_EQ(game.state().undoHistory.size(), 4u);
+    // The first step and the step after the left clicks each start it.
+    EXPECT_EQ(loopingMoveSounds(), 2);
+    expectWalkStateCleared();
+}
+
+// ---- recording ----------------------------------------------------------------
+
+TEST_F(NavigationTest, whileRecordingEveryStepOfAWalkAndOfALinePushIsRecorded) {
+    play(walled({"################",
+                 "#@--#",
+                 "##-##",
+                 "#-$-#",
+                 "#-.-#",
+                 "#---#",
+                 "##-##"}));
+    game.state().recordingOn = 1;
+    leftClick(3, 3);   // walks right, down
+    rightClick(8, 3);  // four pushes down: onto the goal, off it, on, then refused at the wall
+    EXPECT_EQ(game.state().recordedKeys, (Keys{39, 40, 40, 40, 40, 40}));
+    EXPECT_EQ(game.state().board.cellAt(7, 3), CELL_BOX);
+    EXPECT_EQ(game.state().stepCount, 5);
+}
+
+// ---- the board changing under a walk or a line of pushes ----------------------
+
+TEST_F(NavigationTest, aLinePushThatSolvesTheLevelStopsThere) {
+    storeLevel(1, {"####", "#@-#", "#$-#", "#.-#", "#--#", "#--#", "#--#", "####"});
+    storeLevel(2, {"######", "#@---#", "#-$.-#", "#----#", "#----#", "#----#", "#----#", "######"});
+    game.state().currentLevel = 1;
+    ASSERT_EQ(game.loadLevel(), 1);
+
+    rightClick(7, 2);  // four pushes asked; the first solves level 1
+
+    const GameState& s = game.state();
+    EXPECT_EQ(s.currentLevel, 2);
+    // Level 2 as loaded: the man never moved down its open column.
+    EXPECT_EQ(s.board, boardFromText({"######", "#@---#", "#-$.-#", "#----#", "#----#", "#----#", "#----#", "######"}));
+    EXPECT_EQ(s.stepCount, 0);
+    EXPECT_TRUE(s.undoHistory.empty());
+    ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    EXPECT_EQ(f.dialogs.messages[0].title, "恭喜");
+}
+
+TEST_F(NavigationTest, aWalkStepThatSolvesTheLevelEndsTheWalk) {
+    storeLevel(1, {"#######", "#@---##", "##-$.##", "#######"});
+    storeLevel(2, {"#######", "#@----#", "#-$.--#", "#######"});
+    game.state().currentLevel = 1;
+    ASSERT_EQ(game.loadLevel(), 1);
+    // During the first pause the player steps down with the arrow key; the
+    // walk's next step to the right then pushes the box onto its goal.
+    f.pump.duringPause = [&](int index) {
+        if (index == 0) game.applyArrowKey(KEY_DOWN);
+    };
+
+    leftClick(2, 5);  // route right, right, right
+
+    EXPECT_EQ(game.state().currentLevel, 2);
+    EXPECT_EQ(game.state().board, boardFromText({"#######", "#@----#", "#-$.--#", "#######"}));
+    EXPECT_EQ(f.pump.pauses.size(), 1u);
+    expectWalkStateCleared();
+}
+
+TEST_F(NavigationTest, aRestartDuringAWalkEndsTheWalk) {
+    const std::vector<std::string> level = {"#######", "#@---$.", "#######"};
+    storeLevel(1, level);
+    game.state().currentLevel = 1;
+    ASSERT_EQ(game.loadLevel(), 1);
+    f.pump.duringPause = [&](int index) {
+        if (index == 1) game.restartLevel();
+    };
+
+    leftClick(2, 5);  // three steps right
+
+    EXPECT_EQ(f.pump.pauses.size(), 2u);
+    EXPECT_EQ(game.state().board, boardFromText(level));
+    EXPECT_EQ(game.state().manCol, 2);
+    EXPECT_EQ(game.state().stepCount, 0);
+    EXPECT_TRUE(game.state().undoHistory.empty());
+    expectWalkStateCleared();
+    EXPECT_GE(f.sound.stops, 1);
+}
+
+TEST_F(NavigationTest, aPlaybackPutOnShowDuringAWalkEndsTheWalk) {
+    play({"#######", "#@----#", "#$#####"});
+    f.pump.duringPause = [&](int index) {
+        // What the end of a playback does: the board on show is no longer
+        // the one the route was found on.
+        if (index == 0) game.setReturnToGameEnabled(true);
+    };
+    leftClick(2, 6);
+    EXPECT_EQ(f.pump.pauses.size(), 1u);
+    EXPECT_EQ(game.state().manCol, 3);
+    expectWalkStateCleared();
+}
+
+TEST_F(NavigationTest, quittingDuringAWalkEndsItAtOnceAndClearsItsState) {
+    play({"#######", "#@----#", "#$#####"});
+    f.pump.duringPause = [&](int index) {
+        if (index == 1) f.pump.quit = true;
+    };
+    leftClick(2, 6);
+    EXPECT_EQ(f.pump.pauses.size(), 2u);
+    EXPECT_EQ(game.state().manCol, 4);
+    EXPECT_EQ(f.sound.stops, 1);
+    expectWalkStateCleared();
+}
+
+TEST_F(NavigationTest, withNoManPlacedClicksDoNothing) {
+    const std::vector<std::string> board = {"#####", "#-$-#", "#---#", "#####"};
+    play(board);  // no man: row and column stay 0
+    leftClick(2, 2);
+    leftClick(2, 3);
+    rightClick(2, 4);
+    rightClick(1, 1);
+    EXPECT_EQ(game.state().board, boardFromText(board));
+    EXPECT_TRUE(f.sound.plays.empty());
+    EXPECT_TRUE(f.pump.pauses.empty());
+}
+
+}  // namespace
+}  // namespace tarrik

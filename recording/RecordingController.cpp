@@ -1,0 +1,216 @@
+#include "recording/RecordingController.h"
+
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+#include "core/LevelMap.h"
+#include "platform/Files.h"
+#include "recording/RecordingFile.h"
+
+namespace tarrik {
+
+namespace {
+
+constexpr int ANIMATION_MS = 500;
+
+struct MenuSetting {
+    MenuItem item;
+    bool enabled;
+};
+
+void setMenus(Game& game, std::initializer_list<MenuSetting> settings) {
+    for (const MenuSetting& s : settings) {
+        // The item 返回游戏 and the flag that keeps arrow keys off a finished
+        // playback must never disagree.
+        if (s.item == MenuItem::ReturnToGame)
+            game.setReturnToGameEnabled(s.enabled);
+        else
+            game.view().setMenuItemEnabled(s.item, s.enabled);
+    }
+}
+
+}  // namespace
+
+// The man's animation changes his cell every 500 ms; a command that saves or
+// replaces the board holds it still meanwhile.
+void RecordingController::stopClock() { game_.view().setAnimationInterval(0); }
+void RecordingController::startClock() { game_.view().setAnimationInterval(ANIMATION_MS); }
+
+bool RecordingController::restoreBoard(std::span<const std::uint8_t> map) {
+    if (map.size() != LEVEL_MAP_BYTES) return false;
+    GameState& st = game_.state();
+    st.prevManRow = st.prevManCol = 0;
+    // Codes are put back as they were recorded, even ones the game never
+    // writes (a foreign file): the rules treat them as obstacles and the view
+    // draws nothing for them. A map with no man leaves row and column 0, and
+    // applyArrowKey then refuses every step of the playback.
+    const DecodedLevel decoded = decodeLevelMap(map, st.board, /*anyManCode=*/true);
+    st.manRow = decoded.manRow;
+    st.manCol = decoded.manCol;
+    st.boxesOffGoal = decoded.boxesOffGoal;
+    return true;
+}
+
+void RecordingController::startRecording() {
+    GameState& st = game_.state();
+    stopClock();
+    st.recordingOn = 1;
+    setMenus(game_, {{MenuItem::StartRecording, false},
+                     {MenuItem::StopRecording, true},
+                     {MenuItem::SaveRecording, false},
+                     {MenuItem::OpenRecording, false},
+                     {MenuItem::PlayRecording, false},
+                     {MenuItem::StopPlayback, false},
+                     {MenuItem::ReturnToGame, false},
+                     {MenuItem::Restart, false},
+                     {MenuItem::ChooseLevel, false},
+                     {MenuItem::DesignMenu, false}});
+    st.recordedKeys.clear();
+    st.recordedStartMap = encodeLevelMap(st.board);
+    startClock();
+}
+
+void RecordingController::stopRecording() {
+    stopClock();
+    game_.state().recordingOn = 0;
+    setMenus(game_, {{MenuItem::StartRecording, true},
+                     {MenuItem::StopRecording, false},
+                     {MenuItem::SaveRecording, true},
+                     {MenuItem::OpenRecording, true},
+                     {MenuItem::PlayRecording, true},
+                     {MenuItem::StopPlayback, false},
+                     {MenuItem::ReturnToGame, false},
+                     {MenuItem::Restart, true},
+                     {MenuItem::ChooseLevel, true},
+                     {MenuItem::DesignMenu, true}});
+    startClock();
+}
+
+void RecordingController::saveRecording() {
+    GameState& st = game_.state();
+    Dialogs& dialogs = game_.dialogs();
+    stopClock();
+    const std::optional<std::string> path =
+        dialogs.saveFileDialog(RECORDING_SAVE_TITLE, RECORDING_FILE_FILTER, RECORDING_DEFAULT_EXTENSION, st.programDir);
+    if (path) {
+        const Bytes file = encodeRecordingFile(st.recordedStartMap, st.recordedKeys);
+        // A file the game would refuse to open again is as lost as one that
+        // was never written.
+        const bool saved = !file.empty() && file.size() <= MAX_RECORDING_FILE_BYTES && writeWholeFile(*path, file);
+        // Told, so that the player never believes a recording is kept when it is not.
+        if (!saved) dialogs.messageBox(RECORDING_SAVE_FAILED_TEXT, RECORDING_ERROR_TITLE);
+    }
+    startClock();
+}
+
+void RecordingController::openRecording() {
+    GameState& st = game_.state();
+    Dialogs& dialogs = game_.dialogs();
+    stopClock();
+    const std::optional<std::string> path =
+        dialogs.openFileDialog(RECORDING_OPEN_TITLE, RECORDING_FILE_FILTER, st.programDir);
+    if (path) {
+        // The whole file is read and checked before anything changes, so a
+        // foreign, damaged or oversized file leaves the held recording as it was.
+        const std::optional<Bytes> data = readWholeFile(*path, MAX_RECORDING_FILE_BYTES);
+        std::optional<Recording> recording = data ? decodeRecordingFile(*data) : std::nullopt;
+        if (recording) {
+            st.recordedKeys = std::move(recording->keys);
+            st.recordedStartMap = std::move(recording->startMap);
+            stopRecording();
+        } else {
+            dialogs.messageBox(RECORDING_FOREIGN_FILE_TEXT, RECORDING_ERROR_TITLE);
+        }
+    }
+    startClock();
+}
+
+void RecordingController::playRecording() {
+    GameState& st = game_.state();
+    GameView& view = game_.view();
+    // A start board of any other size can only be a programming slip; there
+    // is nothing to play from then either.
+    if (st.recordedKeys.empty() || st.recordedStartMap.size() != LEVEL_MAP_BYTES) return;
+
+    stopClock();
+    st.playbackOn = 1;
+    setMenus(game_, {{MenuItem::StartRecording, false},
+                     {MenuItem::StopRecording, false},
+                     {MenuItem::SaveRecording, false},
+                     {MenuItem::OpenRecording, false},
+                     {MenuItem::PlayRecording, false},
+                     {MenuItem::StopPlayback, true},
+                     {MenuItem::ReturnToGame, false},
+                     {MenuItem::Undo, false},
+                     {MenuItem::Restart, false},
+                     {MenuItem::ChooseLevel, false},
+                     {MenuItem::DesignMenu, false}});
+    // A replay started while the end of a playback is on show keeps the game
+    // board saved by the first one: that is the board to return to.
+    if (st.savedGameMap.empty()) st.savedGameMap = encodeLevelMap(st.board);
+    restoreBoard(st.recordedStartMap);
+    view.clearBoard();
+    game_.redrawBoard();
+    // The recording carries no level number: the caption names the level loaded.
+    view.setCaption(Game::captionText(st.currentLevel, true));
+    view.setWindowEnabled(false);
+
+    // Indexed rather than iterated: a key appended to the list meanwhile
+    // must not invalidate the loop, and only the keys held at the start play.
+    const std::size_t count = st.recordedKeys.size();
+    for (std::size_t i = 0; i < count && i < st.recordedKeys.size(); ++i) {
+        st.autoWalkOn = 1;
+        game_.applyArrowKey(st.recordedKeys[i]);
+        st.moveSoundLooping = 1;
+        st.autoWalkOn = 1;
+        // Quitting: end the playback now, but through the same steps as a
+        // finished one, so the flags, menus and window are left consistent.
+        if (!pump_.pauseWithEvents(PLAYBACK_STEP_MS)) break;
+    }
+    game_.sound().stopAllSound();
+    st.moveSoundLooping = 0;
+    st.autoWalkOn = 0;
+    stopPlayback();
+    view.setWindowEnabled(true);
+    startClock();
+}
+
+void RecordingController::stopPlayback() {
+    GameState& st = game_.state();
+    stopClock();
+    st.playbackOn = 0;
+    // The menu item only: the toolbar's undo button keeps its state, and
+    // undo does nothing anyway while the playback's end is on show.
+    game_.view().setMenuItemEnabled(MenuItem::Undo, !st.undoHistory.empty());
+    setMenus(game_, {{MenuItem::StartRecording, true},
+                     {MenuItem::StopRecording, false},
+                     {MenuItem::SaveRecording, true},
+                     {MenuItem::OpenRecording, true},
+                     {MenuItem::PlayRecording, true},
+                     {MenuItem::StopPlayback, false},
+                     {MenuItem::ReturnToGame, true},
+                     {MenuItem::Restart, true},
+                     {MenuItem::ChooseLevel, true},
+                     {MenuItem::DesignMenu, true}});
+    startClock();
+}
+
+void RecordingController::returnToGame() {
+    GameState& st = game_.state();
+    GameView& view = game_.view();
+    stopClock();
+    st.recordingOn = 0;
+    st.playbackOn = 0;
+    // With no saved board (no playback since the last return) the board
+    // stays as it is rather than being emptied.
+    restoreBoard(st.savedGameMap);
+    st.savedGameMap.clear();
+    view.clearBoard();
+    game_.redrawBoard();
+    view.setCaption(Game::captionText(st.currentLevel, true));
+    game_.setReturnToGameEnabled(false);
+    startClock();
+}
+
+}  // namespace tarrik

@@ -1,0 +1,66 @@
+#pragma once
+
+// The commands of the recording menu: record a game, save and open
+// recordings, play one back and return to the game it interrupted.
+//
+// Recording itself costs nothing here: applyArrowKey appends every key it
+// takes in to state().recordedKeys while recordingOn is 1. A recording is the
+// pair (recordedStartMap, recordedKeys); a playback rebuilds the board from
+// the start map and feeds the keys back through applyArrowKey.
+
+#include <cstdint>
+#include <span>
+
+#include "core/Game.h"
+#include "platform/Services.h"
+
+namespace tarrik {
+
+inline constexpr const char* RECORDING_SAVE_TITLE = "保存游戏录像";
+inline constexpr const char* RECORDING_OPEN_TITLE = "打开游戏录像";
+inline constexpr const char* RECORDING_FILE_FILTER = "Tarrik录像文件（*.rec）|*.rec";
+inline constexpr const char* RECORDING_DEFAULT_EXTENSION = ".REC";
+inline constexpr const char* RECORDING_FOREIGN_FILE_TEXT = "选定的文件不是Tarrik的录像文件";
+inline constexpr const char* RECORDING_SAVE_FAILED_TEXT = "录像文件保存失败!";
+inline constexpr const char* RECORDING_ERROR_TITLE = "错误";
+
+inline constexpr int PLAYBACK_STEP_MS = 200;
+
+class RecordingController {
+public:
+    // Both must outlive the controller. `pump` serves the playback's pauses.
+    RecordingController(Game& game, EventPump& pump) : game_(game), pump_(pump) {}
+
+    // Starts a new recording from the board as it stands.
+    void startRecording();
+    // Ends the recording; the keys and start board stay for playing and saving.
+    void stopRecording();
+    // Asks for a file name and writes the held recording there; a file that
+    // cannot be written is reported and nothing else changes.
+    void saveRecording();
+    // Asks for a file and makes the recording in it the held one. A file that
+    // is no recording (or too large to be one) is reported and the recording
+    // held before stays as it was.
+    void openRecording();
+    // Replays the held recording one key every 200 ms with the window
+    // disabled, then leaves its end on show until returnToGame. Does nothing
+    // at all when there are no keys to play.
+    void playRecording();
+    // The end of every playback: the board keeps showing where it ended.
+    void stopPlayback();
+    // Brings back the game board saved when the first playback started.
+    void returnToGame();
+    // Puts a board in level-map form on the board, recognising every man
+    // code, and recounts the man's cell and the boxes off goal. Returns false
+    // and changes nothing when `map` is not LEVEL_MAP_BYTES long.
+    bool restoreBoard(std::span<const std::uint8_t> map);
+
+private:
+    void stopClock();
+    void startClock();
+
+    Game& game_;
+    EventPump& pump_;
+};
+
+}  // namespace tarrik

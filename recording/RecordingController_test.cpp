@@ -1,0 +1,615 @@
+#include "recording/RecordingController.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+
+#include "core/LevelMap.h"
+#include "navigation/ClickNavigator.h"
+#include "platform/Files.h"
+#include "platform/testing/BoardText.h"
+#include "platform/testing/Fakes.h"
+#include "recording/RecordingFile.h"
+
+namespace tarrik {
+
+// Failure messages show boards as pictures, not as bytes.
+void PrintTo(const Board& board, std::ostream* os) {
+    *os << "\n";
+    for (int r = 1; r <= BOARD_ROWS; ++r) {
+        for (int c = 1; c <= BOARD_COLS; ++c) {
+            const CellCode code = board.cellAt(r, c);
+            const char* chars = " #-$.??*";
+            if (code >= 0 && code <= 7 && chars[code] != '?') *os << chars[code];
+            else if (isMan(code)) *os << (isManOnGoal(code) ? "ULRD" : "ulrd")[((code - 1) % 10) / 2];
+            else *os << '?';
+        }
+        *os << "\n";
+    }
+}
+
+namespace {
+
+using testing::boardFromText;
+using Keys = std::vector<std::int32_t>;
+using Picture = std::vector<std::string>;
+
+Bytes slotBytes(SoundSlot s) { return Bytes{static_cast<std::uint8_t>(10 + static_cast<int>(s))}; }
+
+// The fake view, also logging the order of the clock's settings and letting
+// a test look at the menus at the moment a playback clears the board.
+class LoggingView : public testing::FakeView {
+public:
+    std::vector<int> intervals;
+    int undoButtonCalls = 0;
+    std::function<void()> onClear;
+
+    void setAnimationInterval(int ms) override {
+        intervals.push_back(ms);
+        FakeView::setAnimationInterval(ms);
+    }
+    void setUndoButtonEnabled(bool enabled) override {
+        ++undoButtonCalls;
+        FakeView::setUndoButtonEnabled(enabled);
+    }
+    void clearBoard() override {
+        FakeView::clearBoard();
+        if (onClear) onClear();
+    }
+};
+
+struct Services {
+    LoggingView view;
+    testing::FakeSound sound;
+    testing::FakeDialogs dialogs;
+    testing::FakeLevelStore levels;
+    testing::FakePump pump;
+};
+
+// Man at (2, 2), a box at (2, 4) and its goal at (2, 6).
+const Picture ROOM = {"########",
+                      "#@-$-.-#",
+                      "#------#",
+                      "########"};
+
+class RecordingTest : public ::testing::Test {
+protected:
+    RecordingTest() {
+        for (int i = 0; i < SOUND_SLOT_COUNT; ++i) game.state().sounds.all[i] = slotBytes(SoundSlot(i));
+        dir = std::filesystem::temp_directory_path() /
+              ("tarrik-rec-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        game.state().programDir = dir.string();
+        game.state().currentLevel = 7;
+    }
+    ~RecordingTest() override { std::filesystem::remove_all(dir); }
+
+    void play(const Picture& rows) {
+        GameState& s = game.state();
+        s.board = boardFromText(rows);
+        s.manRow = s.manCol = 0;
+        s.boxesOffGoal = 0;
+        for (int r = 1; r <= BOARD_ROWS; ++r)
+            for (int c = 1; c <= BOARD_COLS; ++c) {
+                const CellCode code = s.board.cellAt(r, c);
+                if (isMan(code)) s.manRow = r, s.manCol = c;
+                if (code == CELL_BOX) ++s.boxesOffGoal;
+            }
+    }
+    void keys(const Keys& ks) {
+        for (std::int32_t k : ks) game.applyArrowKey(k);
+    }
+    // Records right, right (a push), down on ROOM, then plays left outside
+    // the recording: the board before a playback differs from both its
+    // start and its end.
+    void recordThreeMovesAndStepAside() {
+        play(ROOM);
+        rec.startRecording();
+        keys({KEY_RIGHT, KEY_RIGHT, KEY_DOWN});
+        rec.stopRecording();
+        keys({KEY_LEFT});
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    void writeFile(const std::string& name, const Bytes& bytes) {
+        std::ofstream out(path(name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    int soundsOf(SoundSlot slot) const {
+        int n = 0;
+        for (const auto& p : f.sound.plays) n += p.data == slotBytes(slot) ? 1 : 0;
+        return n;
+    }
+
+    Services f;
+    Game game{{f.view, f.sound, f.dialogs, f.levels, f.pump}};
+    RecordingController rec{game, f.pump};
+    std::filesystem::path dir;
+};
+
+const Picture AFTER_ONE = {"########", "#-r$-.-#", "#------#", "########"};
+const Picture AFTER_TWO = {"########", "#--r$.-#", "#------#", "########"};
+const Picture AFTER_THREE = {"########", "#---$.-#", "#--d---#", "########"};
+const Picture BEFORE_PLAYBACK = {"########", "#---$.-#", "#-l----#", "########"};
+
+// ---- playing back ------------------------------------------------------------
+
+TEST_F(RecordingTest, aRecordingWithNoMovesPlaysNothing) {
+    play(ROOM);
+    rec.startRecording();
+    rec.stopRecording();
+    const auto menus = f.view.menu;
+    const auto intervals = f.view.intervals;
+    const std::size_t draws = f.view.draws.size();
+
+    rec.playRecording();
+
+    EXPECT_EQ(game.state().board, boardFromText(ROOM));
+    EXPECT_EQ(f.view.menu, menus);
+    EXPECT_EQ(f.view.intervals, intervals);  // the clock not even stopped
+    EXPECT_EQ(f.view.draws.size(), draws);
+    EXPECT_EQ(f.view.clears, 0);
+    EXPECT_TRUE(f.pump.pauses.empty());
+    EXPECT_EQ(game.state().playbackOn, 0);
+    EXPECT_TRUE(game.state().savedGameMap.empty());
+}
+
+TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame) {
+    recordThreeMovesAndStepAside();
+    GameState& s = game.state();
+    ASSERT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
+    ASSERT_EQ(s.stepCount, 4);
+    const auto historyBefore = s.undoHistory.size();
+
+    struct Seen {
+        long long time;
+        Board board;
+        bool windowEnabled;
+        std::int32_t autoWalkOn, playbackOn;
+    };
+    std::vector<Seen> seen;
+    f.pump.duringPause = [&](int) { seen.push_back({f.pump.now, s.board, f.view.windowEnabled, s.autoWalkOn, s.playbackOn}); };
+    const std::size_t drawsBefore = f.view.draws.size();
+
+    rec.playRecording();
+
+    // The whole board is drawn afresh in the recording's start position first.
+    ASSERT_GE(f.view.draws.size(), drawsBefore + BOARD_CELLS);
+    const Board start = boardFromText(ROOM);
+    for (int i = 0; i < BOARD_CELLS; ++i) {
+        const auto& d = f.view.draws[drawsBefore + static_cast<std::size_t>(i)];
+        ASSERT_EQ(d.code, start.cellAt(d.row, d.col));
+    }
+    EXPECT_EQ(f.view.clears, 1);
+    const std::vector<Picture> expected = {AFTER_ONE, AFTER_TWO, AFTER_THREE};
+    ASSERT_EQ(seen.size(), 3u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].time, 200 * static_cast<long long>(i));
+        EXPECT_EQ(seen[i].board, boardFromText(expected[i]));
+        EXPECT_FALSE(seen[i].windowEnabled);
+        EXPECT_EQ(seen[i].autoWalkOn, 1);
+        EXPECT_EQ(seen[i].playbackOn, 1);
+    }
+    EXPECT_EQ(f.pump.pauses, (std::vector<int>{200, 200, 200}));
+    EXPECT_TRUE(f.view.windowEnabled);
+    EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第7关");
+    EXPECT_EQ(s.stepCount, 7);  // the playback's steps count
+    EXPECT_EQ(s.undoHistory.size(), historyBefore);
+    EXPECT_EQ(s.playbackOn, 0);
+    EXPECT_EQ(s.autoWalkOn, 0);
+    EXPECT_EQ(s.moveSoundLooping, 0);
+    EXPECT_TRUE(s.returnToGameEnabled);
+    EXPECT_EQ(f.view.animationInterval, 500);
+
+    // The end stays on show: arrow keys and undo change nothing.
+    const std::size_t sounds = f.sound.plays.size();
+    EXPECT_EQ(game.applyArrowKey(KEY_UP), 1);
+    game.undoLastMove();
+    EXPECT_EQ(s.board, boardFromText(AFTER_THREE));
+    EXPECT_EQ(f.sound.plays.size(), sounds);
+    EXPECT_EQ(s.stepCount, 7);
+
+    rec.returnToGame();
+    EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
+    EXPECT_EQ(std::make_pair(s.manRow, s.manCol), std::make_pair(3, 3));
+    EXPECT_EQ(s.boxesOffGoal, 1);
+    EXPECT_EQ(s.stepCount, 7);
+    EXPECT_FALSE(s.returnToGameEnabled);
+    EXPECT_TRUE(s.savedGameMap.empty());
+    EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第7关");
+    game.applyArrowKey(KEY_LEFT);  // and the game goes on from there
+    EXPECT_EQ(s.board, boardFromText({"########", "#---$.-#", "#l-----#", "########"}));
+}
+
+TEST_F(RecordingTest, twoPlaybacksThenReturnToGameBringBackTheBoardFromBeforeTheFirst) {
+    recordThreeMovesAndStepAside();
+    rec.playRecording();
+    rec.playRecording();
+    EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
+    EXPECT_EQ(f.pump.pauses.size(), 6u);
+    rec.returnToGame();
+    EXPECT_EQ(game.state().board, boardFromText(BEFORE_PLAYBACK));
+}
+
+TEST_F(RecordingTest, undoWhileRecordingDropsTheLastKey) {
+    play(ROOM);
+    rec.startRecording();
+    keys({KEY_RIGHT, KEY_UP, KEY_RIGHT});  // the up step is refused by the wall
+    game.undoLastMove();                    // takes back the push
+    game.undoLastMove();                    // drops the refused step's record
+    rec.stopRecording();
+    EXPECT_EQ(game.state().recordedKeys, Keys{KEY_RIGHT});
+    rec.playRecording();
+    EXPECT_EQ(f.pump.pauses.size(), 1u);
+    EXPECT_EQ(game.state().board, boardFromText(AFTER_ONE));
+}
+
+TEST_F(RecordingTest, refusedStepsAreRecordedAndReplayedAsRefusals) {
+    play(ROOM);
+    rec.startRecording();
+    keys({KEY_UP, KEY_LEFT, KEY_RIGHT});  // two walls, then a walk
+    rec.stopRecording();
+    EXPECT_EQ(game.state().recordedKeys, (Keys{KEY_UP, KEY_LEFT, KEY_RIGHT}));
+    const int blockedBefore = soundsOf(SoundSlot::Blocked);
+    const int stepsBefore = game.state().stepCount;
+
+    rec.playRecording();
+
+    EXPECT_EQ(soundsOf(SoundSlot::Blocked) - blockedBefore, 2);
+    EXPECT_EQ(game.state().stepCount - stepsBefore, 1);
+    EXPECT_EQ(f.pump.pauses.size(), 3u);
+    EXPECT_EQ(game.state().board, boardFromText(AFTER_ONE));
+}
+
+TEST_F(RecordingTest, aRecordingMadeWithTheMouseReplaysStepByStep) {
+    play({"########",
+          "#@--####",
+          "##-#####",
+          "#-$-.--#",
+          "#------#",
+          "########"});
+    ClickNavigator nav(game, f.pump);
+    rec.startRecording();
+    nav.clickToMove(2 * 30 + 5, 2 * 30 + 5);  // the floor at (3, 3): right, down
+    nav.clickToPushLine(4 * 30 + 5, 2 * 30 + 5);  // (3, 5), in line, no box beside him: nothing
+    nav.clickToPushLine(2 * 30 + 5, 4 * 30 + 5);  // (5, 3): one push down
+    rec.stopRecording();
+    const Board recordedEnd = game.state().board;
+    ASSERT_EQ(game.state().recordedKeys, (Keys{KEY_RIGHT, KEY_DOWN, KEY_DOWN}));
+    f.pump.pauses.clear();
+    f.pump.now = 0;
+
+    std::vector<Board> seen;
+    f.pump.duringPause = [&](int) { seen.push_back(game.state().board); };
+    rec.playRecording();
+
+    EXPECT_EQ(f.pump.pauses, (std::vector<int>{200, 200, 200}));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].cellAt(2, 3), CELL_MAN_RIGHT);
+    EXPECT_EQ(seen[1].cellAt(3, 3), CELL_MAN_DOWN);
+    EXPECT_EQ(seen[2], recordedEnd);
+}
+
+TEST_F(RecordingTest, aManWhoHasTurnedOrStandsOnAGoalPlaysBackFromExactlyThere) {
+    play({"######", "#-L--#", "######"});
+    rec.startRecording();
+    keys({KEY_RIGHT});
+    rec.stopRecording();
+    keys({KEY_RIGHT});
+    rec.playRecording();
+    EXPECT_EQ(game.state().board, boardFromText({"######", "#-.r-#", "######"}));
+    // The start was drawn with the man on his goal facing left.
+    bool drawnOnGoal = false;
+    for (const auto& d : f.view.draws) drawnOnGoal |= (d.row == 2 && d.col == 3 && d.code == CELL_MAN_ON_GOAL_LEFT);
+    EXPECT_TRUE(drawnOnGoal);
+}
+
+// ---- the board changing, quitting and strange start boards ---------------------
+
+TEST_F(RecordingTest, quittingDuringAPlaybackEndsItWithTheStateConsistent) {
+    recordThreeMovesAndStepAside();
+    f.pump.duringPause = [&](int index) {
+        if (index == 0) f.pump.quit = true;
+    };
+    rec.playRecording();
+    const GameState& s = game.state();
+    EXPECT_EQ(f.pump.pauses.size(), 1u);
+    EXPECT_EQ(s.board, boardFromText(AFTER_ONE));
+    EXPECT_EQ(s.playbackOn, 0);
+    EXPECT_EQ(s.autoWalkOn, 0);
+    EXPECT_EQ(s.moveSoundLooping, 0);
+    EXPECT_TRUE(s.returnToGameEnabled);
+    EXPECT_TRUE(f.view.enabled(MenuItem::ReturnToGame));
+    EXPECT_TRUE(f.view.windowEnabled);
+    EXPECT_EQ(f.view.animationInterval, 500);
+}
+
+TEST_F(RecordingTest, aPlaybackChosenDuringAWalkEndsTheWalk) {
+    recordThreeMovesAndStepAside();  // the man at (3, 3), free floor to his right
+    ClickNavigator nav(game, f.pump);
+    f.pump.duringPause = [&](int index) {
+        if (index == 0) rec.playRecording();  // pauses 1..3 are the playback's
+        if (index == 4) rec.returnToGame();   // a later pause of the walk, if it went on
+    };
+    nav.clickToMove(6 * 30 + 5, 2 * 30 + 5);  // (3, 7): four steps right
+
+    EXPECT_EQ(f.pump.pauses.size(), 4u);  // one walk step, three playback steps
+    EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
+    EXPECT_EQ(game.state().autoWalkOn, 0);
+    EXPECT_TRUE(game.state().routeKeys.empty());
+    rec.returnToGame();
+    // The board as it was when the playback began: one step of the walk made.
+    EXPECT_EQ(game.state().board, boardFromText({"########", "#---$.-#", "#--r---#", "########"}));
+}
+
+TEST_F(RecordingTest, aStartBoardWithCodesTheGameNeverWritesIsRestoredAsRead) {
+    Board start = boardFromText(ROOM);
+    start.setCell(3, 7, 300);
+    start.setCell(1, 1, -5);
+    writeFile("odd.rec", encodeRecordingFile(encodeLevelMap(start), Keys{KEY_RIGHT}));
+    f.dialogs.files.push_back(path("odd.rec"));
+    play(ROOM);
+    rec.openRecording();
+    ASSERT_TRUE(f.dialogs.messages.empty());
+
+    rec.playRecording();
+
+    Board expected = boardFromText(AFTER_ONE);
+    expected.setCell(3, 7, 300);
+    expected.setCell(1, 1, -5);
+    EXPECT_EQ(game.state().board, expected);
+    bool drawn300 = false;
+    for (const auto& d : f.view.draws) drawn300 |= (d.row == 3 && d.col == 7 && d.code == 300);
+    EXPECT_TRUE(drawn300);
+}
+
+TEST_F(RecordingTest, aStartBoardWithNoManPlaysBackWithEveryStepRefused) {
+    const Picture noMan = {"#####", "#-$.#", "#####"};
+    writeFile("noman.rec", encodeRecordingFile(encodeLevelMap(boardFromText(noMan)), Keys{KEY_RIGHT, KEY_DOWN}));
+    f.dialogs.files.push_back(path("noman.rec"));
+    play(ROOM);
+    rec.openRecording();
+    const int blockedBefore = soundsOf(SoundSlot::Blocked);
+
+    rec.playRecording();
+
+    EXPECT_EQ(game.state().board, boardFromText(noMan));
+    EXPECT_EQ(soundsOf(SoundSlot::Blocked) - blockedBefore, 2);
+    EXPECT_EQ(f.pump.pauses.size(), 2u);
+    EXPECT_TRUE(f.dialogs.messages.empty());  // nothing was completed either
+    rec.returnToGame();
+    EXPECT_EQ(game.state().board, boardFromText(ROOM));
+}
+
+// ---- files -----------------------------------------------------------------------
+
+TEST_F(RecordingTest, savingThenOpeningGivesTheSamePlayback) {
+    recordThreeMovesAndStepAside();
+    const Bytes startMap = game.state().recordedStartMap;
+    f.dialogs.files.push_back(path("game.REC"));
+    rec.saveRecording();
+
+    ASSERT_EQ(f.dialogs.fileRequests.size(), 1u);
+    const auto& save = f.dialogs.fileRequests[0];
+    EXPECT_TRUE(save.save);
+    EXPECT_EQ(save.title, "保存游戏录像");
+    EXPECT_EQ(save.filter, "Tarrik录像文件（*.rec）|*.rec");
+    EXPECT_EQ(save.defaultExtension, ".REC");
+    EXPECT_EQ(save.initialDir, dir.string());
+    EXPECT_TRUE(f.dialogs.messages.empty());
+    const auto written = readWholeFile(path("game.REC"), MAX_RECORDING_FILE_BYTES);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(written->size(), 910u + 3 * 4);
+    EXPECT_EQ(*written, encodeRecordingFile(startMap, Keys{KEY_RIGHT, KEY_RIGHT, KEY_DOWN}));
+
+    // Another recording replaces the held one; opening the file brings it back.
+    rec.startRecording();
+    keys({KEY_UP});
+    rec.stopRecording();
+    f.dialogs.files.push_back(path("game.REC"));
+    f.view.menu.clear();
+    rec.openRecording();
+
+    ASSERT_EQ(f.dialogs.fileRequests.size(), 2u);
+    const auto& open = f.dialogs.fileRequests[1];
+    EXPECT_FALSE(open.save);
+    EXPECT_EQ(open.title, "打开游戏录像");
+    EXPECT_EQ(open.filter, "Tarrik录像文件（*.rec）|*.rec");
+    EXPECT_EQ(open.initialDir, dir.string());
+    EXPECT_EQ(game.state().recordedKeys, (Keys{KEY_RIGHT, KEY_RIGHT, KEY_DOWN}));
+    EXPECT_EQ(game.state().recordedStartMap, startMap);
+    EXPECT_TRUE(f.view.enabled(MenuItem::PlayRecording));  // the Recorded state
+    EXPECT_TRUE(f.view.enabled(MenuItem::SaveRecording));
+    rec.playRecording();
+    EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
+}
+
+TEST_F(RecordingTest, aFileThatIsNoRecordingIsRefusedAndTheHeldOneStaysPlayable) {
+    Bytes good = encodeRecordingFile(encodeLevelMap(boardFromText(ROOM)), Keys{KEY_DOWN});
+    Bytes lowerCase = good;
+    lowerCase[0] = 'z';
+    Bytes oversized = good;
+    oversized.resize(MAX_RECORDING_FILE_BYTES + 4, 0x27);
+    writeFile("text.rec", Bytes{'h', 'e', 'l', 'l', 'o'});
+    writeFile("short.rec", Bytes(good.begin(), good.begin() + 909));
+    writeFile("lower.rec", lowerCase);
+    writeFile("huge.rec", oversized);
+    writeFile("empty.rec", {});
+    std::filesystem::create_directories(dir / "folder.rec");
+    const std::vector<std::string> files = {"text.rec", "short.rec", "lower.rec", "huge.rec",
+                                            "empty.rec", "folder.rec", "missing.rec"};
+
+    recordThreeMovesAndStepAside();
+    const Keys heldKeys = game.state().recordedKeys;
+    const Bytes heldMap = game.state().recordedStartMap;
+    for (const std::string& name : files) {
+        SCOPED_TRACE(name);
+        f.dialogs.messages.clear();
+        f.dialogs.files.push_back(path(name));
+        const auto menus = f.view.menu;
+        rec.openRecording();
+        ASSERT_EQ(f.dialogs.messages.size(), 1u);
+        EXPECT_EQ(f.dialogs.messages[0].text, "选定的文件不是Tarrik的录像文件");
+        EXPECT_EQ(f.dialogs.messages[0].title, "错误");
+        EXPECT_EQ(game.state().recordedKeys, heldKeys);
+        EXPECT_EQ(game.state().recordedStartMap, heldMap);
+        EXPECT_EQ(f.view.menu, menus);
+    }
+    rec.playRecording();
+    EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
+}
+
+TEST_F(RecordingTest, aCancelledDialogChangesNothing) {
+    recordThreeMovesAndStepAside();
+    const auto menus = f.view.menu;
+    rec.saveRecording();
+    rec.openRecording();
+    EXPECT_EQ(f.dialogs.fileRequests.size(), 2u);
+    EXPECT_TRUE(f.dialogs.messages.empty());
+    EXPECT_EQ(game.state().recordedKeys, (Keys{KEY_RIGHT, KEY_RIGHT, KEY_DOWN}));
+    EXPECT_EQ(f.view.menu, menus);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+TEST_F(RecordingTest, aRecordingThatCannotBeWrittenIsReported) {
+    recordThreeMovesAndStepAside();
+    f.dialogs.files.push_back(path("no-such-folder/game.REC"));
+    rec.saveRecording();
+    ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    EXPECT_EQ(f.dialogs.messages[0].text, "录像文件保存失败!");
+    EXPECT_EQ(f.dialogs.messages[0].title, "错误");
+    EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
+    EXPECT_EQ(f.view.animationInterval, 500);
+}
+
+// ---- menus and the clock -----------------------------------------------------------
+
+TEST_F(RecordingTest, eachCommandSetsTheMenuItemsOfItsColumn) {
+    enum Cell { On, Off, Kept };
+    struct Row {
+        MenuItem item;
+        const char* name;
+        Cell levelLoad, start, stop, playing, playbackEnd, returnToGame;
+    };
+    // playbackEnd's undo item follows the undo history, which is not empty here.
+    const std::vector<Row> table = {
+        {MenuItem::StartRecording, "开始录像", On, Off, On, Off, On, Kept},
+        {MenuItem::StopRecording, "停止录像", Off, On, Off, Off, Off, Kept},
+        {MenuItem::SaveRecording, "保存录像", Off, Off, On, Off, On, Kept},
+        {MenuItem::OpenRecording, "打开录像文件", On, Off, On, Off, On, Kept},
+        {MenuItem::PlayRecording, "播放录像", Off, Off, On, Off, On, Kept},
+        {MenuItem::StopPlayback, "停止播放", Off, Off, Off, On, Off, Kept},
+        {MenuItem::ReturnToGame, "返回游戏", Off, Off, Off, Off, On, Off},
+        {MenuItem::Undo, "撤消", Off, Kept, Kept, Off, On, Kept},
+        {MenuItem::Restart, "重来", On, Off, On, Off, On, Kept},
+        {MenuItem::ChooseLevel, "选关", On, Off, On, Off, On, Kept},
+        {MenuItem::DesignMenu, "设计", On, Off, On, Off, On, Kept},
+    };
+    // Each command run from a state where it can be chosen; the menus it set
+    // are those left in the emptied fake.
+    std::map<std::string, std::map<MenuItem, bool>> set;
+    f.levels.records.emplace_back(7, encodeLevelMap(boardFromText(ROOM)));
+    f.view.menu.clear();
+    ASSERT_EQ(game.loadLevel(), 1);
+    set["levelLoad"] = f.view.menu;
+    f.view.menu.clear();
+    rec.startRecording();
+    set["start"] = f.view.menu;
+    keys({KEY_RIGHT});
+    f.view.menu.clear();
+    rec.stopRecording();
+    set["stop"] = f.view.menu;
+    f.view.onClear = [&] { set["playing"] = f.view.menu; };
+    f.view.menu.clear();
+    f.pump.duringPause = [&](int) { f.view.menu.clear(); };  // after the last step only stopPlayback writes
+    const int undoButtonCallsBefore = f.view.undoButtonCalls;
+    rec.playRecording();
+    set["playbackEnd"] = f.view.menu;
+    f.pump.duringPause = nullptr;
+    f.view.onClear = nullptr;
+    f.view.menu.clear();
+    rec.returnToGame();
+    set["returnToGame"] = f.view.menu;
+
+    const std::vector<std::pair<std::string, Cell Row::*>> columns = {
+        {"levelLoad", &Row::levelLoad}, {"start", &Row::start},     {"stop", &Row::stop},
+        {"playing", &Row::playing},     {"playbackEnd", &Row::playbackEnd}, {"returnToGame", &Row::returnToGame},
+    };
+    for (const Row& row : table) {
+        for (const auto& [column, member] : columns) {
+            SCOPED_TRACE(std::string(row.name) + " / " + column);
+            const auto& written = set[column];
+            const auto it = written.find(row.item);
+            switch (row.*member) {
+                case Kept: EXPECT_EQ(it, written.end()); break;
+                case On: ASSERT_NE(it, written.end()); EXPECT_TRUE(it->second); break;
+                case Off: ASSERT_NE(it, written.end()); EXPECT_FALSE(it->second); break;
+            }
+        }
+    }
+    // The playback's own undo settings never touch the toolbar button: the one
+    // call during the playback is the replayed step's, as for any key.
+    EXPECT_EQ(f.view.undoButtonCalls - undoButtonCallsBefore, 1);
+    EXPECT_FALSE(game.state().returnToGameEnabled);
+}
+
+TEST_F(RecordingTest, theEndOfAPlaybackDisablesUndoWhenTheHistoryIsEmpty) {
+    play(ROOM);
+    rec.startRecording();
+    keys({KEY_RIGHT});
+    game.undoLastMove();  // history and recording empty again
+    keys({KEY_DOWN});
+    rec.stopRecording();
+    game.undoLastMove();  // the history is empty, the recording keeps its key
+    ASSERT_TRUE(game.state().undoHistory.empty());
+    rec.playRecording();
+    EXPECT_FALSE(f.view.enabled(MenuItem::Undo));
+    EXPECT_TRUE(f.view.enabled(MenuItem::ReturnToGame));
+}
+
+TEST_F(RecordingTest, everyCommandStopsTheClockFirstAndRestartsItLast) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<void()> command;
+    };
+    writeFile("good.rec", encodeRecordingFile(encodeLevelMap(boardFromText(ROOM)), Keys{KEY_RIGHT}));
+    writeFile("bad.rec", Bytes(920, 0));
+    const std::vector<Case> cases = {
+        {"start", [] {}, [&] { rec.startRecording(); }},
+        {"stop", [&] { rec.startRecording(); }, [&] { rec.stopRecording(); }},
+        {"save cancelled", [] {}, [&] { rec.saveRecording(); }},
+        {"save", [&] { f.dialogs.files.push_back(path("out.rec")); }, [&] { rec.saveRecording(); }},
+        {"save failing", [&] { f.dialogs.files.push_back(path("none/out.rec")); }, [&] { rec.saveRecording(); }},
+        {"open cancelled", [] {}, [&] { rec.openRecording(); }},
+        {"open", [&] { f.dialogs.files.push_back(path("good.rec")); }, [&] { rec.openRecording(); }},
+        {"open refused", [&] { f.dialogs.files.push_back(path("bad.rec")); }, [&] { rec.openRecording(); }},
+        {"play", [] {}, [&] { rec.playRecording(); }},
+        {"playback end", [] {}, [&] { rec.stopPlayback(); }},
+        {"return to game", [] {}, [&] { rec.returnToGame(); }},
+    };
+    play(ROOM);
+    rec.startRecording();
+    keys({KEY_RIGHT});
+    rec.stopRecording();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        f.view.intervals.clear();
+        c.command();
+        ASSERT_GE(f.view.intervals.size(), 2u);
+        EXPECT_EQ(f.view.intervals.front(), 0);
+        EXPECT_EQ(f.view.intervals.back(), 500);
+    }
+}
+
+}  // namespace
+}  // namespace tarrik
