@@ -319,7 +319,8 @@ void MainWindow::openHelp() {
     // A missing help file is no reason to bother the player.
     const QString path = q(session_->helpFilePath());
     if (!QFile::exists(path)) return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (helpOpener_) helpOpener_(path);
+    else QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace tarrik

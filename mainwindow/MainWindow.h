@@ -31,6 +31,8 @@ public:
     void attach(GameSession& session, QtPictureService& pictures);
     // Runs after the settings were saved on closing: ends the process.
     void setQuitHandler(std::function<void()> quit) { quitHandler_ = std::move(quit); }
+    // Opens the help page; by default the desktop's handler for a file URL.
+    void setHelpOpener(std::function<void(const QString& path)> open) { helpOpener_ = std::move(open); }
 
     BoardWidget* board() const { return board_; }
     QAction* menuAction(MenuItem item) const;
@@ -95,6 +97,7 @@ private:
     std::map<int, QAction*> buttons_;
     bool closing_ = false;
     std::function<void()> quitHandler_;
+    std::function<void(const QString&)> helpOpener_;
 };
 
 }  // namespace tarrik

@@ -15,7 +15,6 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tarrik"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tarrik"));
     // Qt's own dialog buttons (确定, 取消, 打开) in Chinese, like the rest of the game.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -1,6 +1,9 @@
 // The main window as a player uses it: keys on the board, the messages the
 // game shows, the menus and toolbar it keeps in step.
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,6 +43,28 @@ class MainWindowTest : public QObject {
             for (Qt::Key k : ks) QTest::keyClick(window.board(), k);
         }
     };
+
+    // Runs `open`, closes the modal window it shows and returns that
+    // window's title (empty when none showed).
+    QString closeModalOpenedBy(const std::function<void()>& open) {
+        QString title;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                title = w->windowTitle();
+                w->close();
+                poll.stop();
+            }
+        });
+        poll.start();
+        QWidget* active = QApplication::activeWindow();
+        open();
+        poll.stop();
+        // Shortcuts reach only the active window; give it back as closing a dialog does.
+        if (active) QApplication::setActiveWindow(active);
+        return title;
+    }
 
 private slots:
     void playsLevelOneToTheEndWithKeys() {
@@ -100,6 +125,123 @@ private slots:
         QCOMPARE(r.session->game().state().soundOn, 1);
         QVERIFY(r.window.toolbarAction(2)->isChecked());
         QVERIFY(r.window.soundAction()->isChecked());
+    }
+
+    void everyMenuItemAndToolbarButtonRunsItsCommand() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QString helpOpened;
+        r.window.setHelpOpener([&](const QString& path) { helpOpened = path; });
+        QFile help(r.dir.path() + "/box.html");
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        GameState& st = r.session->game().state();
+        auto item = [&](const char* menuTitle, const char* text) -> QAction* {
+            for (QAction* menu : r.window.menuBar()->actions())
+                if (menu->text() == QString::fromUtf8(menuTitle))
+                    for (QAction* a : menu->menu()->actions())
+                        if (a->text().section('\t', 0, 0) == QString::fromUtf8(text)) return a;
+            return nullptr;
+        };
+        struct Modal {
+            const char* menu;
+            const char* item;
+            int button;  // -1: menu only
+            const char* title;
+        };
+        for (const Modal& m : {Modal{"&O.功能", "选关", 3, "选关"}, Modal{"&N.设计", "新的想法", 6, "设计关卡"},
+                               Modal{"&N.设计", "编辑方案", 7, "方案设计"}, Modal{"&N.设计", "选择方案", 8, "选择方案"},
+                               Modal{"&H.帮助", "关于", -1, "关于 Tarrik2.2"}}) {
+            QAction* a = item(m.menu, m.item);
+            QVERIFY2(a, m.item);
+            QCOMPARE(closeModalOpenedBy([&] { a->trigger(); }), QString::fromUtf8(m.title));
+            if (m.button >= 0)
+                QCOMPARE(closeModalOpenedBy([&] { r.window.toolbarAction(m.button)->trigger(); }),
+                         QString::fromUtf8(m.title));
+        }
+        r.keys({Qt::Key_Down});
+        item("&O.功能", "撤消")->trigger();
+        QCOMPARE(st.stepCount, 0);
+        r.keys({Qt::Key_Down});
+        item("&O.功能", "重来")->trigger();
+        QCOMPARE(st.manRow, 8);
+        item("&O.功能", "声音")->trigger();
+        QCOMPARE(st.soundOn, 0);
+        item("&R.录像", "开始录像")->trigger();
+        QCOMPARE(st.recordingOn, 1);
+        r.keys({Qt::Key_Down});
+        item("&R.录像", "停止录像")->trigger();
+        QCOMPARE(st.recordingOn, 0);
+        QCOMPARE(st.recordedKeys, std::vector<std::int32_t>{KEY_DOWN});
+        item("&R.录像", "保存录像...")->trigger();
+        item("&R.录像", "打开录像文件...")->trigger();
+        QCOMPARE(r.dialogs.fileRequests.size(), std::size_t(2));
+        QCOMPARE(QString::fromStdString(r.dialogs.fileRequests[0].title), QStringLiteral("保存游戏录像"));
+        QCOMPARE(QString::fromStdString(r.dialogs.fileRequests[1].title), QStringLiteral("打开游戏录像"));
+        item("&R.录像", "播放录像")->trigger();
+        QVERIFY(st.returnToGameEnabled);
+        QVERIFY(item("&R.录像", "返回游戏")->isEnabled());
+        item("&R.录像", "返回游戏")->trigger();
+        QVERIFY(!st.returnToGameEnabled);
+        item("&H.帮助", "帮助")->trigger();
+        QCOMPARE(helpOpened, r.dir.path() + "/box.html");
+        r.window.runToolbarButton(5);  // the separator
+        r.window.runToolbarButton(9);
+        item("&O.功能", "退出")->trigger();
+        QVERIFY(r.session->settingsSaved());
+    }
+
+    void shortcutsReachTheirCommands() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        GameState& st = r.session->game().state();
+        QString helpOpened;
+        r.window.setHelpOpener([&](const QString& path) { helpOpened = path; });
+        QFile help(r.dir.path() + "/box.html");
+        QVERIFY(help.open(QIODevice::WriteOnly));
+        help.close();
+        auto press = [&](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QTest::keyClick(&r.window, Qt::Key(key), mods);
+        };
+        press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(st.soundOn, 0);  // once per press, not twice
+        r.keys({Qt::Key_Down, Qt::Key_Up});
+        press(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(st.stepCount, 1);
+        press(Qt::Key_F2);
+        QCOMPARE(st.stepCount, 0);
+        QCOMPARE(closeModalOpenedBy([&] { press(Qt::Key_F4); }), QStringLiteral("选关"));
+        QCOMPARE(closeModalOpenedBy([&] { press(Qt::Key_N, Qt::ControlModifier); }), QStringLiteral("设计关卡"));
+        QCOMPARE(closeModalOpenedBy([&] { press(Qt::Key_P, Qt::ControlModifier); }), QStringLiteral("方案设计"));
+        press(Qt::Key_F1);
+        QCOMPARE(helpOpened, r.dir.path() + "/box.html");
+        press(Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(r.session->settingsSaved());
+    }
+
+    void itemAndButtonStatesFollowTheGame() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QAction* undoItem = r.window.menuAction(MenuItem::Undo);
+        QAction* undoButton = r.window.toolbarAction(0);
+        QVERIFY(!undoItem->isEnabled() && !undoButton->isEnabled());
+        QVERIFY(r.window.menuAction(MenuItem::StartRecording)->isEnabled());
+        QVERIFY(!r.window.menuAction(MenuItem::PlayRecording)->isEnabled());
+        r.keys({Qt::Key_Left});  // refused, still taken in
+        QVERIFY(undoItem->isEnabled() && undoButton->isEnabled());
+        r.window.toolbarAction(0)->trigger();
+        QVERIFY(!undoItem->isEnabled() && !undoButton->isEnabled());
+        r.session->recording().startRecording();
+        QVERIFY(!r.window.menuAction(MenuItem::Restart)->isEnabled());
+        QVERIFY(!r.window.designMenu()->menuAction()->isEnabled());
+        QVERIFY(r.window.toolbarAction(1)->isEnabled());  // toolbar buttons keep their state
+        r.window.toolbarAction(1)->trigger();  // a restart ends the recording
+        QVERIFY(r.window.menuAction(MenuItem::Restart)->isEnabled());
+        QVERIFY(r.window.designMenu()->menuAction()->isEnabled());
+        QVERIFY(!r.window.menuAction(MenuItem::StopRecording)->isEnabled());
+        r.window.toolbarAction(2)->trigger();
+        QVERIFY(!r.window.soundAction()->isChecked());
+        QVERIFY(!r.window.toolbarAction(2)->isChecked());
     }
 
     void undoAndRestartReachTheGame() {

@@ -29,7 +29,8 @@ QString QtDialogs::qtFilter(const std::string& filter) {
 
 MessageResult QtDialogs::messageBox(const std::string& text, const std::string& title, MessageButtons buttons) {
     QMessageBox box(parent_);
-    box.setWindowTitle(title.empty() ? QApplication::applicationDisplayName() : q(title));
+    // The game's name stands where a message has no title of its own.
+    box.setWindowTitle(title.empty() ? QStringLiteral("Tarrik") : q(title));
     box.setText(q(text));
     if (buttons == MessageButtons::OkCancel) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
