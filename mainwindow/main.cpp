@@ -3,8 +3,10 @@
 #include <QLocale>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 
 #include "assets/BuiltInAssets.h"
+#include "mainwindow/BoardWidget.h"
 #include "mainwindow/GameSession.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/qt/QtDialogs.h"
@@ -43,7 +45,17 @@ int main(int argc, char* argv[]) {
     bool started = false;
     QTimer::singleShot(0, &window, [&] {
         started = session.startUp();
-        if (!started) QApplication::exit(0);
+        if (!started) {
+            QApplication::exit(0);
+            return;
+        }
+        // End-to-end tests click on squares of the board; its place on the
+        // screen depends on the fonts of the menu and toolbar above it.
+        if (qEnvironmentVariableIsSet("TARRIK_TEST_REPORT_BOARD")) {
+            const QPoint at = window.board()->mapToGlobal(QPoint(0, 0));
+            std::printf("board at %d %d\n", at.x(), at.y());
+            std::fflush(stdout);
+        }
     });
     const int code = QApplication::exec();
     return started ? code : 0;

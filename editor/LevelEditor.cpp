@@ -1,0 +1,163 @@
+#include "editor/LevelEditor.h"
+
+#include "core/LevelMap.h"
+#include "editor/LevelNumber.h"
+#include "platform/TextCodec.h"
+
+namespace tarrik {
+
+namespace {
+
+// The palette board that shows the floor: its picture covers the square a
+// moved man leaves behind.
+constexpr int FLOOR_PALETTE_BOARD = 5;
+
+constexpr int CANVAS_WIDTH = BOARD_COLS * CELL_PIXELS;
+constexpr int CANVAS_HEIGHT = BOARD_ROWS * CELL_PIXELS;
+
+}  // namespace
+
+CellCode paletteCode(int board) {
+    switch (board) {
+        case 2: return CELL_EMPTY;
+        case 3: return CELL_GOAL;
+        case 4: return CELL_BOX;
+        case 5: return CELL_FLOOR;
+        case 6: return CELL_MAN_DOWN;
+        case 7: return CELL_BOX_ON_GOAL;
+        default: return CELL_WALL;  // board 8
+    }
+}
+
+void LevelEditor::resetEditor() {
+    levelAdded_ = false;
+    canvas_.clearCanvas();
+    grid_ = Board{};
+    for (int board = FIRST_PALETTE_BOARD; board <= LAST_PALETTE_BOARD; ++board)
+        canvas_.drawTileOnBoard(board, paletteCode(board));
+    canvas_.drawTileOnBoard(LEFT_SELECTION_BOARD, CELL_WALL);
+    canvas_.drawTileOnBoard(RIGHT_SELECTION_BOARD, CELL_FLOOR);
+    leftTile_ = CELL_WALL;
+    rightTile_ = CELL_FLOOR;
+    manRow_ = manCol_ = 0;
+    fillLevelList();
+}
+
+void LevelEditor::fillLevelList() {
+    list_.clear();
+    for (const ListedRecord& record : store_.listLevelRecords().items)
+        if (levelNumberFromText(record.name) >= FIRST_EDITOR_LEVEL) list_.push_back({record.name, record.recordNumber});
+    selected_ = -1;
+    canvas_.showLevelList(list_);
+}
+
+void LevelEditor::selectTile(EditorButton button, int board) {
+    if (board < FIRST_PALETTE_BOARD || board > LAST_PALETTE_BOARD) return;
+    canvas_.copyBoard(board, button == EditorButton::Left ? LEFT_SELECTION_BOARD : RIGHT_SELECTION_BOARD);
+    tileOf(button) = paletteCode(board);
+}
+
+void LevelEditor::paintCell(EditorButton button, int x, int y) {
+    if (x < 0 || y < 0 || x >= CANVAS_WIDTH || y >= CANVAS_HEIGHT) return;
+    const int row = y / CELL_PIXELS + 1;
+    const int col = x / CELL_PIXELS + 1;
+    const CellCode tile = tileOf(button);
+    canvas_.copyBoardToCanvas(button == EditorButton::Left ? LEFT_SELECTION_BOARD : RIGHT_SELECTION_BOARD, row, col);
+    // Compared by place rather than by code: a foreign map may hold a second
+    // man code, and painting over that stray one must not forget the real man.
+    if (row == manRow_ && col == manCol_) manRow_ = manCol_ = 0;
+    grid_.setCell(row, col, tile);
+    if (tile == CELL_MAN_DOWN) {
+        if (manRow_ != 0) {
+            canvas_.copyBoardToCanvas(FLOOR_PALETTE_BOARD, manRow_, manCol_);
+            grid_.setCell(manRow_, manCol_, CELL_FLOOR);
+        }
+        manRow_ = row;
+        manCol_ = col;
+    }
+}
+
+const LevelListItem* LevelEditor::selectedItem() const {
+    if (selected_ < 0 || selected_ >= static_cast<int>(list_.size())) return nullptr;
+    return &list_[static_cast<std::size_t>(selected_)];
+}
+
+void LevelEditor::selectListItem(int index) {
+    selected_ = index >= 0 && index < static_cast<int>(list_.size()) ? index : -1;
+    loadLevelIntoEditor();
+}
+
+void LevelEditor::loadLevelIntoEditor() {
+    const LevelListItem* item = selectedItem();
+    if (item == nullptr || !store_.findEditorLevel(item->text)) return;
+    const Bytes map = store_.readCurrentLevelMap();
+    if (map.size() != LEVEL_MAP_BYTES) return;
+    manRow_ = manCol_ = 0;
+    for (int k = 0; k < BOARD_CELLS; ++k) {
+        const int row = k / BOARD_COLS + 1;
+        const int col = k % BOARD_COLS + 1;
+        const CellCode code = readInt32LE(map.data() + 4 * k);
+        grid_.setCell(row, col, code);
+        if (code == CELL_MAN_DOWN) {
+            manRow_ = row;
+            manCol_ = col;
+        }
+        canvas_.drawTileOnCanvas(row, col, code);
+    }
+}
+
+void LevelEditor::saveAsNewLevel() {
+    if (manRow_ == 0) {
+        dialogs_.messageBox("没有人的游戏!", "");
+        return;
+    }
+    int boxes = 0, goals = 0;
+    for (CellCode code : grid_.cells) {
+        if (code == CELL_BOX) ++boxes;
+        if (code == CELL_GOAL) ++goals;
+    }
+    if (boxes != goals) {
+        dialogs_.messageBox("箱子数和放箱子的地方数不等!", "");
+        return;
+    }
+    // Each stored level bears one number, so this ends within the number of
+    // records; a number freed by a deletion is taken again.
+    int n = FIRST_EDITOR_LEVEL;
+    while (store_.findLevelRecord(n)) ++n;
+    if (!store_.addLevelRecord(n, encodeLevelMap(grid_))) {
+        // Resetting here would wipe a drawing that exists nowhere else; keep
+        // it on the canvas so the player can try again.
+        dialogs_.messageBox("保存失败!", "");
+        return;
+    }
+    dialogs_.messageBox("已添加为第" + std::to_string(n) + "号地图", "");
+    resetEditor();
+    levelAdded_ = true;
+}
+
+void LevelEditor::updateSelectedLevel() {
+    const LevelListItem* item = selectedItem();
+    if (item == nullptr) {
+        saveAsNewLevel();
+        return;
+    }
+    if (dialogs_.messageBox("这个操作将会覆盖第" + gbkToUtf8(item->text) + "号地图,确定吗?", "",
+                            MessageButtons::OkCancel) != MessageResult::Ok)
+        return;
+    // Overwriting is the player's deliberate choice, so a half-finished grid
+    // (no man, boxes and goals unequal) is stored as it is.
+    store_.rewriteLevelMap(item->recordNumber, encodeLevelMap(grid_));
+}
+
+void LevelEditor::deleteSelectedLevel() {
+    const LevelListItem* item = selectedItem();
+    if (item == nullptr) return;
+    if (dialogs_.messageBox("这个操作将会删除第" + gbkToUtf8(item->text) + "号地图,确定吗?", "",
+                            MessageButtons::OkCancel) != MessageResult::Ok)
+        return;
+    // The purge renumbers the records after the deleted one, so the list's
+    // record numbers must be read afresh.
+    if (store_.deleteEditorLevel(item->text)) fillLevelList();
+}
+
+}  // namespace tarrik

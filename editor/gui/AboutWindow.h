@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+#include "editor/AboutScene.h"
+
+class QTimer;
+
+namespace tarrik {
+
+class BoardWidget;
+class GameSession;
+
+// Shows no text: a little level in which the man pushes a box round a wall,
+// drawn with the chosen schemes' pictures, while the background music plays.
+// The music plays whether or not the game's sound is on, and stops when the
+// window is destroyed.
+class AboutWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit AboutWindow(GameSession& session, QWidget* parent = nullptr);
+    ~AboutWindow() override;
+
+    // 时钟1: the next step of the scene. The timer is stopped while the step
+    // is worked and started afresh after it, so ticks never pile up.
+    void tick();
+
+    const AboutAnimation& animation() const { return animation_; }
+    BoardWidget* scene() const { return scene_; }
+    QTimer* timer() const { return timer_; }
+
+private:
+    void drawScene();
+
+    GameSession& session_;
+    AboutAnimation animation_;
+    BoardWidget* scene_ = nullptr;
+    QTimer* timer_ = nullptr;
+};
+
+}  // namespace tarrik
