@@ -8,59 +8,20 @@
 #include "core/BuiltInLevels.h"
 #include "core/LevelMap.h"
 #include "platform/ProfileFile.h"
-#include "platform/testing/BoardText.h"
-#include "platform/testing/Fakes.h"
+#include "platform/testing/GameFixture.h"
 
 namespace tarrik {
 namespace {
 
 using testing::boardFromText;
 using testing::FakeServices;
+using testing::slotBytes;
 
-// Sound slots hold one distinct byte each, so a test can tell which played.
-Bytes slotBytes(SoundSlot s) { return Bytes{static_cast<std::uint8_t>(10 + static_cast<int>(s))}; }
-
-class GameTest : public ::testing::Test {
+class GameTest : public testing::GameFixture<> {
 protected:
-    GameTest() : game({f.view, f.sound, f.dialogs, f.levels, f.pump}) {
-        for (int i = 0; i < SOUND_SLOT_COUNT; ++i) game.state().sounds.all[i] = slotBytes(SoundSlot(i));
-        dir = std::filesystem::temp_directory_path() /
-              ("tarrik-game-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        game.state().programDir = dir.string();
-    }
-    ~GameTest() override { std::filesystem::remove_all(dir); }
-
-    // Puts a board in play as a level load would, without the store.
-    void play(const std::vector<std::string>& rows) {
-        GameState& s = game.state();
-        s.board = boardFromText(rows);
-        s.manRow = s.manCol = 0;
-        s.boxesOffGoal = 0;
-        for (int r = 1; r <= BOARD_ROWS; ++r)
-            for (int c = 1; c <= BOARD_COLS; ++c) {
-                const CellCode code = s.board.cellAt(r, c);
-                if (isMan(code)) s.manRow = r, s.manCol = c;
-                if (code == CELL_BOX) ++s.boxesOffGoal;
-            }
-    }
-    void storeLevel(int level, const std::vector<std::string>& rows) {
-        f.levels.records.emplace_back(level, encodeLevelMap(boardFromText(rows)));
-    }
-    std::vector<Bytes> soundsPlayed() const {
-        std::vector<Bytes> out;
-        for (const auto& p : f.sound.plays) out.push_back(p.data);
-        return out;
-    }
     int bestScore(int level) const {
         return ProfileFile(game.settingsPath()).getInt("box", "box" + std::to_string(level), 0);
     }
-
-    FakeServices f;
-    Game game;
-    std::filesystem::path dir;
 };
 
 // ---- moves and pushes ------------------------------------------------------
@@ -103,15 +64,9 @@ TEST_F(GameTest, arrowKeysWalkPushOrRefuseByTheCellsAhead) {
         Game g({fresh.view, fresh.sound, fresh.dialogs, fresh.levels, fresh.pump});
         for (int i = 0; i < SOUND_SLOT_COUNT; ++i) g.state().sounds.all[i] = slotBytes(SoundSlot(i));
         g.state().recordingOn = 1;  // keeps the level-solved flow out of this table
-        g.state().board = boardFromText(c.before);
+        testing::putInPlay(g.state(), c.before);
         GameState& s = g.state();
-        int boxes = 0;
-        for (int r = 1; r <= BOARD_ROWS; ++r)
-            for (int col = 1; col <= BOARD_COLS; ++col) {
-                if (isMan(s.board.cellAt(r, col))) s.manRow = r, s.manCol = col;
-                boxes += s.board.cellAt(r, col) == CELL_BOX;
-            }
-        s.boxesOffGoal = boxes;
+        const int boxes = s.boxesOffGoal;
         const int manRow = s.manRow, manCol = s.manCol;
 
         EXPECT_EQ(g.applyArrowKey(c.key), 0);

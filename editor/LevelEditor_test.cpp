@@ -7,7 +7,7 @@
 
 #include "core/Game.h"
 #include "core/LevelMap.h"
-#include "platform/TestScratchDir.h"
+#include "platform/testing/ScratchDir.h"
 #include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 using testing::boardFromText;
 using testing::FakeDialogs;
-using testing_support::ScratchDir;
+using testing::ScratchDir;
 
 // Records what the editor asked the window to show.
 class FakeCanvas : public LevelEditorCanvas {

@@ -10,35 +10,17 @@
 #include <ostream>
 
 #include "core/LevelMap.h"
-#include "platform/testing/BoardText.h"
-#include "platform/testing/Fakes.h"
+#include "platform/testing/GameFixture.h"
 
 namespace tarrik {
-
-// Failure messages show boards as pictures, not as bytes.
-void PrintTo(const Board& board, std::ostream* os) {
-    *os << "\n";
-    for (int r = 1; r <= BOARD_ROWS; ++r) {
-        for (int c = 1; c <= BOARD_COLS; ++c) {
-            const CellCode code = board.cellAt(r, c);
-            const char* chars = " #-$.??*";
-            if (code >= 0 && code <= 7 && chars[code] != '?') *os << chars[code];
-            else if (isMan(code)) *os << (isManOnGoal(code) ? "ULRD" : "ulrd")[((code - 1) % 10) / 2];
-            else *os << '?';
-        }
-        *os << "\n";
-    }
-}
 
 namespace {
 
 using testing::boardFromText;
 using testing::FakeServices;
+using testing::slotBytes;
 
 using Keys = std::vector<std::int32_t>;
-
-// Sound slots hold one distinct byte each, so a test can tell which played.
-Bytes slotBytes(SoundSlot s) { return Bytes{static_cast<std::uint8_t>(10 + static_cast<int>(s))}; }
 
 // Pads a picture with walls to the whole board.
 std::vector<std::string> walled(std::vector<std::string> rows) {
@@ -51,42 +33,10 @@ std::vector<std::string> walled(std::vector<std::string> rows) {
 int xOf(int col) { return (col - 1) * CELL_PIXELS + CELL_PIXELS / 2; }
 int yOf(int row) { return (row - 1) * CELL_PIXELS + CELL_PIXELS / 2; }
 
-class NavigationTest : public ::testing::Test {
+class NavigationTest : public testing::GameFixture<> {
 protected:
-    NavigationTest() {
-        for (int i = 0; i < SOUND_SLOT_COUNT; ++i) game.state().sounds.all[i] = slotBytes(SoundSlot(i));
-        dir = std::filesystem::temp_directory_path() /
-              ("tarrik-nav-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        game.state().programDir = dir.string();
-    }
-    ~NavigationTest() override { std::filesystem::remove_all(dir); }
-
-    // Puts a board in play as a level load would, without the store.
-    void play(const std::vector<std::string>& rows) {
-        GameState& s = game.state();
-        s.board = boardFromText(rows);
-        s.manRow = s.manCol = 0;
-        s.boxesOffGoal = 0;
-        for (int r = 1; r <= BOARD_ROWS; ++r)
-            for (int c = 1; c <= BOARD_COLS; ++c) {
-                const CellCode code = s.board.cellAt(r, c);
-                if (isMan(code)) s.manRow = r, s.manCol = c;
-                if (code == CELL_BOX) ++s.boxesOffGoal;
-            }
-    }
-    void storeLevel(int level, const std::vector<std::string>& rows) {
-        f.levels.records.emplace_back(level, encodeLevelMap(boardFromText(rows)));
-    }
     void leftClick(int row, int col) { nav.clickToMove(xOf(col), yOf(row)); }
     void rightClick(int row, int col) { nav.clickToPushLine(xOf(col), yOf(row)); }
-    std::vector<Bytes> soundsPlayed() const {
-        std::vector<Bytes> out;
-        for (const auto& p : f.sound.plays) out.push_back(p.data);
-        return out;
-    }
     int loopingMoveSounds() const {
         int n = 0;
         for (const auto& p : f.sound.plays) n += (p.data == slotBytes(SoundSlot::Move) && p.looping) ? 1 : 0;
@@ -99,10 +49,7 @@ protected:
         EXPECT_EQ(s.moveSoundLooping, 0);
     }
 
-    FakeServices f;
-    Game game{{f.view, f.sound, f.dialogs, f.levels, f.pump}};
     ClickNavigator nav{game, f.pump};
-    std::filesystem::path dir;
 };
 
 // ---- pixels ---------------------------------------------------------------

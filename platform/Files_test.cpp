@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/TestScratchDir.h"
+#include "platform/testing/ScratchDir.h"
 
 namespace tarrik {
 namespace {
 
-using testing_support::ScratchDir;
-using testing_support::fileContent;
-using testing_support::putFile;
+using testing::ScratchDir;
+using testing::fileContent;
+using testing::putFile;
 
 std::vector<std::string> entriesOf(const std::string& dir) {
     std::vector<std::string> names;

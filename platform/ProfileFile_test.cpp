@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/TestScratchDir.h"
+#include "platform/testing/ScratchDir.h"
 
 namespace tarrik {
 namespace {
 
-using testing_support::ScratchDir;
-using testing_support::fileContent;
-using testing_support::putFile;
+using testing::ScratchDir;
+using testing::fileContent;
+using testing::putFile;
 
 const std::string kDefaultGbk = "\xC4\xAC\xC8\xCF\xB7\xBD\xB0\xB8";  // "默认方案"
 

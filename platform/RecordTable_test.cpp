@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/TestScratchDir.h"
+#include "platform/testing/ScratchDir.h"
 
 namespace tarrik {
 namespace {
 
-using testing_support::ScratchDir;
-using testing_support::fileContent;
-using testing_support::putFile;
+using testing::ScratchDir;
+using testing::fileContent;
+using testing::putFile;
 
 const char* const kTable = "Z-VEK";
 const char* const kKind = "方案类型";

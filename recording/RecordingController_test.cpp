@@ -13,26 +13,10 @@
 #include "core/LevelMap.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/Files.h"
-#include "platform/testing/BoardText.h"
-#include "platform/testing/Fakes.h"
+#include "platform/testing/GameFixture.h"
 #include "recording/RecordingFile.h"
 
 namespace tarrik {
-
-// Failure messages show boards as pictures, not as bytes.
-void PrintTo(const Board& board, std::ostream* os) {
-    *os << "\n";
-    for (int r = 1; r <= BOARD_ROWS; ++r) {
-        for (int c = 1; c <= BOARD_COLS; ++c) {
-            const CellCode code = board.cellAt(r, c);
-            const char* chars = " #-$.??*";
-            if (code >= 0 && code <= 7 && chars[code] != '?') *os << chars[code];
-            else if (isMan(code)) *os << (isManOnGoal(code) ? "ULRD" : "ulrd")[((code - 1) % 10) / 2];
-            else *os << '?';
-        }
-        *os << "\n";
-    }
-}
 
 namespace {
 
@@ -40,7 +24,7 @@ using testing::boardFromText;
 using Keys = std::vector<std::int32_t>;
 using Picture = std::vector<std::string>;
 
-Bytes slotBytes(SoundSlot s) { return Bytes{static_cast<std::uint8_t>(10 + static_cast<int>(s))}; }
+using testing::slotBytes;
 
 // The fake view, also logging the order of the clock's settings and letting
 // a test look at the menus at the moment a playback clears the board.
@@ -78,32 +62,10 @@ const Picture ROOM = {"########",
                       "#------#",
                       "########"};
 
-class RecordingTest : public ::testing::Test {
+class RecordingTest : public testing::GameFixture<Services> {
 protected:
-    RecordingTest() {
-        for (int i = 0; i < SOUND_SLOT_COUNT; ++i) game.state().sounds.all[i] = slotBytes(SoundSlot(i));
-        dir = std::filesystem::temp_directory_path() /
-              ("tarrik-rec-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        game.state().programDir = dir.string();
-        game.state().currentLevel = 7;
-    }
-    ~RecordingTest() override { std::filesystem::remove_all(dir); }
+    RecordingTest() { game.state().currentLevel = 7; }
 
-    void play(const Picture& rows) {
-        GameState& s = game.state();
-        s.board = boardFromText(rows);
-        s.manRow = s.manCol = 0;
-        s.boxesOffGoal = 0;
-        for (int r = 1; r <= BOARD_ROWS; ++r)
-            for (int c = 1; c <= BOARD_COLS; ++c) {
-                const CellCode code = s.board.cellAt(r, c);
-                if (isMan(code)) s.manRow = r, s.manCol = c;
-                if (code == CELL_BOX) ++s.boxesOffGoal;
-            }
-    }
     void keys(const Keys& ks) {
         for (std::int32_t k : ks) game.applyArrowKey(k);
     }
@@ -117,7 +79,7 @@ protected:
         rec.stopRecording();
         keys({KEY_LEFT});
     }
-    std::string path(const std::string& name) const { return (dir / name).string(); }
+    std::string path(const std::string& name) const { return scratch.file(name); }
     void writeFile(const std::string& name, const Bytes& bytes) {
         std::ofstream out(path(name), std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -128,10 +90,7 @@ protected:
         return n;
     }
 
-    Services f;
-    Game game{{f.view, f.sound, f.dialogs, f.levels, f.pump}};
     RecordingController rec{game, f.pump};
-    std::filesystem::path dir;
 };
 
 const Picture AFTER_ONE = {"########", "#-r$-.-#", "#------#", "########"};
@@ -403,7 +362,7 @@ TEST_F(RecordingTest, savingThenOpeningGivesTheSamePlayback) {
     EXPECT_EQ(save.title, "保存游戏录像");
     EXPECT_EQ(save.filter, "Tarrik录像文件（*.rec）|*.rec");
     EXPECT_EQ(save.defaultExtension, ".REC");
-    EXPECT_EQ(save.initialDir, dir.string());
+    EXPECT_EQ(save.initialDir, scratch.path());
     EXPECT_TRUE(f.dialogs.messages.empty());
     const auto written = readWholeFile(path("game.REC"), MAX_RECORDING_FILE_BYTES);
     ASSERT_TRUE(written.has_value());
@@ -423,7 +382,7 @@ TEST_F(RecordingTest, savingThenOpeningGivesTheSamePlayback) {
     EXPECT_FALSE(open.save);
     EXPECT_EQ(open.title, "打开游戏录像");
     EXPECT_EQ(open.filter, "Tarrik录像文件（*.rec）|*.rec");
-    EXPECT_EQ(open.initialDir, dir.string());
+    EXPECT_EQ(open.initialDir, scratch.path());
     EXPECT_EQ(game.state().recordedKeys, (Keys{KEY_RIGHT, KEY_RIGHT, KEY_DOWN}));
     EXPECT_EQ(game.state().recordedStartMap, startMap);
     EXPECT_TRUE(f.view.enabled(MenuItem::PlayRecording));  // the Recorded state
@@ -443,7 +402,7 @@ TEST_F(RecordingTest, aFileThatIsNoRecordingIsRefusedAndTheHeldOneStaysPlayable)
     writeFile("lower.rec", lowerCase);
     writeFile("huge.rec", oversized);
     writeFile("empty.rec", {});
-    std::filesystem::create_directories(dir / "folder.rec");
+    std::filesystem::create_directories(scratch.file("folder.rec"));
     const std::vector<std::string> files = {"text.rec", "short.rec", "lower.rec", "huge.rec",
                                             "empty.rec", "folder.rec", "missing.rec"};
 
@@ -476,7 +435,7 @@ TEST_F(RecordingTest, aCancelledDialogChangesNothing) {
     EXPECT_TRUE(f.dialogs.messages.empty());
     EXPECT_EQ(game.state().recordedKeys, (Keys{KEY_RIGHT, KEY_RIGHT, KEY_DOWN}));
     EXPECT_EQ(f.view.menu, menus);
-    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 }
 
 TEST_F(RecordingTest, aRecordingThatCannotBeWrittenIsReported) {
@@ -486,7 +445,7 @@ TEST_F(RecordingTest, aRecordingThatCannotBeWrittenIsReported) {
     ASSERT_EQ(f.dialogs.messages.size(), 1u);
     EXPECT_EQ(f.dialogs.messages[0].text, "录像文件保存失败!");
     EXPECT_EQ(f.dialogs.messages[0].title, "错误");
-    EXPECT_FALSE(std::filesystem::exists(dir / "no-such-folder"));
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("no-such-folder")));
     EXPECT_EQ(f.view.animationInterval, 500);
 }
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "assets/BuiltInAssets.h"
-#include "platform/TestScratchDir.h"
+#include "platform/testing/ScratchDir.h"
 #include "platform/testing/Fakes.h"
 
 namespace tarrik {
 namespace {
 
 using testing::FakePictures;
-using testing_support::ScratchDir;
+using testing::ScratchDir;
 
 const GbkText DEFAULT_NAME(DEFAULT_SCHEME_NAME);
 

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "assets/BuiltInAssets.h"
-#include "platform/TestScratchDir.h"
+#include "platform/testing/ScratchDir.h"
 
 namespace tarrik {
 namespace {
 
-using testing_support::fileContent;
-using testing_support::putFile;
-using testing_support::ScratchDir;
+using testing::fileContent;
+using testing::putFile;
+using testing::ScratchDir;
 
 const GbkText DEFAULT_NAME(DEFAULT_SCHEME_NAME);
 const GbkText SCENE(KIND_SCENE_SCHEME);

@@ -14,7 +14,7 @@
 #include <stdexcept>
 
 #include "mainwindow/GameSession.h"
-#include "platform/TestScratchDir.h"
+#include "platform/testing/ScratchDir.h"
 #include "platform/qt/QtPictureService.h"
 #include "platform/testing/Fakes.h"
 
@@ -35,7 +35,7 @@ inline Bytes solidPicture(QColor colour) {
 }
 
 struct TestGame {
-    testing_support::ScratchDir dir{testing_support::ScratchDir::Enter::Yes};
+    testing::ScratchDir dir{testing::ScratchDir::Enter::Yes};
     FakeView view;
     FakeSound sound;
     FakeDialogs dialogs;

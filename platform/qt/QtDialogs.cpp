@@ -17,14 +17,19 @@ QString QtDialogs::qtFilter(const std::string& filter) {
     const QString f = q(filter);
     const auto bar = f.indexOf('|');
     if (bar < 0) return f;
-    QString patterns = f.mid(bar + 1);
-    patterns.replace(';', ' ');
+    // File names are case-sensitive here but the patterns were written for a
+    // desktop where they are not: "*.rec" must still list the game's own
+    // "x.REC" files, so each pattern is offered in both cases.
+    QStringList patterns;
+    for (const QString& p : f.mid(bar + 1).split(';', Qt::SkipEmptyParts))
+        for (const QString& variant : {p, p.toLower(), p.toUpper()})
+            if (!patterns.contains(variant)) patterns << variant;
     QString description = f.left(bar);
     // A description that already shows its patterns in brackets would show
     // them twice; Qt reads the patterns from the last bracket pair.
     const auto open = description.lastIndexOf(QRegularExpression(QStringLiteral("[(（]")));
     if (open >= 0) description = description.left(open);
-    return description + QStringLiteral(" (") + patterns + QStringLiteral(")");
+    return description + QStringLiteral(" (") + patterns.join(' ') + QStringLiteral(")");
 }
 
 MessageResult QtDialogs::messageBox(const std::string& text, const std::string& title, MessageButtons buttons) {

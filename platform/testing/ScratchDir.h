@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace tarrik::testing_support {
+namespace tarrik::testing {
 
 class ScratchDir {
 public:
@@ -58,4 +58,4 @@ inline std::string fileContent(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace tarrik::testing_support
+}  // namespace tarrik::testing

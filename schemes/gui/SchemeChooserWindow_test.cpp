@@ -1,0 +1,190 @@
+#include "schemes/gui/SchemeChooserWindow.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "assets/BuiltInAssets.h"
+#include "mainwindow/Windows.h"
+#include "platform/ProfileFile.h"
+#include "schemes/gui/SchemeListCombo.h"
+#include "schemes/gui/SchemeWindowTestSupport.h"
+
+using namespace tarrik;
+using namespace tarrik::testing;
+
+namespace {
+
+const GbkText DEFAULT_NAME(DEFAULT_SCHEME_NAME);
+
+// GB18030 cannot decode these bytes: shown, the name turns into U+FFFD.
+const GbkText UNDECODABLE_NAME("\x81\x30xy");
+
+QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(QString::fromUtf8(name)); }
+
+bool sameTiles(const TilePictures& a, const TilePictures& b) { return a.entries == b.entries; }
+
+}  // namespace
+
+class SchemeChooserWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void missingDefaultMusicIsAppendedBeforeListing();
+    void cancelAndCloseBoxChangeNothing_data();
+    void cancelAndCloseBoxChangeNothing();
+    void okWithoutChangesLoadsFirstListedSchemeOfEachKind();
+    void emptySelectionLoadsBuiltInSetUnderDefaultName();
+    void settingsFileKeepsOldNamesUntilQuitting();
+};
+
+void SchemeChooserWindowTest::missingDefaultMusicIsAppendedBeforeListing() {
+    TestGame g;
+    g.openStore();
+    QVERIFY(g.session.store().deleteRecordNumber(3));  // the default music scheme
+    QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, "abc", pictureSet(6, Qt::red)));
+    QCOMPARE(g.recordCount(), 3);
+
+    SchemeChooserWindow w(g.session);
+
+    QCOMPARE(g.recordCount(), 4);
+    QCOMPARE(g.text(4, FIELD_KIND), GbkText(KIND_MUSIC_SCHEME));
+    QCOMPARE(g.text(4, FIELD_NAME), DEFAULT_NAME);
+    QCOMPARE(g.field(4, 8), builtInSounds()[7]);
+    QCOMPARE(w.musicBox()->count(), 1);
+    QCOMPARE(recordAt(*w.musicBox(), 0).recordNumber, 4);
+    // The store's last record is the kind's only one: the list ends with no selection.
+    QCOMPARE(w.musicBox()->currentIndex(), -1);
+    QCOMPARE(w.sceneBox()->count(), 2);
+    QCOMPARE(w.sceneBox()->currentText(), QStringLiteral("默认方案"));
+    QCOMPARE(w.sceneBox()->itemText(1), QStringLiteral("abc"));
+    QCOMPARE(w.manBox()->currentIndex(), 0);
+    QVERIFY(!w.chooserAccepted());
+}
+
+void SchemeChooserWindowTest::cancelAndCloseBoxChangeNothing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("取消") << "cancel";
+    QTest::newRow("close box") << "close";
+    QTest::newRow("Escape") << "escape";
+}
+
+void SchemeChooserWindowTest::cancelAndCloseBoxChangeNothing() {
+    QFETCH(QString, how);
+    TestGame g;
+    g.openStore();
+    QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, "abc", pictureSet(6, Qt::red)));
+    g.session.names() = {"abc", DEFAULT_NAME, DEFAULT_NAME};
+    g.session.reloadSchemes();
+    const TilePictures tilesBefore = g.session.tiles();
+    const SoundSlots soundsBefore = g.session.game().state().sounds;
+    g.view.draws.clear();
+    g.view.clears = 0;
+
+    QString offered;
+    whenShown<SchemeChooserWindow>([&](SchemeChooserWindow& w) {
+        offered = w.sceneBox()->currentText();
+        if (how == "cancel") QTest::mouseClick(button(w, "按钮2"), Qt::LeftButton);
+        else if (how == "close") w.close();
+        else QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    const bool accepted = showSchemeChooserWindow(g.session, nullptr);
+    g.session.schemeChooserClosed(accepted);
+
+    // Accepting would have chosen the first listed scene scheme, not "abc".
+    QCOMPARE(offered, QStringLiteral("默认方案"));
+    QVERIFY(!accepted);
+    QCOMPARE(g.session.names().sceneSchemeName, GbkText("abc"));
+    QCOMPARE(g.session.names().manSchemeName, DEFAULT_NAME);
+    QVERIFY(sameTiles(g.session.tiles(), tilesBefore));
+    QCOMPARE(g.pictures.image(g.session.tiles()[0]).pixelColor(0, 0), QColor(Qt::red));
+    QVERIFY(g.session.game().state().sounds.all == soundsBefore.all);
+    QVERIFY(g.view.draws.empty());
+    QCOMPARE(g.view.clears, 0);
+}
+
+void SchemeChooserWindowTest::okWithoutChangesLoadsFirstListedSchemeOfEachKind() {
+    TestGame g;
+    g.openStore();
+    // Scene: the first listed is a scheme whose name does not decode; the
+    // default comes back behind it. Man and music: the defaults come first.
+    QVERIFY(g.session.store().deleteRecordNumber(1));
+    QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, UNDECODABLE_NAME, pictureSet(6, Qt::blue)));
+    QVERIFY(g.session.store().addScheme(KIND_MAN_SCHEME, "m2", pictureSet(8, Qt::green)));
+    g.session.names() = {DEFAULT_NAME, "m2", DEFAULT_NAME};
+    g.session.reloadSchemes();
+    QCOMPARE(g.pictures.image(g.session.tiles()[51]).pixelColor(0, 0), QColor(Qt::green));
+    g.view.draws.clear();
+
+    int listed = -1, selected = -2;
+    whenShown<SchemeChooserWindow>([&](SchemeChooserWindow& w) {
+        listed = w.sceneBox()->count();
+        selected = w.sceneBox()->currentIndex();
+        QTest::mouseClick(button(w, "按钮1"), Qt::LeftButton);
+    });
+    const bool accepted = showSchemeChooserWindow(g.session, nullptr);
+    g.session.schemeChooserClosed(accepted);
+
+    QCOMPARE(listed, 2);
+    QCOMPARE(selected, 0);
+    QVERIFY(accepted);
+    // The stored bytes, not what the list shows: only they find the record again.
+    QCOMPARE(g.session.names().sceneSchemeName, UNDECODABLE_NAME);
+    QCOMPARE(g.session.names().manSchemeName, DEFAULT_NAME);
+    QCOMPARE(g.session.names().musicSchemeName, DEFAULT_NAME);
+    QCOMPARE(g.pictures.image(g.session.tiles()[0]).pixelColor(0, 0), QColor(Qt::blue));
+    QCOMPARE(g.pictures.image(g.session.tiles()[51]), decoded(builtInManPictures()[0]));
+    QCOMPARE(g.view.draws.size(), std::size_t{14 * 16});
+}
+
+void SchemeChooserWindowTest::emptySelectionLoadsBuiltInSetUnderDefaultName() {
+    TestGame g;
+    g.openStore();
+    // The only scene scheme is the store's last record and has been edited.
+    QVERIFY(g.session.store().deleteRecordNumber(1));
+    QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, DEFAULT_NAME, pictureSet(6, Qt::red)));
+    g.session.names() = {DEFAULT_NAME, DEFAULT_NAME, DEFAULT_NAME};
+    g.session.reloadSchemes();
+    QCOMPARE(g.pictures.image(g.session.tiles()[0]).pixelColor(0, 0), QColor(Qt::red));
+
+    int listed = -1, selected = -2;
+    whenShown<SchemeChooserWindow>([&](SchemeChooserWindow& w) {
+        listed = w.sceneBox()->count();
+        selected = w.sceneBox()->currentIndex();
+        QTest::mouseClick(button(w, "按钮1"), Qt::LeftButton);
+    });
+    const bool accepted = showSchemeChooserWindow(g.session, nullptr);
+    QCOMPARE(listed, 1);
+    QCOMPARE(selected, -1);
+    QVERIFY(accepted);
+    QCOMPARE(g.session.names().sceneSchemeName, GbkText());
+    g.session.schemeChooserClosed(accepted);
+
+    QCOMPARE(g.session.names().sceneSchemeName, DEFAULT_NAME);
+    const QImage shown = g.pictures.image(g.session.tiles()[0]);
+    QCOMPARE(shown, decoded(builtInScenePictures()[0]));
+    QVERIFY(shown.pixelColor(0, 0) != QColor(Qt::red));
+}
+
+void SchemeChooserWindowTest::settingsFileKeepsOldNamesUntilQuitting() {
+    TestGame g;
+    const GbkText oldScene("\xBE\xC9\xB3\xA1\xBE\xB0");  // 旧场景, in no store
+    const std::string ini = "[config]\r\ngui=" + oldScene + "\r\nren=" + DEFAULT_NAME + "\r\nsound=" + DEFAULT_NAME +
+                            "\r\n[sound]\r\nsound=1\r\n";
+    testing::putFile(g.dir.file("box.ini"), ini);
+    QVERIFY(g.session.startUp());
+    QCOMPARE(g.session.names().sceneSchemeName, oldScene);
+
+    whenShown<SchemeChooserWindow>([](SchemeChooserWindow& w) { QTest::mouseClick(button(w, "按钮1"), Qt::LeftButton); });
+    const bool accepted = showSchemeChooserWindow(g.session, nullptr);
+    g.session.schemeChooserClosed(accepted);
+
+    QVERIFY(accepted);
+    QCOMPARE(g.session.names().sceneSchemeName, DEFAULT_NAME);
+    QCOMPARE(testing::fileContent(g.dir.file("box.ini")), ini);
+
+    g.session.saveSettingsAndQuit();
+    QCOMPARE(ProfileFile(g.dir.file("box.ini")).getString("config", "gui", "missing"), DEFAULT_NAME);
+}
+
+QTEST_MAIN(SchemeChooserWindowTest)
+#include "SchemeChooserWindow_test.moc"
