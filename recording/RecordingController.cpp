@@ -14,20 +14,28 @@ namespace {
 
 constexpr int ANIMATION_MS = 500;
 
-struct MenuSetting {
-    MenuItem item;
-    bool enabled;
-};
+// While a recording or a playback runs, only the command that stops it can
+// be chosen from the recording menu, and restart, level selection and the
+// design menu wait too.
+void setBusyMenus(Game& game, MenuItem stopCommand) {
+    for (MenuItem item : {MenuItem::StartRecording, MenuItem::StopRecording, MenuItem::SaveRecording,
+                          MenuItem::OpenRecording, MenuItem::PlayRecording, MenuItem::StopPlayback,
+                          MenuItem::Restart, MenuItem::ChooseLevel, MenuItem::DesignMenu})
+        game.view().setMenuItemEnabled(item, item == stopCommand);
+    game.setReturnToGameEnabled(false);
+}
 
-void setMenus(Game& game, std::initializer_list<MenuSetting> settings) {
-    for (const MenuSetting& s : settings) {
-        // The item 返回游戏 and the flag that keeps arrow keys off a finished
-        // playback must never disagree.
-        if (s.item == MenuItem::ReturnToGame)
-            game.setReturnToGameEnabled(s.enabled);
-        else
-            game.view().setMenuItemEnabled(s.item, s.enabled);
-    }
+// A recording is held: it can be played, saved or replaced. `showing` is
+// whether a finished playback is on show, which 返回游戏 ends.
+void setHeldMenus(Game& game, bool showing) {
+    for (MenuItem item : {MenuItem::StartRecording, MenuItem::SaveRecording, MenuItem::OpenRecording,
+                          MenuItem::PlayRecording, MenuItem::Restart, MenuItem::ChooseLevel, MenuItem::DesignMenu})
+        game.view().setMenuItemEnabled(item, true);
+    game.view().setMenuItemEnabled(MenuItem::StopRecording, false);
+    game.view().setMenuItemEnabled(MenuItem::StopPlayback, false);
+    // The item and the flag that keeps arrow keys off a finished playback
+    // must never disagree.
+    game.setReturnToGameEnabled(showing);
 }
 
 }  // namespace
@@ -56,16 +64,7 @@ void RecordingController::startRecording() {
     GameState& st = game_.state();
     stopClock();
     st.recordingOn = 1;
-    setMenus(game_, {{MenuItem::StartRecording, false},
-                     {MenuItem::StopRecording, true},
-                     {MenuItem::SaveRecording, false},
-                     {MenuItem::OpenRecording, false},
-                     {MenuItem::PlayRecording, false},
-                     {MenuItem::StopPlayback, false},
-                     {MenuItem::ReturnToGame, false},
-                     {MenuItem::Restart, false},
-                     {MenuItem::ChooseLevel, false},
-                     {MenuItem::DesignMenu, false}});
+    setBusyMenus(game_, MenuItem::StopRecording);
     st.recordedKeys.clear();
     st.recordedStartMap = encodeLevelMap(st.board);
     startClock();
@@ -74,16 +73,7 @@ void RecordingController::startRecording() {
 void RecordingController::stopRecording() {
     stopClock();
     game_.state().recordingOn = 0;
-    setMenus(game_, {{MenuItem::StartRecording, true},
-                     {MenuItem::StopRecording, false},
-                     {MenuItem::SaveRecording, true},
-                     {MenuItem::OpenRecording, true},
-                     {MenuItem::PlayRecording, true},
-                     {MenuItem::StopPlayback, false},
-                     {MenuItem::ReturnToGame, false},
-                     {MenuItem::Restart, true},
-                     {MenuItem::ChooseLevel, true},
-                     {MenuItem::DesignMenu, true}});
+    setHeldMenus(game_, false);
     startClock();
 }
 
@@ -135,17 +125,8 @@ void RecordingController::playRecording() {
 
     stopClock();
     st.playbackOn = 1;
-    setMenus(game_, {{MenuItem::StartRecording, false},
-                     {MenuItem::StopRecording, false},
-                     {MenuItem::SaveRecording, false},
-                     {MenuItem::OpenRecording, false},
-                     {MenuItem::PlayRecording, false},
-                     {MenuItem::StopPlayback, true},
-                     {MenuItem::ReturnToGame, false},
-                     {MenuItem::Undo, false},
-                     {MenuItem::Restart, false},
-                     {MenuItem::ChooseLevel, false},
-                     {MenuItem::DesignMenu, false}});
+    setBusyMenus(game_, MenuItem::StopPlayback);
+    view.setMenuItemEnabled(MenuItem::Undo, false);
     // A replay started while the end of a playback is on show keeps the game
     // board saved by the first one: that is the board to return to.
     if (st.savedGameMap.empty()) st.savedGameMap = encodeLevelMap(st.board);
@@ -183,16 +164,7 @@ void RecordingController::stopPlayback() {
     // The menu item only: the toolbar's undo button keeps its state, and
     // undo does nothing anyway while the playback's end is on show.
     game_.view().setMenuItemEnabled(MenuItem::Undo, !st.undoHistory.empty());
-    setMenus(game_, {{MenuItem::StartRecording, true},
-                     {MenuItem::StopRecording, false},
-                     {MenuItem::SaveRecording, true},
-                     {MenuItem::OpenRecording, true},
-                     {MenuItem::PlayRecording, true},
-                     {MenuItem::StopPlayback, false},
-                     {MenuItem::ReturnToGame, true},
-                     {MenuItem::Restart, true},
-                     {MenuItem::ChooseLevel, true},
-                     {MenuItem::DesignMenu, true}});
+    setHeldMenus(game_, true);
     startClock();
 }
 
