@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The real program's level editor and level selection: a level drawn with the
+# mouse is saved as 101, chosen with 选关 and played to its end.
+set -u
+binary=$(realpath "$1")
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$binary"
+fi
+. "$(dirname "$0")/lib.sh"
+
+start_game "$binary"
+keys ctrl+n
+editor=$(timeout 20 xdotool search --sync --all --pid "$pid" --name "^设计关卡\$" | head -n 1)
+[ -n "$editor" ] || fail "the level editor did not open"
+xdotool windowfocus --sync "$editor"
+eval "$(xdotool getwindowgeometry --shell "$editor")"   # X and Y of the editor's client area
+
+# Window-relative points of the editor's controls, as laid out.
+press_at() { xdotool mousemove $((X + $1)) $((Y + $2)) click "${3:-1}"; sleep 0.15; }
+paint() { press_at $((1 + ($2 - 1) * 30 + 15)) $((1 + ($1 - 1) * 30 + 15)) "${3:-1}"; }
+palette() {  # column 0 or 1, row 0..3 of the palette
+    press_at $((484 + (${1} == 0 ? 4 : 41) + 15)) $((27 + 10 + $2 * 37 + 15)) 1
+}
+
+for col in 4 5 6 7 8; do paint 4 "$col"; paint 6 "$col"; done   # walls: the left button's first tile
+paint 5 4; paint 5 8
+palette 0 2; paint 5 5      # the man
+palette 0 1; paint 5 6      # a box
+palette 1 0; paint 5 7      # a goal
+press_at 526 301            # 保存为新地图
+confirm_message "Tarrik"
+xdotool windowfocus --sync "$editor"
+press_at 526 405            # 退出
+sleep 0.5
+focus_main
+
+keys F4
+chooser=$(timeout 20 xdotool search --sync --all --pid "$pid" --name "^选关\$" | head -n 1)
+[ -n "$chooser" ] || fail "the level selection did not open"
+xdotool windowfocus --sync "$chooser"
+xdotool type "101"
+xdotool key Return
+sleep 0.5
+focus_main
+title=$(xdotool getwindowname "$main_window")
+[ "$title" = "Tarrik2.2 你现在推的是101关" ] || fail "caption after choosing 101: $title"
+keys Right
+confirm_message "恭喜"
+title=$(xdotool getwindowname "$main_window")
+[ "$title" = "Tarrik2.2 你现在推的是1关" ] || fail "after the last level the game goes back to 1: $title"
+keys ctrl+q
+wait_for_exit || fail "exit code $?"
+grep -qx "box101=1" box.ini || fail "no best score for level 101: $(cat box.ini)"
+echo "e2e: a level drawn in the editor was saved as 101, chosen and solved"
