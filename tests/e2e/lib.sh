@@ -42,3 +42,24 @@ wait_for_exit() {
     kill "$pid"
     fail "the program did not end"
 }
+
+# Types a path into the file dialog with the given title and confirms it.
+answer_file_dialog() {
+    local dialog
+    dialog=$(timeout 20 xdotool search --sync --all --pid "$pid" --name "^$1\$" | head -n 1)
+    [ -n "$dialog" ] || fail "no file dialog titled $1"
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$2"
+    xdotool key Return
+    sleep 0.8
+    focus_main
+}
+
+# Waits for the board position the program reports when asked to
+# (TARRIK_TEST_REPORT_BOARD) and sets board_x and board_y.
+read_board_position() {
+    for _ in $(seq 1 25); do grep -q "^board at" stdout.log && break; sleep 0.2; done
+    read -r _ _ board_x board_y < <(grep "^board at" stdout.log) || fail "no board position reported"
+}

@@ -11,8 +11,7 @@ fi
 
 export TARRIK_TEST_REPORT_BOARD=1
 start_game "$binary"
-for _ in $(seq 1 25); do grep -q "^board at" stdout.log && break; sleep 0.2; done
-read -r _ _ board_x board_y < <(grep "^board at" stdout.log) || fail "no board position reported"
+read_board_position
 
 # Clicks the centre of square (row, col) with a mouse button.
 click_square() {
@@ -28,20 +27,6 @@ recording_menu() {
     xdotool key Return
     sleep 0.5
 }
-# Types a path into the file dialog with the given title and confirms it.
-answer_file_dialog() {
-    local dialog
-    dialog=$(timeout 20 xdotool search --sync --all --pid "$pid" --name "^$1\$" | head -n 1)
-    [ -n "$dialog" ] || fail "no file dialog titled $1"
-    xdotool windowfocus --sync "$dialog"
-    sleep 0.3
-    xdotool key ctrl+a
-    xdotool type --delay 20 "$2"
-    xdotool key Return
-    sleep 0.8
-    focus_main
-}
-
 recording_menu 0                  # 开始录像
 click_square 7 9 1                # left: the man walks up one square
 click_square 7 11 3               # right: the box beside him goes right onto the goal
