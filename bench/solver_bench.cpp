@@ -1,0 +1,66 @@
+// The solver over the 100 built-in levels: time and nodes per level, and
+// all of them in one go. Each level should take well under a second and
+// the whole set under thirty.
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "core/BuiltInLevels.h"
+#include "tools/LevelText.h"
+#include "tools/Solver.h"
+
+namespace {
+
+tarrik::TextLevel builtIn(int n) {
+    const auto map = tarrik::builtInLevel(n);
+    tarrik::Board board;
+    for (int i = 0; i < tarrik::BOARD_CELLS && map.size() == 896; ++i) {
+        const std::uint8_t* p = map.data() + i * 4;
+        board.cells[static_cast<std::size_t>(i)] = static_cast<tarrik::CellCode>(
+            static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+    }
+    return tarrik::textLevelFromBoard(board);
+}
+
+void BM_SolveLevel(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const tarrik::TextLevel level = builtIn(n);
+    tarrik::SolveResult r;
+    for (auto _ : state) {
+        r = tarrik::solveLevel(level);
+        benchmark::DoNotOptimize(r.pushes);
+    }
+    if (r.status != tarrik::SolveStatus::Solved) {
+        state.SkipWithError("level not solved");
+        return;
+    }
+    state.counters["nodes"] = static_cast<double>(r.nodes);
+    state.counters["pushes"] = r.pushes;
+    state.counters["moves"] = r.moves;
+}
+BENCHMARK(BM_SolveLevel)->DenseRange(1, tarrik::BUILT_IN_LEVEL_COUNT)->Unit(benchmark::kMillisecond);
+
+void BM_SolveAllLevels(benchmark::State& state) {
+    std::vector<tarrik::TextLevel> levels;
+    for (int n = 1; n <= tarrik::BUILT_IN_LEVEL_COUNT; ++n) levels.push_back(builtIn(n));
+    double nodes = 0;
+    int solved = 0;
+    for (auto _ : state) {
+        nodes = 0;
+        solved = 0;
+        for (const auto& level : levels) {
+            const tarrik::SolveResult r = tarrik::solveLevel(level);
+            nodes += static_cast<double>(r.nodes);
+            solved += r.status == tarrik::SolveStatus::Solved;
+        }
+    }
+    state.counters["nodes"] = nodes;
+    state.counters["solved"] = solved;
+}
+BENCHMARK(BM_SolveAllLevels)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,107 @@
+// The level generator: its refusals and its promises.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/Generator.h"
+#include "tools/LevelText.h"
+
+namespace tarrik {
+namespace {
+
+TextLevel level(const char* text) {
+    const LevelFile file = readLevelText(text);
+    EXPECT_EQ(file.levels.size(), 1u) << file.error;
+    return file.levels.empty() ? TextLevel{} : file.levels[0];
+}
+
+TEST(GreedyPolicy, solvesLevelsThatAskNoThought) {
+    EXPECT_TRUE(greedySolves(level("#####\n#@$.#\n#####")));
+    EXPECT_TRUE(greedySolves(level("#######\n#@$ . #\n# $ . #\n#     #\n#######")));
+}
+
+TEST(GreedyPolicy, failsWhereTheNearestGoalMustWait) {
+    // Pushing the top box onto the nearer goal first shuts the other box
+    // out; the solution parks the top box on the far goal first.
+    const TextLevel lv = level("######\n#..$ #\n# $# #\n#  @ #\n######");
+    EXPECT_FALSE(greedySolves(lv));
+    EXPECT_EQ(solveLevel(lv).status, SolveStatus::Solved);
+}
+
+TEST(CanonicalForm, isTheSameUnderRotationMirroringAndTheMansPlaceInHisArea) {
+    const TextLevel a = level("######\n#..$ #\n# $# #\n#  @ #\n######");
+    const TextLevel mirrored = level("######\n# $..#\n# #$ #\n# @  #\n######");
+    const TextLevel turned = level("#####\n#.  #\n#.$ #\n#$#@#\n#   #\n#####");
+    const TextLevel manMoved = level("######\n#..$ #\n# $# #\n#@   #\n######");
+    const TextLevel other = level("######\n#..$ #\n# $# #\n#   @#\n## ###\n######");
+    const TextLevel boxMoved = level("######\n#..$ #\n#  #$#\n#  @ #\n######");
+    EXPECT_EQ(canonicalForm(a), canonicalForm(mirrored));
+    EXPECT_EQ(canonicalForm(a), canonicalForm(turned));
+    EXPECT_EQ(canonicalForm(a), canonicalForm(manMoved));
+    EXPECT_NE(canonicalForm(a), canonicalForm(other));
+    EXPECT_NE(canonicalForm(a), canonicalForm(boxMoved));
+}
+
+// The first seed from 1 on that gives a level with these settings.
+std::optional<GeneratedLevel> firstLevel(const GeneratorSettings& settings, std::uint64_t& seed) {
+    for (seed = 1; seed < 400; ++seed) {
+        Attempt a = generateLevel(seed, settings);
+        if (a.level) return a.level;
+    }
+    return std::nullopt;
+}
+
+TEST(Generator, makesTheSameLevelFromTheSameSeed) {
+    GeneratorSettings settings;
+    settings.rows = 7;
+    settings.cols = 8;
+    settings.boxes = 4;
+    settings.minPushes = 8;
+    settings.maxPushes = 20;
+    std::uint64_t seed = 0;
+    const auto first = firstLevel(settings, seed);
+    ASSERT_TRUE(first.has_value());
+    const Attempt again = generateLevel(seed, settings);
+    ASSERT_TRUE(again.level.has_value());
+    EXPECT_EQ(writeLevelText(again.level->level), writeLevelText(first->level));
+    EXPECT_EQ(again.level->solve.solution, first->solve.solution);
+}
+
+TEST(Generator, keepsItsPromisesAboutEveryLevelItReturns) {
+    struct Case {
+        int rows, cols, boxes, minPushes, maxPushes;
+    };
+    const Case cases[] = {{6, 6, 3, 5, 12}, {8, 9, 5, 15, 25}, {10, 12, 7, 25, 45}};
+    for (const auto& c : cases) {
+        GeneratorSettings settings;
+        settings.rows = c.rows;
+        settings.cols = c.cols;
+        settings.boxes = c.boxes;
+        settings.minPushes = c.minPushes;
+        settings.maxPushes = c.maxPushes;
+        std::uint64_t seed = 0;
+        const auto g = firstLevel(settings, seed);
+        ASSERT_TRUE(g.has_value()) << c.boxes << " boxes";
+        const TextLevel& lv = g->level;
+        const std::string text = writeLevelText(lv);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(storedMapProblem(lv), "");
+        EXPECT_LE(lv.height, c.rows + 2);
+        EXPECT_LE(lv.width, c.cols + 2);
+        EXPECT_EQ(text.find('*'), std::string::npos) << "a box starts on a goal";
+        EXPECT_EQ(text.find('+'), std::string::npos) << "the man starts on a goal";
+        int boxes = 0;
+        for (char ch : lv.cells) boxes += ch == '$';
+        EXPECT_EQ(boxes, c.boxes);
+        const SolveResult r = solveLevel(lv);
+        ASSERT_EQ(r.status, SolveStatus::Solved);
+        EXPECT_EQ(r.pushes, g->solve.pushes);
+        EXPECT_GE(r.pushes, c.minPushes);
+        EXPECT_LE(r.pushes, c.maxPushes);
+        EXPECT_FALSE(greedySolves(lv));
+    }
+}
+
+}  // namespace
+}  // namespace tarrik

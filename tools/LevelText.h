@@ -1,0 +1,70 @@
+#pragma once
+
+// Levels in the community's text notation:
+//   '#' wall, '@' man, '+' man on a goal, '$' box, '*' box on a goal,
+//   '.' goal, ' ', '-' or '_' floor.
+// Levels are separated by blank lines; a line starting with ';' is a comment,
+// and the last comment before a level is taken as its title.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Board.h"
+#include "platform/Bytes.h"
+
+namespace tarrik {
+
+// One level as written, on a rectangular grid: ragged rows are padded with
+// floor, and floor columns shared by every row on the left are dropped.
+// Cells hold only '#', ' ', '.', '$', '*', '@' and '+'.
+struct TextLevel {
+    std::string title;
+    int firstLine = 0;  // 1-based line of the level's first row in its file
+    int height = 0;
+    int width = 0;
+    std::vector<char> cells;  // row-major, height * width
+
+    char at(int row, int col) const { return cells[static_cast<std::size_t>(row * width + col)]; }
+    char& at(int row, int col) { return cells[static_cast<std::size_t>(row * width + col)]; }
+};
+
+struct LevelFile {
+    std::vector<TextLevel> levels;
+    std::string error;  // empty when the whole text was read; else names the line and the reason
+};
+
+LevelFile readLevelText(std::string_view text);
+
+// The level in the notation, one row a line, trailing floor trimmed.
+std::string writeLevelText(const TextLevel& level);
+
+// Why the level cannot become a built-in level map (no man, two men, a man on
+// a goal, boxes and goals in different numbers, no boxes, not closed by
+// walls, larger than the board, a box or goal the man cannot reach); empty
+// when it can.
+std::string storedMapProblem(const TextLevel& level);
+
+// The level centred on the 14 x 16 board: the odd row of margin goes to the
+// bottom, the odd column to the right. Cells the man can reach through
+// non-wall cells become floor, goals or boxes; walls stay walls; everything
+// else is CELL_EMPTY. The man is CELL_MAN_DOWN.
+// Precondition: storedMapProblem(level) is empty.
+Board storedBoard(const TextLevel& level);
+
+// A board read back into the notation: walls, and the floor, goals, boxes
+// and man of the cells that hold them; every other cell becomes outside
+// floor. The picture is cropped to the cells that are not CELL_EMPTY.
+TextLevel textLevelFromBoard(const Board& board);
+
+// The 896-byte stored form: 224 little-endian int32 codes, row-major.
+Bytes storedMapBytes(const Board& board);
+
+// The built-in block from a level file: 100 maps of 896 bytes, levels missing
+// from the file left zero. Returns an empty string and fills `block` and
+// `levelCount` on success; otherwise a message naming the level (number and
+// line) and the reason, and `block` is left empty.
+std::string builtInBlockFromText(std::string_view text, Bytes& block, int& levelCount);
+
+}  // namespace tarrik

@@ -1,0 +1,563 @@
+#include "tools/Solver.h"
+
+#include "tools/Assignment.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <queue>
+#include <vector>
+
+namespace tarrik {
+
+namespace {
+
+// Squares the man can reach are numbered row-major, so the lowest number he
+// can reach is the top-left one. A level with more reachable squares than
+// this is refused rather than searched.
+constexpr int MAX_SQUARES = 256;
+constexpr int MAX_BOXES = MAX_ASSIGNMENT;
+constexpr int UNREACHABLE = 1 << 20;
+
+using Bits = std::array<std::uint64_t, MAX_SQUARES / 64>;
+inline bool has(const Bits& b, int i) { return (b[static_cast<std::size_t>(i >> 6)] >> (i & 63)) & 1u; }
+inline void put(Bits& b, int i) { b[static_cast<std::size_t>(i >> 6)] |= std::uint64_t{1} << (i & 63); }
+inline void drop(Bits& b, int i) { b[static_cast<std::size_t>(i >> 6)] &= ~(std::uint64_t{1} << (i & 63)); }
+
+// Directions in LURD order of their letters below; d ^ 1 is the opposite.
+constexpr int DROW[4] = {-1, 1, 0, 0};
+constexpr int DCOL[4] = {0, 0, -1, 1};
+constexpr char MOVE_LETTER[4] = {'u', 'd', 'l', 'r'};
+constexpr char PUSH_LETTER[4] = {'U', 'D', 'L', 'R'};
+
+std::uint64_t splitMix(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
+// The level reduced to the squares the man can ever stand on or push to.
+struct Maze {
+    int squares = 0;
+    std::vector<std::array<int, 4>> next;  // -1 where a wall is
+    Bits goals{};
+    Bits boxes{};
+    int boxCount = 0;
+    int man = 0;
+    std::vector<int> goalList;
+    std::vector<std::uint8_t> dead;            // no goal can be reached from here
+    std::vector<std::vector<int>> goalDistance;  // [goal][square]: pushes ignoring other boxes
+    std::string error;
+};
+
+Maze buildMaze(const TextLevel& level) {
+    Maze m;
+    const int h = level.height, w = level.width;
+    auto wallAt = [&](int r, int c) { return r < 0 || c < 0 || r >= h || c >= w || level.at(r, c) == '#'; };
+    int men = 0, manCell = -1;
+    for (int i = 0; i < h * w; ++i) {
+        const char ch = level.cells[static_cast<std::size_t>(i)];
+        if (ch == '@' || ch == '+') {
+            ++men;
+            manCell = i;
+        }
+    }
+    if (men != 1) {
+        m.error = men == 0 ? "the level has no man" : "the level has more than one man";
+        return m;
+    }
+    std::vector<int> index(static_cast<std::size_t>(h * w), -1);
+    std::vector<int> todo{manCell};
+    index[static_cast<std::size_t>(manCell)] = 0;
+    while (!todo.empty()) {
+        const int cell = todo.back();
+        todo.pop_back();
+        for (int d = 0; d < 4; ++d) {
+            const int r = cell / w + DROW[d], c = cell % w + DCOL[d];
+            if (wallAt(r, c) || index[static_cast<std::size_t>(r * w + c)] >= 0) continue;
+            index[static_cast<std::size_t>(r * w + c)] = 0;
+            todo.push_back(r * w + c);
+        }
+    }
+    int goalCount = 0;
+    std::vector<int> cellOf;
+    for (int i = 0; i < h * w; ++i) {
+        const char ch = level.cells[static_cast<std::size_t>(i)];
+        const bool box = ch == '$' || ch == '*';
+        const bool goal = ch == '.' || ch == '*' || ch == '+';
+        if (index[static_cast<std::size_t>(i)] < 0) {
+            if ((box || goal) && ch != '*') {
+                m.error = "a box or goal lies outside the man's area";
+                return m;
+            }
+            continue;
+        }
+        if (static_cast<int>(cellOf.size()) >= MAX_SQUARES) {
+            m.error = "the level has more than " + std::to_string(MAX_SQUARES) + " open squares";
+            return m;
+        }
+        const int s = static_cast<int>(cellOf.size());
+        index[static_cast<std::size_t>(i)] = s;
+        cellOf.push_back(i);
+        if (box) {
+            put(m.boxes, s);
+            ++m.boxCount;
+        }
+        if (goal) {
+            put(m.goals, s);
+            m.goalList.push_back(s);
+            ++goalCount;
+        }
+        if (i == manCell) m.man = s;
+    }
+    if (m.boxCount != goalCount) {
+        m.error = "the level has " + std::to_string(m.boxCount) + " boxes but " + std::to_string(goalCount) + " goals";
+        return m;
+    }
+    if (m.boxCount > MAX_BOXES) {
+        m.error = "the level has more than " + std::to_string(MAX_BOXES) + " boxes";
+        return m;
+    }
+    m.squares = static_cast<int>(cellOf.size());
+    m.next.resize(static_cast<std::size_t>(m.squares));
+    for (int s = 0; s < m.squares; ++s) {
+        const int cell = cellOf[static_cast<std::size_t>(s)];
+        for (int d = 0; d < 4; ++d) {
+            const int r = cell / w + DROW[d], c = cell % w + DCOL[d];
+            m.next[static_cast<std::size_t>(s)][static_cast<std::size_t>(d)] =
+                wallAt(r, c) ? -1 : index[static_cast<std::size_t>(r * w + c)];
+        }
+    }
+    // Distances by pulling each goal's box backwards: a pull from x to y
+    // needs the man on y and room for him to step back beyond it.
+    m.dead.assign(static_cast<std::size_t>(m.squares), 1);
+    for (int g : m.goalList) {
+        std::vector<int> dist(static_cast<std::size_t>(m.squares), UNREACHABLE);
+        std::vector<int> queue{g};
+        dist[static_cast<std::size_t>(g)] = 0;
+        for (std::size_t qi = 0; qi < queue.size(); ++qi) {
+            const int x = queue[qi];
+            for (int d = 0; d < 4; ++d) {
+                const int y = m.next[static_cast<std::size_t>(x)][static_cast<std::size_t>(d)];
+                if (y < 0) continue;
+                const int z = m.next[static_cast<std::size_t>(y)][static_cast<std::size_t>(d)];
+                if (z < 0 || dist[static_cast<std::size_t>(y)] != UNREACHABLE) continue;
+                dist[static_cast<std::size_t>(y)] = dist[static_cast<std::size_t>(x)] + 1;
+                queue.push_back(y);
+            }
+        }
+        for (int s = 0; s < m.squares; ++s) {
+            if (dist[static_cast<std::size_t>(s)] != UNREACHABLE) m.dead[static_cast<std::size_t>(s)] = 0;
+        }
+        m.goalDistance.push_back(std::move(dist));
+    }
+    return m;
+}
+
+struct Node {
+    Bits boxes;
+    std::uint64_t hash;
+    std::uint32_t parent;
+    std::uint32_t moves;
+    std::uint16_t pushes;
+    std::uint16_t bound;
+    std::uint8_t man;   // where the man stands after the push that made this node
+    std::uint8_t norm;  // top-left square the man can reach
+    std::uint8_t from;  // the pushed box's square before the push
+    std::uint8_t dir;
+    std::uint8_t closed;
+};
+
+constexpr std::uint16_t NO_BOUND = 0xffff;
+
+class Search {
+public:
+    Search(const Maze& maze, const SolverLimits& limits) : m_(maze), limits_(limits) {
+        std::uint64_t seed = 0x7a11c0de5eedull;
+        for (int i = 0; i < MAX_SQUARES; ++i) {
+            boxKey_[static_cast<std::size_t>(i)] = splitMix(seed);
+            manKey_[static_cast<std::size_t>(i)] = splitMix(seed);
+        }
+        const auto n = static_cast<std::size_t>(m_.squares);
+        seen_.assign(n, 0);
+        dist_.assign(n, 0);
+        queue_.resize(n);
+        pathFrom_.assign(n, -1);
+        cost_.resize(static_cast<std::size_t>(m_.boxCount * m_.boxCount));
+    }
+
+    SolveResult run();
+
+private:
+    // Breadth-first walk of the man from `start` around `boxes`; fills dist_
+    // for the squares marked with the returned stamp and queue_[0..count).
+    std::uint32_t walk(int start, const Bits& boxes, int& count);
+    int topLeft(int start, const Bits& boxes);
+    int matchingBound(const Bits& boxes);
+    bool frozen(int s, const Bits& boxes, Bits& fixed, std::vector<int>& group);
+    bool freezeDeadlock(int s, const Bits& boxes);
+    std::uint32_t find(const Bits& boxes, int norm, std::uint64_t hash) const;
+    void insert(std::uint32_t idx);
+    std::string lurd(std::uint32_t goalNode);
+
+    const Maze& m_;
+    SolverLimits limits_;
+    std::array<std::uint64_t, MAX_SQUARES> boxKey_{};
+    std::array<std::uint64_t, MAX_SQUARES> manKey_{};
+    std::vector<Node> nodes_;
+    std::vector<std::uint32_t> table_;  // node index + 1; 0 is an empty slot
+    std::vector<std::uint32_t> seen_;
+    std::uint32_t stamp_ = 0;
+    std::vector<int> dist_;
+    std::vector<int> queue_;
+    std::vector<int> pathFrom_;
+    std::vector<int> cost_;
+    std::vector<int> group_;
+    std::vector<int> reach_;
+    std::vector<int> steps_;
+};
+
+std::uint32_t Search::walk(int start, const Bits& boxes, int& count) {
+    const std::uint32_t stamp = ++stamp_;
+    count = 0;
+    queue_[static_cast<std::size_t>(count++)] = start;
+    seen_[static_cast<std::size_t>(start)] = stamp;
+    dist_[static_cast<std::size_t>(start)] = 0;
+    for (int qi = 0; qi < count; ++qi) {
+        const int x = queue_[static_cast<std::size_t>(qi)];
+        for (int d = 0; d < 4; ++d) {
+            const int y = m_.next[static_cast<std::size_t>(x)][static_cast<std::size_t>(d)];
+            if (y < 0 || seen_[static_cast<std::size_t>(y)] == stamp || has(boxes, y)) continue;
+            seen_[static_cast<std::size_t>(y)] = stamp;
+            dist_[static_cast<std::size_t>(y)] = dist_[static_cast<std::size_t>(x)] + 1;
+            pathFrom_[static_cast<std::size_t>(y)] = d;
+            queue_[static_cast<std::size_t>(count++)] = y;
+        }
+    }
+    return stamp;
+}
+
+int Search::topLeft(int start, const Bits& boxes) {
+    int count = 0;
+    walk(start, boxes, count);
+    int best = start;
+    for (int i = 0; i < count; ++i) best = std::min(best, queue_[static_cast<std::size_t>(i)]);
+    return best;
+}
+
+// Minimum-cost perfect matching of boxes to goals (Hungarian method), each
+// pair costing the box's push distance to that goal with the other boxes
+// ignored. One push changes one box's distance by at most one, so the bound
+// never drops by more than one per push and A* needs no reopening.
+// Returns NO_BOUND when some box can reach no goal left to it.
+int Search::matchingBound(const Bits& boxes) {
+    const int n = m_.boxCount;
+    int i = 0;
+    for (int s = 0; s < m_.squares; ++s) {
+        if (!has(boxes, s)) continue;
+        for (int j = 0; j < n; ++j) {
+            const int d = m_.goalDistance[static_cast<std::size_t>(j)][static_cast<std::size_t>(s)];
+            cost_[static_cast<std::size_t>(i * n + j)] = d >= UNREACHABLE ? NO_PAIR : d;
+        }
+        ++i;
+    }
+    const int total = minCostAssignment(cost_.data(), n);
+    return total < 0 ? NO_BOUND : std::min(total, NO_BOUND - 1);
+}
+
+// A box is frozen when it can move along neither axis: on each axis a wall
+// (or a frozen box) stands on one side, or both sides are dead squares.
+// While its neighbours are examined the box itself counts as a wall; `group`
+// collects the boxes whose frozenness the answer rests on.
+bool Search::frozen(int s, const Bits& boxes, Bits& fixed, std::vector<int>& group) {
+    put(fixed, s);
+    const std::size_t mark = group.size();
+    bool blocked = true;
+    for (int axis = 0; axis < 2 && blocked; ++axis) {
+        const int a = m_.next[static_cast<std::size_t>(s)][static_cast<std::size_t>(2 * axis)];
+        const int b = m_.next[static_cast<std::size_t>(s)][static_cast<std::size_t>(2 * axis + 1)];
+        if (a < 0 || b < 0 || has(fixed, a) || has(fixed, b)) continue;
+        if (m_.dead[static_cast<std::size_t>(a)] && m_.dead[static_cast<std::size_t>(b)]) continue;
+        if (has(boxes, a) && frozen(a, boxes, fixed, group)) continue;
+        if (has(boxes, b) && frozen(b, boxes, fixed, group)) continue;
+        blocked = false;
+    }
+    drop(fixed, s);
+    if (blocked) {
+        group.push_back(s);
+    } else {
+        group.resize(mark);
+    }
+    return blocked;
+}
+
+bool Search::freezeDeadlock(int s, const Bits& boxes) {
+    Bits fixed{};
+    group_.clear();
+    if (!frozen(s, boxes, fixed, group_)) return false;
+    return std::any_of(group_.begin(), group_.end(), [&](int b) { return !has(m_.goals, b); });
+}
+
+std::uint32_t Search::find(const Bits& boxes, int norm, std::uint64_t hash) const {
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint32_t slot = table_[i];
+        if (slot == 0) return 0;
+        const Node& n = nodes_[slot - 1];
+        if (n.hash == hash && n.norm == norm && n.boxes == boxes) return slot;
+    }
+}
+
+void Search::insert(std::uint32_t idx) {
+    if ((nodes_.size() + 1) * 2 > table_.size()) {
+        std::vector<std::uint32_t> old(std::max<std::size_t>(table_.size() * 2, 1024), 0);
+        old.swap(table_);
+        const std::size_t mask = table_.size() - 1;
+        for (std::uint32_t slot : old) {
+            if (slot == 0) continue;
+            std::size_t i = nodes_[slot - 1].hash & mask;
+            while (table_[i] != 0) i = (i + 1) & mask;
+            table_[i] = slot;
+        }
+    }
+    const std::size_t mask = table_.size() - 1;
+    std::size_t i = nodes_[idx].hash & mask;
+    while (table_[i] != 0) i = (i + 1) & mask;
+    table_[i] = idx + 1;
+}
+
+std::string Search::lurd(std::uint32_t goalNode) {
+    std::vector<std::uint32_t> chain;
+    for (std::uint32_t i = goalNode; i != 0; i = nodes_[i].parent) chain.push_back(i);
+    std::reverse(chain.begin(), chain.end());
+    std::string out;
+    Bits boxes = m_.boxes;
+    int man = m_.man;
+    for (std::uint32_t i : chain) {
+        const Node& n = nodes_[i];
+        const int behind = m_.next[n.from][n.dir ^ 1u];
+        int count = 0;
+        walk(man, boxes, count);
+        std::string steps;
+        for (int s = behind; s != man;) {
+            const int d = pathFrom_[static_cast<std::size_t>(s)];
+            steps.push_back(MOVE_LETTER[d]);
+            s = m_.next[static_cast<std::size_t>(s)][static_cast<std::size_t>(d ^ 1)];
+        }
+        out.append(steps.rbegin(), steps.rend());
+        out.push_back(PUSH_LETTER[n.dir]);
+        drop(boxes, n.from);
+        put(boxes, m_.next[n.from][n.dir]);
+        man = n.from;
+    }
+    return out;
+}
+
+SolveResult Search::run() {
+    SolveResult result;
+    // Entry order: smallest f, then most pushes (deepest first finds the goal
+    // sooner), then fewest moves.
+    struct Entry {
+        std::uint64_t key;
+        std::uint32_t idx;
+        bool operator>(const Entry& o) const { return key > o.key || (key == o.key && idx > o.idx); }
+    };
+    auto keyOf = [](const Node& n) {
+        return (static_cast<std::uint64_t>(n.pushes + n.bound) << 48) |
+               (static_cast<std::uint64_t>(0xffffu - n.pushes) << 32) | n.moves;
+    };
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+
+    Node root{};
+    root.boxes = m_.boxes;
+    root.man = static_cast<std::uint8_t>(m_.man);
+    root.norm = static_cast<std::uint8_t>(topLeft(m_.man, m_.boxes));
+    root.hash = manKey_[root.norm];
+    for (int s = 0; s < m_.squares; ++s) {
+        if (has(m_.boxes, s)) root.hash ^= boxKey_[static_cast<std::size_t>(s)];
+    }
+    const int rootBound = matchingBound(m_.boxes);
+    root.bound = static_cast<std::uint16_t>(rootBound);
+    nodes_.push_back(root);
+    insert(0);
+    result.lowerBound = rootBound == NO_BOUND ? 0 : rootBound;
+    if (rootBound == NO_BOUND) {
+        result.status = SolveStatus::Unsolvable;
+        result.nodes = nodes_.size();
+        return result;
+    }
+    open.push({keyOf(root), 0});
+
+    while (!open.empty()) {
+        const Entry top = open.top();
+        open.pop();
+        if (nodes_[top.idx].closed || keyOf(nodes_[top.idx]) != top.key) continue;
+        nodes_[top.idx].closed = 1;
+        const Node cur = nodes_[top.idx];
+        if (cur.boxes == m_.goals) {
+            result.status = SolveStatus::Solved;
+            result.solution = lurd(top.idx);
+            result.pushes = cur.pushes;
+            result.moves = static_cast<int>(result.solution.size());
+            result.nodes = nodes_.size();
+            return result;
+        }
+        int count = 0;
+        walk(cur.man, cur.boxes, count);
+        // walk() is reused below, so keep this position's reach and distances.
+        reach_.assign(queue_.begin(), queue_.begin() + count);
+        steps_.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            steps_[static_cast<std::size_t>(i)] = dist_[static_cast<std::size_t>(reach_[static_cast<std::size_t>(i)])];
+        }
+        for (int i = 0; i < count; ++i) {
+            const int q = reach_[static_cast<std::size_t>(i)];
+            for (int d = 0; d < 4; ++d) {
+                const int b = m_.next[static_cast<std::size_t>(q)][static_cast<std::size_t>(d)];
+                if (b < 0 || !has(cur.boxes, b)) continue;
+                const int t = m_.next[static_cast<std::size_t>(b)][static_cast<std::size_t>(d)];
+                if (t < 0 || has(cur.boxes, t) || m_.dead[static_cast<std::size_t>(t)]) continue;
+                Bits boxes = cur.boxes;
+                drop(boxes, b);
+                put(boxes, t);
+                if (freezeDeadlock(t, boxes)) continue;
+                const int norm = topLeft(b, boxes);
+                const std::uint64_t hash = cur.hash ^ boxKey_[static_cast<std::size_t>(b)] ^
+                                           boxKey_[static_cast<std::size_t>(t)] ^ manKey_[cur.norm] ^
+                                           manKey_[static_cast<std::size_t>(norm)];
+                const auto pushes = static_cast<std::uint16_t>(cur.pushes + 1);
+                const auto moves = static_cast<std::uint32_t>(cur.moves + steps_[static_cast<std::size_t>(i)] + 1);
+                const std::uint32_t slot = find(boxes, norm, hash);
+                if (slot != 0) {
+                    Node& old = nodes_[slot - 1];
+                    if (old.closed) continue;
+                    if (pushes > old.pushes || (pushes == old.pushes && moves >= old.moves)) continue;
+                    old.pushes = pushes;
+                    old.moves = moves;
+                    old.parent = top.idx;
+                    old.man = static_cast<std::uint8_t>(b);
+                    old.from = static_cast<std::uint8_t>(b);
+                    old.dir = static_cast<std::uint8_t>(d);
+                    open.push({keyOf(old), slot - 1});
+                    continue;
+                }
+                if (nodes_.size() >= limits_.maxNodes) {
+                    result.status = SolveStatus::GaveUp;
+                    result.nodes = nodes_.size();
+                    return result;
+                }
+                Node child{};
+                child.boxes = boxes;
+                child.hash = hash;
+                child.parent = top.idx;
+                child.moves = moves;
+                child.pushes = pushes;
+                child.man = static_cast<std::uint8_t>(b);
+                child.norm = static_cast<std::uint8_t>(norm);
+                child.from = static_cast<std::uint8_t>(b);
+                child.dir = static_cast<std::uint8_t>(d);
+                const int bound = matchingBound(boxes);
+                child.bound = static_cast<std::uint16_t>(bound);
+                // A position no matching can finish is kept, closed, so that
+                // meeting it again costs one lookup.
+                child.closed = bound == NO_BOUND;
+                const auto idx = static_cast<std::uint32_t>(nodes_.size());
+                nodes_.push_back(child);
+                insert(idx);
+                if (!child.closed) open.push({keyOf(child), idx});
+            }
+        }
+    }
+    result.status = SolveStatus::Unsolvable;
+    result.nodes = nodes_.size();
+    return result;
+}
+
+}  // namespace
+
+SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits) {
+    const auto start = std::chrono::steady_clock::now();
+    const Maze maze = buildMaze(level);
+    SolveResult result;
+    if (!maze.error.empty()) {
+        result.status = SolveStatus::Invalid;
+        result.message = maze.error;
+    } else {
+        Search search(maze, limits);
+        result = search.run();
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+}
+
+SolutionStats replaySolution(const TextLevel& level, std::string_view lurd) {
+    SolutionStats stats;
+    std::vector<char> cells = level.cells;
+    const int h = level.height, w = level.width;
+    int man = -1;
+    for (int i = 0; i < h * w; ++i) {
+        if (cells[static_cast<std::size_t>(i)] == '@' || cells[static_cast<std::size_t>(i)] == '+') man = i;
+    }
+    if (man < 0) return stats;
+    auto isBox = [&](int i) { return cells[static_cast<std::size_t>(i)] == '$' || cells[static_cast<std::size_t>(i)] == '*'; };
+    auto isGoal = [&](int i) {
+        const char c = cells[static_cast<std::size_t>(i)];
+        return c == '.' || c == '*' || c == '+';
+    };
+    auto open = [&](int r, int c) { return r >= 0 && c >= 0 && r < h && c < w && level.at(r, c) != '#'; };
+    int lastBox = -1, lastDir = -1;
+    bool walkedSincePush = true;
+    for (std::size_t k = 0; k < lurd.size(); ++k) {
+        const char ch = lurd[k];
+        const char lower = static_cast<char>(ch | 0x20);
+        const bool push = ch >= 'A' && ch <= 'Z';
+        int d = -1;
+        for (int i = 0; i < 4; ++i) {
+            if (MOVE_LETTER[i] == lower) d = i;
+        }
+        const int r = man / w + DROW[std::max(d, 0)], c = man % w + DCOL[std::max(d, 0)];
+        if (d < 0 || !open(r, c)) {
+            stats.illegalAt = static_cast<int>(k);
+            return stats;
+        }
+        const int t1 = r * w + c;
+        if (isBox(t1) != push) {
+            stats.illegalAt = static_cast<int>(k);
+            return stats;
+        }
+        if (push) {
+            const int r2 = r + DROW[d], c2 = c + DCOL[d];
+            if (!open(r2, c2) || isBox(r2 * w + c2)) {
+                stats.illegalAt = static_cast<int>(k);
+                return stats;
+            }
+            const int t2 = r2 * w + c2;
+            cells[static_cast<std::size_t>(t2)] = isGoal(t2) ? '*' : '$';
+            cells[static_cast<std::size_t>(t1)] = isGoal(t1) ? '.' : ' ';
+            ++stats.pushes;
+            if (lastBox >= 0 && lastBox != t1) ++stats.boxChanges;
+            if (lastBox != t1 || lastDir != d || walkedSincePush) ++stats.boxLines;
+            lastBox = t2;
+            lastDir = d;
+            walkedSincePush = false;
+        } else {
+            walkedSincePush = true;
+        }
+        // The man's own cell keeps only its goal mark; he is tracked by index.
+        cells[static_cast<std::size_t>(man)] = isGoal(man) ? '.' : ' ';
+        man = t1;
+        ++stats.moves;
+    }
+    stats.legal = true;
+    stats.solved = std::none_of(cells.begin(), cells.end(), [](char c) { return c == '$'; });
+    return stats;
+}
+
+int difficultyScore(const SolutionStats& stats, int lowerBound) {
+    const int detour = std::max(0, stats.pushes - lowerBound);
+    return 2 * stats.boxChanges + stats.boxLines + 3 * detour;
+}
+
+}  // namespace tarrik

@@ -1,0 +1,67 @@
+#pragma once
+
+// A push-optimal solver: A* over pushes with a box-to-goal minimum-cost
+// matching as the lower bound, the man's position reduced to the top-left
+// square he can reach, a hashed transposition table, dead-square and freeze
+// deadlock pruning, and a node budget so every run ends. Among solutions with
+// the fewest pushes it prefers fewer moves where that costs nothing extra:
+// of two paths to the same position with equal pushes it keeps the one with
+// fewer moves, and it expands the fewer-moves node first on equal bounds.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "tools/LevelText.h"
+
+namespace tarrik {
+
+struct SolverLimits {
+    // Positions stored before the search gives up; each costs about 64 bytes.
+    std::size_t maxNodes = 3'000'000;
+};
+
+enum class SolveStatus {
+    Solved,
+    Unsolvable,  // the whole reachable space was searched: no solution exists
+    GaveUp,      // the node budget ran out first
+    Invalid,     // the level cannot be searched (see SolveResult::message)
+};
+
+struct SolveResult {
+    SolveStatus status = SolveStatus::Invalid;
+    std::string message;  // why the level is Invalid
+    // LURD: lower case a move, upper case a push. Empty when not solved (and
+    // when the level starts solved).
+    std::string solution;
+    int pushes = 0;
+    int moves = 0;
+    int lowerBound = 0;     // the matching bound of the start position
+    std::size_t nodes = 0;  // positions stored in the transposition table
+    double seconds = 0;
+};
+
+SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits = {});
+
+struct SolutionStats {
+    bool legal = false;   // every letter was a possible step or push
+    bool solved = false;  // every box stands on a goal after the last letter
+    int illegalAt = -1;   // index of the first impossible letter
+    int moves = 0;
+    int pushes = 0;
+    // Pushes of a different box than the push before.
+    int boxChanges = 0;
+    // Runs of pushes of one box in one direction with no walking in between.
+    int boxLines = 0;
+};
+
+// Plays a LURD string on the level; the case of each letter must match what
+// happens (upper case exactly when a box is pushed).
+SolutionStats replaySolution(const TextLevel& level, std::string_view lurd);
+
+// How hard a solved level plays: box changes and box lines count the
+// planning a player has to do, detour pushes (pushes beyond the matching
+// bound) count how far the solution strays from the obvious route.
+int difficultyScore(const SolutionStats& stats, int lowerBound);
+
+}  // namespace tarrik

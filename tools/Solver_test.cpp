@@ -1,0 +1,233 @@
+// The push-optimal solver on small hand-made boards.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <queue>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "tools/LevelText.h"
+#include "tools/Solver.h"
+
+namespace tarrik {
+namespace {
+
+TextLevel level(const char* text) {
+    const LevelFile file = readLevelText(text);
+    EXPECT_TRUE(file.error.empty()) << file.error;
+    EXPECT_EQ(file.levels.size(), 1u);
+    return file.levels.empty() ? TextLevel{} : file.levels[0];
+}
+
+// Exhaustive Dijkstra over (man square, box squares) with the two costs in
+// the order asked: the truth the solver's answers are checked against.
+struct Optimum {
+    bool solvable = false;
+    int pushes = 0;
+    int moves = 0;
+};
+
+Optimum exhaustive(const TextLevel& lv, bool pushesFirst) {
+    using State = std::pair<int, std::vector<int>>;
+    using Cost = std::pair<int, int>;
+    int man = -1;
+    std::vector<int> boxes;
+    std::set<int> goals;
+    for (int i = 0; i < lv.height * lv.width; ++i) {
+        const char c = lv.cells[static_cast<std::size_t>(i)];
+        if (c == '@' || c == '+') man = i;
+        if (c == '$' || c == '*') boxes.push_back(i);
+        if (c == '.' || c == '*' || c == '+') goals.insert(i);
+    }
+    std::map<State, Cost> best;
+    std::priority_queue<std::pair<Cost, State>, std::vector<std::pair<Cost, State>>, std::greater<>> open;
+    best[{man, boxes}] = {0, 0};
+    open.push({{0, 0}, {man, boxes}});
+    const int dr[4] = {-1, 1, 0, 0}, dc[4] = {0, 0, -1, 1};
+    auto free = [&](int r, int c) { return r >= 0 && c >= 0 && r < lv.height && c < lv.width && lv.at(r, c) != '#'; };
+    while (!open.empty()) {
+        const auto [cost, s] = open.top();
+        open.pop();
+        if (best[s] != cost) continue;
+        if (std::all_of(s.second.begin(), s.second.end(), [&](int b) { return goals.count(b) > 0; })) {
+            return {true, pushesFirst ? cost.first : cost.second, pushesFirst ? cost.second : cost.first};
+        }
+        for (int d = 0; d < 4; ++d) {
+            const int r1 = s.first / lv.width + dr[d], c1 = s.first % lv.width + dc[d];
+            if (!free(r1, c1)) continue;
+            std::vector<int> next = s.second;
+            const auto hit = std::find(next.begin(), next.end(), r1 * lv.width + c1);
+            const bool push = hit != next.end();
+            if (push) {
+                const int r2 = r1 + dr[d], c2 = c1 + dc[d];
+                if (!free(r2, c2) || std::count(next.begin(), next.end(), r2 * lv.width + c2)) continue;
+                *hit = r2 * lv.width + c2;
+                std::sort(next.begin(), next.end());
+            }
+            const Cost nc = pushesFirst ? Cost{cost.first + push, cost.second + 1} : Cost{cost.first + 1, cost.second + push};
+            const State ns{r1 * lv.width + c1, next};
+            const auto known = best.find(ns);
+            if (known == best.end() || nc < known->second) {
+                best[ns] = nc;
+                open.push({nc, ns});
+            }
+        }
+    }
+    return {};
+}
+
+void expectValidSolution(const TextLevel& lv, const SolveResult& r) {
+    const SolutionStats stats = replaySolution(lv, r.solution);
+    EXPECT_TRUE(stats.legal) << r.solution << " fails at " << stats.illegalAt;
+    EXPECT_TRUE(stats.solved) << r.solution;
+    EXPECT_EQ(stats.pushes, r.pushes);
+    EXPECT_EQ(stats.moves, r.moves);
+}
+
+TEST(Solver, solvesAOnePushLevel) {
+    const TextLevel lv = level("#####\n#@$.#\n#####");
+    const SolveResult r = solveLevel(lv);
+    ASSERT_EQ(r.status, SolveStatus::Solved);
+    EXPECT_EQ(r.solution, "R");
+    EXPECT_EQ(r.pushes, 1);
+    EXPECT_EQ(r.moves, 1);
+}
+
+TEST(Solver, reportsUnsolvableLevelsAfterSearchingThem) {
+    // The man cannot get to the right of the box, and pushing it right only
+    // walks it away from the goal.
+    const char* shut = "#######\n#.@$  #\n#######";
+    // Both boxes can only slide along the top row; the lower goal needs a
+    // box pushed down, which needs the man above the top row.
+    const char* topRow = "######\n#@$$.#\n#   .#\n######";
+    for (const char* text : {shut, topRow}) {
+        const TextLevel lv = level(text);
+        const SolveResult r = solveLevel(lv);
+        EXPECT_EQ(r.status, SolveStatus::Unsolvable) << text;
+        EXPECT_TRUE(r.solution.empty()) << text;
+        EXPECT_FALSE(exhaustive(lv, true).solvable) << text;
+    }
+}
+
+TEST(Solver, givesUpWhenTheNodeBudgetIsSpent) {
+    const TextLevel lv = level("#######\n#     #\n# $$  #\n#  $  #\n#..  .#\n#    @#\n#######");
+    SolverLimits tiny;
+    tiny.maxNodes = 3;
+    const SolveResult r = solveLevel(lv, tiny);
+    EXPECT_EQ(r.status, SolveStatus::GaveUp);
+    EXPECT_LE(r.nodes, 3u);
+    const SolveResult full = solveLevel(lv);
+    ASSERT_EQ(full.status, SolveStatus::Solved);
+    EXPECT_EQ(full.pushes, exhaustive(lv, true).pushes);
+}
+
+TEST(Solver, findsTheFewestPushesWhereFewerMovesWouldNeedMorePushes) {
+    // Pushing the box left twice needs a walk round the block (14 moves);
+    // a 10-move solution exists but pushes four times.
+    const TextLevel lv = level(
+        "#######\n"
+        "#    ##\n"
+        "# #   #\n"
+        "# # # #\n"
+        "#.@$  #\n"
+        "#######");
+    const Optimum fewestPushes = exhaustive(lv, true);
+    const Optimum fewestMoves = exhaustive(lv, false);
+    ASSERT_LT(fewestPushes.pushes, fewestMoves.pushes);
+    ASSERT_GT(fewestPushes.moves, fewestMoves.moves);
+    const SolveResult r = solveLevel(lv);
+    ASSERT_EQ(r.status, SolveStatus::Solved);
+    EXPECT_EQ(r.pushes, fewestPushes.pushes);
+    EXPECT_EQ(r.moves, fewestPushes.moves);
+    expectValidSolution(lv, r);
+}
+
+TEST(Solver, matchesTheExhaustiveOptimumOnSmallLevels) {
+    const char* cases[] = {
+        "######\n#..$ #\n# $# #\n#  @ #\n######",
+        "#######\n#    ##\n##.$$ #\n# . @ #\n#######",
+        "#######\n# #@  #\n#  $  #\n#. $.##\n#######",
+        "######\n#.  @#\n# $  #\n# $ .#\n######",
+        "#######\n# . ###\n# $$  #\n#   .@#\n#######",
+    };
+    for (const char* text : cases) {
+        const TextLevel lv = level(text);
+        const SolveResult r = solveLevel(lv);
+        ASSERT_EQ(r.status, SolveStatus::Solved) << text;
+        const Optimum truth = exhaustive(lv, true);
+        EXPECT_EQ(r.pushes, truth.pushes) << text;
+        EXPECT_EQ(r.moves, truth.moves) << text;
+        expectValidSolution(lv, r);
+    }
+}
+
+TEST(Solver, prunesAPushThatFreezesTwoBoxesOffTheirGoals) {
+    // The man's only push sends the lower box up beside the other one: both
+    // then sit against the top wall blocking each other, off their goals.
+    // Neither square is dead on its own (the top row leads to both goals),
+    // so only the freeze test can cut the push, and the search then ends
+    // with the start position as its only node.
+    const TextLevel frozen = level(
+        "########\n"
+        "#. $  .#\n"
+        "####$###\n"
+        "   #@#\n"
+        "   ###");
+    const SolveResult r = solveLevel(frozen);
+    EXPECT_EQ(r.status, SolveStatus::Unsolvable);
+    EXPECT_EQ(r.nodes, 1u);
+    // The same freeze with both boxes on goals is the solution, not a deadlock.
+    const TextLevel onGoals = level(
+        "########\n"
+        "#  *.  #\n"
+        "####$###\n"
+        "   #@#\n"
+        "   ###");
+    const SolveResult s = solveLevel(onGoals);
+    ASSERT_EQ(s.status, SolveStatus::Solved);
+    EXPECT_EQ(s.solution, "U");
+}
+
+TEST(Solver, refusesLevelsItCannotSearch) {
+    EXPECT_EQ(solveLevel(level("#####\n# $.#\n#####")).status, SolveStatus::Invalid);
+    EXPECT_EQ(solveLevel(level("######\n#@$$.#\n######")).status, SolveStatus::Invalid);
+    EXPECT_EQ(solveLevel(level("######\n#@$$.#\n######")).message, "the level has 2 boxes but 1 goals");
+}
+
+TEST(SolutionReplay, countsMovesPushesBoxChangesAndLines) {
+    const TextLevel lv = level("#######\n#@$ . #\n# $ . #\n#     #\n#######");
+    struct Case {
+        const char* lurd;
+        int illegalAt;  // -1: every letter possible
+        bool solved;
+        int moves, pushes, changes, lines;
+    };
+    const Case cases[] = {
+        {"RR", -1, false, 2, 2, 0, 1},
+        {"RRlldR", -1, false, 6, 3, 1, 2},
+        {"RRlldRR", -1, true, 7, 4, 1, 2},
+        {"RlrR", -1, false, 4, 2, 0, 2},  // same box, same way, but walked in between
+        {"r", 0, false, 0, 0, 0, 0},      // lower case where a box is pushed
+        {"L", 0, false, 0, 0, 0, 0},      // into the wall
+        {"D", 0, false, 0, 0, 0, 0},      // upper case with no box ahead
+        {"RRRR", 3, false, 0, 0, 0, 0},   // box against the wall
+        {"RRx", 2, false, 0, 0, 0, 0},    // not a LURD letter
+    };
+    for (const auto& c : cases) {
+        const SolutionStats s = replaySolution(lv, c.lurd);
+        EXPECT_EQ(s.legal, c.illegalAt < 0) << c.lurd;
+        EXPECT_EQ(s.illegalAt, c.illegalAt) << c.lurd;
+        if (c.illegalAt >= 0) continue;
+        EXPECT_EQ(s.solved, c.solved) << c.lurd;
+        EXPECT_EQ(s.moves, c.moves) << c.lurd;
+        EXPECT_EQ(s.pushes, c.pushes) << c.lurd;
+        EXPECT_EQ(s.boxChanges, c.changes) << c.lurd;
+        EXPECT_EQ(s.boxLines, c.lines) << c.lurd;
+    }
+}
+
+}  // namespace
+}  // namespace tarrik
