@@ -216,6 +216,10 @@ void Game::restartLevel() {
 void Game::resetAttemptMenus() {
     setUndoEnabled(false);
     st_.undoHistory.clear();
+    // The board saved by a playback belongs to the attempt this load ends;
+    // returning to it later would bring back a board the load threw away
+    // (another level's, maybe) under the new level's caption and score.
+    st_.savedGameMap.clear();
     st_.recordingOn = 0;
     st_.playbackOn = 0;
     GameView& v = s_.view;

@@ -360,6 +360,57 @@ TEST_F(NavigationTest, leftClicksOnSquaresThatAreNeitherFreeNorAnAdjacentBoxDoNo
     }
 }
 
+// A left click always lets the next walking step start the move sound
+// afresh, whether or not it starts anything; a right click that pushes
+// nothing leaves the flag as it found it.
+TEST_F(NavigationTest, everyLeftClickClearsMoveSoundLoopingAndIdleRightClicksLeaveIt) {
+    const std::vector<std::string> board = {"########",
+                                            "#$----##",
+                                            "#-@-$ ##",
+                                            "#-$---##",
+                                            "####-###",
+                                            "###-$-##",
+                                            "####-###",
+                                            "########"};
+    struct Case {
+        const char* name;
+        bool left;
+        int row, col;
+        std::int32_t autoWalkOn;
+    };
+    const std::vector<Case> cases = {
+        {"left: the man himself", true, 3, 3, 0},
+        {"left: a wall", true, 1, 4, 0},
+        {"left: an empty cell", true, 3, 6, 0},
+        {"left: a diagonal box", true, 2, 2, 0},
+        {"left: a floor square shut off by a box", true, 6, 4, 0},
+        {"left: a free square while a walk runs", true, 3, 4, 1},
+        {"right: not in line", false, 4, 5, 0},
+        {"right: in line, no box beside the man", false, 3, 5, 0},
+        {"right: a box beside the man while a walk runs", false, 5, 3, 1},
+    };
+    for (const Case& c : cases) {
+        for (std::int32_t before : {0, 1}) {
+            SCOPED_TRACE(std::string(c.name) + ", looping before " + std::to_string(before));
+            FakeServices fresh;
+            Game g({fresh.view, fresh.sound, fresh.dialogs, fresh.levels, fresh.pump});
+            ClickNavigator n(g, fresh.pump);
+            g.state().board = boardFromText(board);
+            g.state().manRow = 3, g.state().manCol = 3;
+            g.state().boxesOffGoal = 3;
+            g.state().autoWalkOn = c.autoWalkOn;
+            g.state().moveSoundLooping = before;
+            if (c.left) n.clickToMove(xOf(c.col), yOf(c.row));
+            else n.clickToPushLine(xOf(c.col), yOf(c.row));
+            EXPECT_EQ(g.state().moveSoundLooping, c.left ? 0 : before);
+            EXPECT_EQ(g.state().board, boardFromText(board));
+            EXPECT_EQ(g.state().autoWalkOn, c.autoWalkOn);
+            EXPECT_TRUE(fresh.sound.plays.empty());
+            EXPECT_TRUE(fresh.pump.pauses.empty());
+        }
+    }
+}
+
 TEST_F(NavigationTest, aLeftClickOnABoxBesideTheManPushesItOnceThatWay) {
     struct Case {
         const char* name;

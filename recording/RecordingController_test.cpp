@@ -198,6 +198,84 @@ TEST_F(RecordingTest, twoPlaybacksThenReturnToGameBringBackTheBoardFromBeforeThe
     EXPECT_EQ(game.state().board, boardFromText(BEFORE_PLAYBACK));
 }
 
+// Between a first playback and a second one: the board 返回游戏 brings back
+// is the game's own, never one that a level load has since replaced.
+TEST_F(RecordingTest, returnToGameAfterALevelLoadBringsBackTheBoardOfTheLoadedLevel) {
+    const Picture LEVEL_EIGHT = {"#######", "#@-$-.#", "#-----#", "#######"};
+    writeFile("other.rec", encodeRecordingFile(encodeLevelMap(boardFromText(ROOM)), Keys{KEY_DOWN}));
+    struct Case {
+        const char* name;
+        std::function<void()> between;  // run while the first playback's end is on show
+        bool backToTheFirstBoard;       // else back to the board of the second playback's start
+    };
+    const std::vector<Case> cases = {
+        {"a restart, then a new recording",
+         [&] {
+             game.restartLevel();
+             rec.startRecording();
+             keys({KEY_DOWN});
+             rec.stopRecording();
+             keys({KEY_RIGHT});
+         },
+         false},
+        {"another level chosen, then a file opened",
+         [&] {
+             game.chooseLevel(8);
+             f.dialogs.files.push_back(path("other.rec"));
+             rec.openRecording();
+             keys({KEY_DOWN, KEY_RIGHT});
+         },
+         false},
+        {"a recording started from the show", [&] {
+             rec.startRecording();
+             keys({KEY_UP});
+             rec.stopRecording();
+         },
+         true},
+        {"a file opened from the show", [&] {
+             f.dialogs.files.push_back(path("other.rec"));
+             rec.openRecording();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.levels.records.clear();
+        storeLevel(7, ROOM);
+        storeLevel(8, LEVEL_EIGHT);
+        GameState& s = game.state();
+        s.currentLevel = 7;
+        ASSERT_EQ(game.loadLevel(), 1);
+        rec.startRecording();
+        keys({KEY_RIGHT, KEY_RIGHT, KEY_DOWN});
+        rec.stopRecording();
+        keys({KEY_LEFT});
+        ASSERT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
+        rec.playRecording();
+        ASSERT_TRUE(s.returnToGameEnabled);
+
+        c.between();
+        const Board beforeSecond = s.board;
+        const auto manBeforeSecond = std::make_pair(s.manRow, s.manCol);
+        const int boxesBeforeSecond = s.boxesOffGoal;
+        ASSERT_FALSE(s.recordedKeys.empty());
+        rec.playRecording();
+        ASSERT_TRUE(s.returnToGameEnabled);
+        rec.returnToGame();
+
+        if (c.backToTheFirstBoard) {
+            EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
+            EXPECT_EQ(std::make_pair(s.manRow, s.manCol), std::make_pair(3, 3));
+        } else {
+            EXPECT_NE(beforeSecond, boardFromText(BEFORE_PLAYBACK));  // the case tells the two apart
+            EXPECT_EQ(s.board, beforeSecond);
+            EXPECT_EQ(std::make_pair(s.manRow, s.manCol), manBeforeSecond);
+            EXPECT_EQ(s.boxesOffGoal, boxesBeforeSecond);
+        }
+        EXPECT_TRUE(s.savedGameMap.empty());
+    }
+}
+
 TEST_F(RecordingTest, undoWhileRecordingDropsTheLastKey) {
     play(ROOM);
     rec.startRecording();
