@@ -168,6 +168,10 @@ int ProfileFile::getInt(const std::string& section, const std::string& key, int 
     const std::optional<std::string> stored = storedValue(path_, section, key);
     if (!stored) return defaultValue;
     std::string_view s = trim(*stored);
+    // An empty value reads like a missing key. A value that is there but
+    // starts with no number is worth 0, not the default: "sound=on" must
+    // leave the sound off, as every value but 1 does.
+    if (s.empty()) return defaultValue;
     bool negative = false;
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
         negative = s.front() == '-';
@@ -179,7 +183,7 @@ int ProfileFile::getInt(const std::string& section, const std::string& key, int 
         // Saturate early: anything past INT_MAX + 1 clamps the same way.
         if (magnitude <= static_cast<long long>(INT_MAX) + 1) magnitude = magnitude * 10 + (s[digits] - '0');
     }
-    if (digits == 0) return defaultValue;
+    if (digits == 0) return 0;
     const long long value = negative ? -magnitude : magnitude;
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;

@@ -25,8 +25,8 @@ public:
     GbkText getString(const std::string& section, const std::string& key,
                       const GbkText& defaultValue) const;
     // The leading decimal number of the value (after blanks, with an optional
-    // sign); `defaultValue` when the key is missing or the value has no digits.
-    // Numbers beyond 32 bits are clamped.
+    // sign); 0 when the value does not start with one; `defaultValue` when the
+    // key is missing or its value is empty. Numbers beyond 32 bits are clamped.
     int getInt(const std::string& section, const std::string& key, int defaultValue) const;
     // Creates the file, the section or the key as needed and keeps every other
     // line as it was. The file is replaced atomically (temporary file and

@@ -78,6 +78,47 @@ TEST_F(ProfileFileTest, longValueIsCutTo254Bytes) {
     EXPECT_EQ(ini.getString("config", "gui", value), value.substr(0, 254));
 }
 
+// The sound is on only when the setting reads as 1: a value that is there
+// but holds no number must switch it off, not fall back to the default 1.
+TEST_F(ProfileFileTest, soundSettingIsOnOnlyForAValueOfOne) {
+    struct Case {
+        const char* file;
+        bool on;
+    };
+    const Case cases[] = {
+        {"[sound]\nsound=1\n", true},        {"[sound]\nsound= 1 \n", true},
+        {"[sound]\nsound=1abc\n", true},     {"[sound]\nsound=01\n", true},
+        {"", true},                           {"[sound]\n", true},
+        {"[sound]\nsound=\n", true},         {"[sound]\nsound=   \n", true},
+        {"[sound]\nsound=0\n", false},       {"[sound]\nsound=2\n", false},
+        {"[sound]\nsound=on\n", false},      {"[sound]\nsound=abc\n", false},
+        {"[sound]\nsound=-\n", false},       {"[sound]\nsound=x1\n", false},
+        {"[sound]\nsound=-1\n", false},      {"[sound]\nsound=4294967297\n", false},
+    };
+    for (const Case& c : cases) {
+        putFile(path, c.file);
+        EXPECT_EQ(ini.getInt("sound", "sound", 1) == 1, c.on) << '"' << c.file << '"';
+    }
+}
+
+// The level to resume reads as 0, not as the default 1, when the value holds
+// no number; an empty or missing one gives the default.
+TEST_F(ProfileFileTest, getIntWithoutDigitsGivesZeroButEmptyGivesTheDefault) {
+    struct Case {
+        const char* value;
+        int expected;
+    };
+    const Case cases[] = {
+        {"first", 0}, {"+", 0}, {".5", 0}, {"\"\"", 1}, {"", 1}, {"\t", 1}, {"3rd", 3},
+    };
+    for (const Case& c : cases) {
+        putFile(path, std::string("[score]\nlastscore=") + c.value + "\n");
+        EXPECT_EQ(ini.getInt("score", "lastscore", 1), c.expected) << '"' << c.value << '"';
+    }
+    putFile(path, "[score]\nother=7\n");
+    EXPECT_EQ(ini.getInt("score", "lastscore", 1), 1);
+}
+
 TEST_F(ProfileFileTest, getIntTakesTheLeadingDecimalNumber) {
     struct Case {
         const char* value;
@@ -85,11 +126,11 @@ TEST_F(ProfileFileTest, getIntTakesTheLeadingDecimalNumber) {
     };
     const int d = 42;
     const Case cases[] = {
-        {"12abc", 12},        {"  -7", -7},          {"abc", d},
+        {"12abc", 12},        {"  -7", -7},          {"abc", 0},
         {"", d},              {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
-        {"+5", 5},            {"-", d},              {"2147483647", INT_MAX},
+        {"+5", 5},            {"-", 0},              {"2147483647", INT_MAX},
         {"-2147483648", INT_MIN}, {"0x10", 0},        {"007", 7},
-        {"1 2", 1},           {"- 3", d},            {"\"15\"", 15},
+        {"1 2", 1},           {"- 3", 0},            {"\"15\"", 15},
         {"123456789012345678901234567890", INT_MAX},
     };
     for (const Case& c : cases) {

@@ -35,6 +35,7 @@ private slots:
     void okWithoutChangesLoadsFirstListedSchemeOfEachKind();
     void emptySelectionLoadsBuiltInSetUnderDefaultName();
     void settingsFileKeepsOldNamesUntilQuitting();
+    void damagedSchemeWithLongNameIsChosenWithoutHarm();
 };
 
 void SchemeChooserWindowTest::missingDefaultMusicIsAppendedBeforeListing() {
@@ -184,6 +185,43 @@ void SchemeChooserWindowTest::settingsFileKeepsOldNamesUntilQuitting() {
 
     g.session.saveSettingsAndQuit();
     QCOMPARE(ProfileFile(g.dir.file("box.ini")).getString("config", "gui", "missing"), DEFAULT_NAME);
+}
+
+void SchemeChooserWindowTest::damagedSchemeWithLongNameIsChosenWithoutHarm() {
+    TestGame g;
+    g.openStore();
+    const GbkText longName(300, 'n');
+    // Field by field: text, a header claiming 100000 x 100000 pixels, nothing,
+    // a one-pixel picture, a cut-off GIF and one good picture.
+    const QByteArray huge = bmpClaiming(100000, 100000);
+    const QByteArray small = bmpClaiming(2, 2);  // the same header at a sane size is a picture
+    QCOMPARE(QImage::fromData(small).size(), QSize(2, 2));
+    const Bytes good = pictureFile(30, 30, Qt::red);
+    const std::vector<Bytes> payload{bytesOf("not a picture at all"), Bytes(huge.begin(), huge.end()), Bytes{},
+                                     pictureFile(1, 1, Qt::blue), bytesOf("GIF89a\x1e\0\x1e"), good};
+    QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, longName, payload));  // 4
+    QVERIFY(g.session.store().addScheme(KIND_MAN_SCHEME, "after", {}));           // 5: keeps 4 off the end
+
+    whenShown<SchemeChooserWindow>([](SchemeChooserWindow& w) {
+        w.sceneBox()->setCurrentIndex(1);
+        QTest::mouseClick(button(w, "按钮1"), Qt::LeftButton);
+    });
+    const bool accepted = showSchemeChooserWindow(g.session, nullptr);
+    g.session.schemeChooserClosed(accepted);
+
+    QVERIFY(accepted);
+    QCOMPARE(g.session.names().sceneSchemeName, longName);
+    const TilePictures& tiles = g.session.tiles();
+    for (int code : {0, 1, 2, 4}) QCOMPARE(tiles[code], 0);
+    QVERIFY(tiles[3] != 0);
+    QCOMPARE(g.pictures.image(tiles[3]).size(), QSize(1, 1));
+    QCOMPARE(g.pictures.image(tiles[7]).pixelColor(0, 0), QColor(Qt::red));
+    // The store keeps the damaged fields as they were.
+    for (int n = 1; n <= 6; ++n) QVERIFY(g.field(4, n) == payload[static_cast<std::size_t>(n - 1)]);
+
+    // The settings file's 255-byte buffer gives back the first 254 bytes.
+    g.session.saveSettingsAndQuit();
+    QCOMPARE(ProfileFile(g.dir.file("box.ini")).getString("config", "gui", "missing"), longName.substr(0, 254));
 }
 
 QTEST_MAIN(SchemeChooserWindowTest)

@@ -76,6 +76,7 @@ private slots:
     void soundButtonsPlayTheirSlotWithGameSoundOff();
     void changeSoundReplacesSelectedSlotOnly();
     void selectingMusicSchemeKeepsSoundSlot();
+    void damagedRecordWithLongNameShowsAndWritesBackUnchanged();
 };
 
 void SchemeDesignerWindowTest::openingWithoutDefaultSceneAppendsItAndShowsItSelected() {
@@ -223,6 +224,12 @@ void SchemeDesignerWindowTest::pickPicture_data() {
     QTest::newRow("not a picture") << 2 << QByteArray("BM this is text, not a bitmap") << false << "unchanged";
     QTest::newRow("empty file") << 7 << QByteArray() << false << "unchanged";
     QTest::newRow("cancelled") << 4 << bytes(pictureFile(40, 40, Qt::blue)) << true << "unchanged";
+    // Damaged files: a one-pixel picture differs from 30 both ways; a header
+    // claiming ten billion pixels must be refused, not allocated.
+    QTest::newRow("1 x 1") << 5 << bytes(pictureFile(1, 1, Qt::blue)) << false << "stretched";
+    QTest::newRow("1 x 1 PNG") << 11 << bytes(pictureFile(1, 1, Qt::blue, "PNG")) << false << "stretched";
+    QTest::newRow("header claims 100000 x 100000") << 6 << bmpClaiming(100000, 100000) << false << "unchanged";
+    QTest::newRow("header claims -5 x -5") << 13 << bmpClaiming(-5, -5) << false << "unchanged";
 }
 
 void SchemeDesignerWindowTest::pickPicture() {
@@ -387,6 +394,34 @@ void SchemeDesignerWindowTest::selectingMusicSchemeKeepsSoundSlot() {
     QTest::mouseClick(w.soundButton(104), Qt::LeftButton);
     QCOMPARE(g.sound.plays.size(), std::size_t{2});
     QVERIFY(g.sound.plays.back().data == soundOf("t", 4));
+}
+
+void SchemeDesignerWindowTest::damagedRecordWithLongNameShowsAndWritesBackUnchanged() {
+    TestGame g;
+    g.openStore();
+    const GbkText longName(300, 'n');
+    const QByteArray huge = bmpClaiming(100000, 100000);
+    const std::vector<Bytes> payload{bytesOf("garbage"), Bytes(huge.begin(), huge.end()), Bytes{},
+                                     pictureFile(1, 1, Qt::blue), Bytes(10, 0xFF), pictureFile(30, 30, Qt::red)};
+    QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, longName, payload));  // 4
+    SchemeDesignerWindow w(g.session);
+    QComboBox& scenes = *w.schemeList(Kind::Scene);
+    QCOMPARE(scenes.count(), 2);
+    QCOMPARE(scenes.itemText(1), QString(300, QLatin1Char('n')));
+
+    choose(scenes, 1);
+
+    QVERIFY(boxPictures(w, 1, 6) == payload);
+    for (int tag : {1, 2, 3, 5}) QVERIFY2(w.pictureBox(tag)->shownImage().isNull(), qPrintable(QString::number(tag)));
+    QCOMPARE(w.pictureBox(4)->shownImage().size(), QSize(1, 1));
+    QCOMPARE(w.pictureBox(6)->shownImage().pixelColor(0, 0), QColor(Qt::red));
+
+    click(w, "更新场景数据按钮");
+
+    QVERIFY(g.dialogs.messages.empty());
+    QCOMPARE(g.text(4, FIELD_NAME), longName);
+    QVERIFY(recordPayload(g, 4, 6) == payload);
+    QCOMPARE(scenes.currentText(), QStringLiteral("默认方案"));
 }
 
 QTEST_MAIN(SchemeDesignerWindowTest)

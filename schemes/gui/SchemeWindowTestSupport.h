@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QImage>
 #include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -67,6 +68,32 @@ inline Bytes pictureFile(int width, int height, QColor colour, const char* forma
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return Bytes(encoded.begin(), encoded.end());
+}
+
+// A BMP whose header claims `width` x `height` pixels at 24 bits but which
+// carries only a few bytes of pixels: a damaged or hostile file.
+inline QByteArray bmpClaiming(std::int32_t width, std::int32_t height) {
+    QByteArray b(54 + 16, '\x7f');
+    auto put = [&b](int at, std::uint32_t v, int size) {
+        for (int i = 0; i < size; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, static_cast<std::uint32_t>(b.size()), 4);
+    put(6, 0, 4);
+    put(10, 54, 4);   // pixels start after the two headers
+    put(14, 40, 4);   // info header size
+    put(18, static_cast<std::uint32_t>(width), 4);
+    put(22, static_cast<std::uint32_t>(height), 4);
+    put(26, 1, 2);    // planes
+    put(28, 24, 2);   // bits per pixel
+    put(30, 0, 4);    // no compression
+    put(34, 0, 4);
+    put(38, 2835, 4);
+    put(42, 2835, 4);
+    put(46, 0, 4);
+    put(50, 0, 4);
+    return b;
 }
 
 inline std::vector<Bytes> pictureSet(int count, QColor colour) {
