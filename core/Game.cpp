@@ -40,6 +40,8 @@ std::string Game::captionText(int level, bool withDi) {
     return std::string("Tarrik2.2 你现在推的是") + (withDi ? "第" : "") + std::to_string(level) + "关";
 }
 
+std::string Game::scoreKey(int level) { return "box" + std::to_string(level); }
+
 std::string Game::settingsPath() const { return st_.programDir + "/box.ini"; }
 
 void Game::playSound(SoundSlot slot, bool looping) {
@@ -275,7 +277,7 @@ int Game::loadLevel() {
 void Game::completeLevel() {
     playSound(SoundSlot::Finish);
     ProfileFile settings(settingsPath());
-    const std::string key = "box" + std::to_string(st_.currentLevel);
+    const std::string key = scoreKey(st_.currentLevel);
     const int best = settings.getInt("box", key, 0);
     std::string text, title;
     if (best == 0 || st_.stepCount < best) {

@@ -68,6 +68,8 @@ public:
     static std::string positionText(int row, int col);
     static std::string stepsText(int steps);
     static std::string captionText(int level, bool withDi);
+    // The key of a level's best step count in the "box" section of box.ini.
+    static std::string scoreKey(int level);
 
 private:
     void resetAttemptMenus();

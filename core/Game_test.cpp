@@ -436,6 +436,17 @@ TEST_F(GameTest, eachOfTheThreeMessagesWritesOnlyANewBest) {
     }
 }
 
+TEST_F(GameTest, bestScoresAreKeptUnderBoxAndTheLevelNumber) {
+    const std::vector<std::pair<int, std::string>> keys = {{1, "box1"}, {100, "box100"}, {101, "box101"}};
+    for (const auto& [level, key] : keys) EXPECT_EQ(Game::scoreKey(level), key);
+    // The key the solved flow writes is the one a later solve reads back.
+    storeLevel(101, {"#@$.#"});
+    game.state().currentLevel = 101;
+    game.loadLevel();
+    game.applyArrowKey(KEY_RIGHT);
+    EXPECT_EQ(ProfileFile(game.settingsPath()).getString("box", "box101", ""), "1");
+}
+
 TEST_F(GameTest, afterTheLastLevelTheGameStartsAgainAtLevelOne) {
     storeLevel(1, {"#@-#"});
     storeLevel(100, {"#@$.#"});

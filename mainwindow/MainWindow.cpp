@@ -261,7 +261,13 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
-    if (session_ && event->button() == Qt::LeftButton) session_->game().windowClicked();
+    // Labels, the status bar and the toolbar's empty stretch hand presses they
+    // do not use on to the window; those are still presses on a control, and
+    // only the window's own bare area clicks.
+    if (session_ && event->button() == Qt::LeftButton) {
+        const QWidget* under = childAt(event->position().toPoint());
+        if (!under || under == centralWidget()) session_->game().windowClicked();
+    }
     QMainWindow::mousePressEvent(event);
 }
 

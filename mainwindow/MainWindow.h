@@ -42,6 +42,7 @@ public:
     QMenu* designMenu() const { return designMenu_; }
     QLabel* statusPart(int part) const { return part == 0 ? statusPart0_ : statusPart1_; }
     const QTimer& animationTimer() const { return animationTimer_; }
+    const QTimer& moveSoundTimer() const { return moveSoundTimer_; }
 
     // GameView
     void drawCell(int row, int col, CellCode code) override;

@@ -5,8 +5,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
+#include <algorithm>
 
 #include "mainwindow/BoardWidget.h"
 #include "mainwindow/GameSession.h"
@@ -41,6 +44,21 @@ class MainWindowTest : public QObject {
         ~Running() { QDir::setCurrent(oldDir); }
         void keys(std::initializer_list<Qt::Key> ks) {
             for (Qt::Key k : ks) QTest::keyClick(window.board(), k);
+        }
+        // Level 93 has a straight corridor of seven squares to the right of
+        // the man (8, 8) and a walk of ten steps to the square (12, 2).
+        void resumeAtLevel93() {
+            ProfileFile((dir.path() + "/box.ini").toStdString()).writeString("score", "lastscore", "93");
+        }
+        long long playsOf(SoundSlot slot) const {
+            const Bytes& data = session->game().state().sounds[slot];
+            return std::count_if(sound.plays.begin(), sound.plays.end(),
+                                 [&](const testing::FakeSound::Play& p) { return p.data == data; });
+        }
+        // A key event as the window system delivers it, auto-repeated or not.
+        void sendKey(QEvent::Type type, Qt::Key key, bool autoRepeat) {
+            QKeyEvent event(type, key, Qt::NoModifier, QString(), autoRepeat);
+            QApplication::sendEvent(window.board(), &event);
         }
     };
 
@@ -242,6 +260,127 @@ private slots:
         r.window.toolbarAction(2)->trigger();
         QVERIFY(!r.window.soundAction()->isChecked());
         QVERIFY(!r.window.toolbarAction(2)->isChecked());
+    }
+
+    void theClickSoundIsOnlyForPressesOutsideTheControls() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QWidget* central = r.window.centralWidget();
+        auto* toolbar = r.window.findChild<QToolBar*>(QStringLiteral("工具条1"));
+        QVERIFY(toolbar);
+        auto* label1 = r.window.findChild<QLabel*>(QStringLiteral("标签1"));
+        auto* label2 = r.window.findChild<QLabel*>(QStringLiteral("标签2"));
+        QVERIFY(label1 && label2);
+        const QPoint margin(0, 5);  // not (0, 0): QTest reads a null point as the centre
+        QCOMPARE(central->childAt(margin), nullptr);  // the window's own area, no control there
+        const QPoint toolbarGap(toolbar->width() - 3, toolbar->height() / 2);
+        QCOMPARE(toolbar->childAt(toolbarGap), nullptr);  // past the last button
+        struct Case {
+            const char* where;
+            QWidget* widget;
+            QPoint at;
+            Qt::MouseButton button;
+            long long clicks;
+        };
+        const Case cases[] = {
+            {"window margin", central, margin, Qt::LeftButton, 1},
+            {"window margin, right button", central, margin, Qt::RightButton, 0},
+            {"标签1", label1, label1->rect().center(), Qt::LeftButton, 0},
+            {"标签2", label2, label2->rect().center(), Qt::LeftButton, 0},
+            {"status part 0", r.window.statusPart(0), r.window.statusPart(0)->rect().center(), Qt::LeftButton, 0},
+            {"status part 1", r.window.statusPart(1), r.window.statusPart(1)->rect().center(), Qt::LeftButton, 0},
+            {"status bar", r.window.statusBar(), QPoint(r.window.statusBar()->width() - 2, 2), Qt::LeftButton, 0},
+            {"toolbar past its buttons", toolbar, toolbarGap, Qt::LeftButton, 0},
+        };
+        for (const Case& c : cases) {
+            const long long before = r.playsOf(SoundSlot::Click);
+            QTest::mouseClick(c.widget, c.button, Qt::NoModifier, c.at);
+            QVERIFY2(r.playsOf(SoundSlot::Click) - before == c.clicks, c.where);
+        }
+        r.session->game().toggleSound();
+        const std::size_t plays = r.sound.plays.size();
+        QTest::mouseClick(central, Qt::LeftButton, Qt::NoModifier, margin);
+        QCOMPARE(r.sound.plays.size(), plays);
+    }
+
+    void aHeldArrowKeyLoopsTheMoveSoundUntilItIsReallyReleased() {
+        Running r;
+        r.resumeAtLevel93();
+        QVERIFY(r.session->startUp());
+        const GameState& st = r.session->game().state();
+        QCOMPARE(st.manCol, 8);
+        r.sendKey(QEvent::KeyPress, Qt::Key_Right, false);
+        // The window system repeats a held key as release/press pairs marked as repeats.
+        for (int i = 0; i < 3; ++i) {
+            r.sendKey(QEvent::KeyRelease, Qt::Key_Right, true);
+            QVERIFY(!r.window.moveSoundTimer().isActive());
+            r.sendKey(QEvent::KeyPress, Qt::Key_Right, true);
+        }
+        QCOMPARE(st.manCol, 12);
+        QCOMPARE(st.stepCount, 4);
+        QCOMPARE(r.playsOf(SoundSlot::Move), 1);
+        QVERIFY(r.sound.plays.back().looping);
+        QCOMPARE(r.sound.stops, 0);
+        r.sendKey(QEvent::KeyRelease, Qt::Key_Right, false);
+        QVERIFY(r.window.moveSoundTimer().isActive());
+        QCOMPARE(r.window.moveSoundTimer().interval(), 200);
+        QCOMPARE(st.moveSoundLooping, 0);
+        QTest::qWait(100);
+        QCOMPARE(r.sound.stops, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(r.sound.stops, 1, 1000);
+        QVERIFY(!r.window.moveSoundTimer().isActive());
+        QTest::qWait(300);  // one tick only: the timer does not run on
+        QCOMPARE(r.sound.stops, 1);
+    }
+
+    void quittingDuringAWalkOrAPlaybackEndsItAndSavesOnce() {
+        for (const bool playback : {false, true}) {
+            const char* what = playback ? "playback" : "walk";
+            Running r;
+            r.resumeAtLevel93();
+            QVERIFY(r.session->startUp());
+            GameState& st = r.session->game().state();
+            int quits = 0;
+            r.window.setQuitHandler([&] {
+                ++quits;
+                r.pump.beginQuitting();
+            });
+            if (playback) {
+                r.session->recording().startRecording();
+                r.keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
+                r.session->recording().stopRecording();
+            }
+            // The close arrives while the walk or playback waits between steps;
+            // not one step may follow it.
+            int stepsAtClose = -1, colAtClose = -1;
+            QTimer::singleShot(120, &r.window, [&] {
+                stepsAtClose = st.stepCount;
+                colAtClose = st.manCol;
+                r.window.close();
+            });
+            if (playback) r.session->recording().playRecording();
+            else r.session->navigator().clickToMove(1 * 30 + 15, 11 * 30 + 15);  // square (12, 2)
+            QVERIFY2(playback ? colAtClose > 8 : stepsAtClose > 0, what);  // under way when closed
+            QCOMPARE(st.stepCount, stepsAtClose);
+            QCOMPARE(st.manCol, colAtClose);
+            QVERIFY2(r.session->settingsSaved(), what);
+            QCOMPARE(quits, 1);
+            QVERIFY(!r.window.isVisible());
+            QCOMPARE(st.autoWalkOn, 0);
+            QCOMPARE(st.playbackOn, 0);
+            QVERIFY(st.routeKeys.empty());
+            // Stopped on the way: not at the walk's target, not at the recording's end.
+            if (playback) QVERIFY(st.manRow == 8 && st.manCol < 13);
+            else QVERIFY(st.manRow != 12 || st.manCol != 2);
+            const QString ini = r.dir.path() + "/box.ini";
+            QCOMPARE(ProfileFile(ini.toStdString()).getInt("score", "lastscore", 0), 93);
+            // Written once: neither another close nor another quit writes again.
+            QVERIFY(QFile::remove(ini));
+            r.window.close();
+            r.window.quitGame();
+            QVERIFY2(!QFile::exists(ini), what);
+            QCOMPARE(quits, 1);
+        }
     }
 
     void undoAndRestartReachTheGame() {
