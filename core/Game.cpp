@@ -76,7 +76,7 @@ void Game::vacateManCell() {
 std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
     Direction d{};
     if (!directionOf(keyCode, d)) {
-        playSound(SoundSlot::Click);
+        playSound(SoundSlot::clickSound);
         return 1;
     }
     if (st_.returnToGameEnabled) return 1;
@@ -101,13 +101,13 @@ std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
 
     bool refused = false;
     if (t1 == CELL_FLOOR || t1 == CELL_GOAL) {
-        if (st_.soundOn == 1 && st_.moveSoundLooping == 0) s_.sound.play(st_.sounds[SoundSlot::Move], true);
+        if (st_.soundOn == 1 && st_.moveSoundLooping == 0) s_.sound.play(st_.sounds[SoundSlot::moveSound], true);
         moveManInto(t1 == CELL_GOAL);
         vacateManCell();
     } else if (t1 == CELL_BOX || t1 == CELL_BOX_ON_GOAL) {
         const CellCode t2 = st_.board.cellOrWall(r2, c2);
         if (t2 == CELL_FLOOR || t2 == CELL_GOAL) {
-            playSound(SoundSlot::Push);
+            playSound(SoundSlot::pushSound);
             putBox(t2 == CELL_GOAL ? CELL_BOX_ON_GOAL : CELL_BOX);
             moveManInto(t1 == CELL_BOX_ON_GOAL);
             if (t1 == CELL_BOX && t2 == CELL_GOAL) --st_.boxesOffGoal;
@@ -121,7 +121,7 @@ std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
         refused = true;
     }
     if (refused) {
-        playSound(SoundSlot::Blocked);
+        playSound(SoundSlot::blockedSound);
         d = {0, 0};
     }
 
@@ -148,7 +148,7 @@ std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
 void Game::undoLastMove() {
     s_.view.setAnimationInterval(0);
     if (!st_.returnToGameEnabled && st_.playbackOn != 1) {
-        playSound(SoundSlot::Undo);
+        playSound(SoundSlot::undoSound);
         const std::size_t n = st_.undoHistory.size();
         if (n > 0) {
             if (n == 1) setUndoEnabled(false);
@@ -207,7 +207,7 @@ void Game::undoLastMove() {
 }
 
 void Game::restartLevel() {
-    playSound(SoundSlot::Restart);
+    playSound(SoundSlot::restartSound);
     st_.stepCount = 0;
     showSteps();
     st_.prevManRow = st_.prevManCol = st_.manRow = st_.manCol = 0;
@@ -275,7 +275,7 @@ int Game::loadLevel() {
 }
 
 void Game::completeLevel() {
-    playSound(SoundSlot::Finish);
+    playSound(SoundSlot::finishSound);
     ProfileFile settings(settingsPath());
     const std::string key = scoreKey(st_.currentLevel);
     const int best = settings.getInt("box", key, 0);
@@ -342,7 +342,7 @@ void Game::moveSoundTimerTick() {
     s_.sound.stopAllSound();
 }
 
-void Game::windowClicked() { playSound(SoundSlot::Click); }
+void Game::windowClicked() { playSound(SoundSlot::clickSound); }
 
 void Game::toggleSound() {
     st_.soundOn = 1 - st_.soundOn;

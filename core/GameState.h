@@ -18,7 +18,9 @@ struct UndoRecord {
 
 // The eight sound slots, each the complete bytes of a WAV or MIDI file;
 // empty plays nothing. Slot order is the music scheme's field order.
-enum class SoundSlot { Move, Finish, Push, Restart, Blocked, Click, Undo, Background };
+enum class SoundSlot {
+    moveSound, finishSound, pushSound, restartSound, blockedSound, clickSound, undoSound, backgroundMusic
+};
 inline constexpr int SOUND_SLOT_COUNT = 8;
 
 struct SoundSlots {

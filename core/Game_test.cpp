@@ -39,24 +39,24 @@ struct MoveCase {
 
 TEST_F(GameTest, arrowKeysWalkPushOrRefuseByTheCellsAhead) {
     const std::vector<MoveCase> cases = {
-        {"walk onto floor", {"#@-#"}, KEY_RIGHT, {"#-r#"}, 1, 0, 0, SoundSlot::Move},
-        {"walk onto goal", {"#@.#"}, KEY_RIGHT, {"#-R#"}, 1, 0, 0, SoundSlot::Move},
-        {"walk off a goal leaves the goal", {"#+-#"}, KEY_RIGHT, {"#.r#"}, 1, 0, 0, SoundSlot::Move},
-        {"walk left", {"#-@#"}, KEY_LEFT, {"#l-#"}, 1, 0, 0, SoundSlot::Move},
-        {"walk up onto goal", {"#.#", "#@#"}, KEY_UP, {"#U#", "#-#"}, 1, 0, 0, SoundSlot::Move},
-        {"push on floor", {"#@$-#"}, KEY_RIGHT, {"#-r$#"}, 1, 0, 1, SoundSlot::Push},
-        {"push onto goal", {"#@$.#"}, KEY_RIGHT, {"#-r*#"}, 1, -1, 1, SoundSlot::Push},
-        {"push from goal onto floor", {"#@*-#"}, KEY_RIGHT, {"#-R$#"}, 1, +1, 1, SoundSlot::Push},
-        {"push from goal onto goal", {"#@*.#"}, KEY_RIGHT, {"#-R*#"}, 1, 0, 1, SoundSlot::Push},
-        {"push down", {"#@#", "#$#", "#.#"}, KEY_DOWN, {"#-#", "#d#", "#*#"}, 1, -1, 1, SoundSlot::Push},
-        {"wall", {"#@#"}, KEY_RIGHT, {"#@#"}, 0, 0, 0, SoundSlot::Blocked},
-        {"empty outside", {" @-"}, KEY_LEFT, {" @-"}, 0, 0, 0, SoundSlot::Blocked},
-        {"box against wall", {"#@$#"}, KEY_RIGHT, {"#@$#"}, 0, 0, 0, SoundSlot::Blocked},
-        {"box against box", {"#@$$-#"}, KEY_RIGHT, {"#@$$-#"}, 0, 0, 0, SoundSlot::Blocked},
-        {"box on goal against box on goal", {"#@**.#"}, KEY_RIGHT, {"#@**.#"}, 0, 0, 0, SoundSlot::Blocked},
-        {"past the board's top", {"@"}, KEY_UP, {"@"}, 0, 0, 0, SoundSlot::Blocked},
+        {"walk onto floor", {"#@-#"}, KEY_RIGHT, {"#-r#"}, 1, 0, 0, SoundSlot::moveSound},
+        {"walk onto goal", {"#@.#"}, KEY_RIGHT, {"#-R#"}, 1, 0, 0, SoundSlot::moveSound},
+        {"walk off a goal leaves the goal", {"#+-#"}, KEY_RIGHT, {"#.r#"}, 1, 0, 0, SoundSlot::moveSound},
+        {"walk left", {"#-@#"}, KEY_LEFT, {"#l-#"}, 1, 0, 0, SoundSlot::moveSound},
+        {"walk up onto goal", {"#.#", "#@#"}, KEY_UP, {"#U#", "#-#"}, 1, 0, 0, SoundSlot::moveSound},
+        {"push on floor", {"#@$-#"}, KEY_RIGHT, {"#-r$#"}, 1, 0, 1, SoundSlot::pushSound},
+        {"push onto goal", {"#@$.#"}, KEY_RIGHT, {"#-r*#"}, 1, -1, 1, SoundSlot::pushSound},
+        {"push from goal onto floor", {"#@*-#"}, KEY_RIGHT, {"#-R$#"}, 1, +1, 1, SoundSlot::pushSound},
+        {"push from goal onto goal", {"#@*.#"}, KEY_RIGHT, {"#-R*#"}, 1, 0, 1, SoundSlot::pushSound},
+        {"push down", {"#@#", "#$#", "#.#"}, KEY_DOWN, {"#-#", "#d#", "#*#"}, 1, -1, 1, SoundSlot::pushSound},
+        {"wall", {"#@#"}, KEY_RIGHT, {"#@#"}, 0, 0, 0, SoundSlot::blockedSound},
+        {"empty outside", {" @-"}, KEY_LEFT, {" @-"}, 0, 0, 0, SoundSlot::blockedSound},
+        {"box against wall", {"#@$#"}, KEY_RIGHT, {"#@$#"}, 0, 0, 0, SoundSlot::blockedSound},
+        {"box against box", {"#@$$-#"}, KEY_RIGHT, {"#@$$-#"}, 0, 0, 0, SoundSlot::blockedSound},
+        {"box on goal against box on goal", {"#@**.#"}, KEY_RIGHT, {"#@**.#"}, 0, 0, 0, SoundSlot::blockedSound},
+        {"past the board's top", {"@"}, KEY_UP, {"@"}, 0, 0, 0, SoundSlot::blockedSound},
         {"box pushed past the board's edge", {"              @$"}, KEY_RIGHT, {"              @$"}, 0, 0, 0,
-         SoundSlot::Blocked},
+         SoundSlot::blockedSound},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +77,7 @@ TEST_F(GameTest, arrowKeysWalkPushOrRefuseByTheCellsAhead) {
         EXPECT_EQ(s.lastMovePushed, c.pushed);
         ASSERT_FALSE(fresh.sound.plays.empty());
         EXPECT_EQ(fresh.sound.plays.back().data, slotBytes(c.sound));
-        EXPECT_EQ(fresh.sound.plays.back().looping, c.sound == SoundSlot::Move);
+        EXPECT_EQ(fresh.sound.plays.back().looping, c.sound == SoundSlot::moveSound);
         ASSERT_EQ(s.undoHistory.size(), 1u);
         EXPECT_EQ(s.undoHistory[0].row, manRow);
         EXPECT_EQ(s.undoHistory[0].col, manCol);
@@ -149,7 +149,7 @@ TEST_F(GameTest, otherKeysOnlyClickAndAreNotTakenIn) {
     play({"#@-$.#"});
     const Board before = game.state().board;
     EXPECT_EQ(game.applyArrowKey(32), 1);
-    EXPECT_EQ(soundsPlayed(), std::vector<Bytes>{slotBytes(SoundSlot::Click)});
+    EXPECT_EQ(soundsPlayed(), std::vector<Bytes>{slotBytes(SoundSlot::clickSound)});
     EXPECT_EQ(game.state().board, before);
     EXPECT_TRUE(game.state().undoHistory.empty());
     game.state().soundOn = 0;
@@ -206,7 +206,7 @@ TEST_F(GameTest, aLevelSolvedWhileRecordingCompletesOnTheFirstKeyAfter) {
 TEST_F(GameTest, withNoManEveryStepIsRefusedAndNothingIsCompleted) {
     play({"#--#", "#..#"});  // no man, no box off goal
     EXPECT_EQ(game.applyArrowKey(KEY_DOWN), 0);
-    EXPECT_EQ(soundsPlayed(), std::vector<Bytes>{slotBytes(SoundSlot::Blocked)});
+    EXPECT_EQ(soundsPlayed(), std::vector<Bytes>{slotBytes(SoundSlot::blockedSound)});
     EXPECT_EQ(game.state().board, boardFromText({"#--#", "#..#"}));
     EXPECT_TRUE(f.dialogs.messages.empty());
     game.undoLastMove();
@@ -225,7 +225,7 @@ TEST_F(GameTest, undoPutsTheManBackFacingDown) {
     EXPECT_EQ(game.state().manCol, 2);
     EXPECT_FALSE(f.view.enabled(MenuItem::Undo));
     EXPECT_EQ(f.view.undoButtonEnabled, false);
-    EXPECT_EQ(soundsPlayed().back(), slotBytes(SoundSlot::Undo));
+    EXPECT_EQ(soundsPlayed().back(), slotBytes(SoundSlot::undoSound));
 
     play({"#+-#", "$.##"});
     game.applyArrowKey(KEY_RIGHT);
@@ -313,7 +313,7 @@ TEST_F(GameTest, restartWhileRecordingEndsTheRecordingAndReloads) {
     EXPECT_TRUE(f.view.enabled(MenuItem::StartRecording));
     EXPECT_FALSE(f.view.enabled(MenuItem::StopRecording));
     EXPECT_TRUE(f.view.enabled(MenuItem::Restart));
-    EXPECT_EQ(soundsPlayed().back(), slotBytes(SoundSlot::Restart));
+    EXPECT_EQ(soundsPlayed().back(), slotBytes(SoundSlot::restartSound));
     EXPECT_EQ(f.view.animationInterval, 500);
 }
 
@@ -432,7 +432,7 @@ TEST_F(GameTest, eachOfTheThreeMessagesWritesOnlyANewBest) {
         EXPECT_EQ(game.state().currentLevel, 10);
         EXPECT_EQ(game.state().stepCount, 0);
         EXPECT_EQ(f.view.stepsText, "你的移动步数为:0");
-        EXPECT_EQ(soundsPlayed().back(), slotBytes(SoundSlot::Finish));
+        EXPECT_EQ(soundsPlayed().back(), slotBytes(SoundSlot::finishSound));
     }
 }
 

@@ -27,12 +27,12 @@ bool GameSession::startUp() {
     const ProfileFile settings(game_.settingsPath());
     const GbkText defaultName(DEFAULT_SCHEME_NAME);
     names_.manSchemeName = settings.getString("config", "ren", defaultName);
-    if (!loader_.loadPictureScheme(KIND_MAN_SCHEME, names_, tiles_)) {
+    if (!loader_.loadPictureScheme(KIND_MAN_SCHEME, names_, tilePictures_)) {
         s_.dialogs.messageBox("小人图片载入失败!", "退出");
         return false;
     }
     names_.sceneSchemeName = settings.getString("config", "gui", defaultName);
-    if (!loader_.loadPictureScheme(KIND_SCENE_SCHEME, names_, tiles_)) {
+    if (!loader_.loadPictureScheme(KIND_SCENE_SCHEME, names_, tilePictures_)) {
         s_.dialogs.messageBox("场景图片载入失败!", "退出");
         return false;
     }
@@ -53,14 +53,14 @@ bool GameSession::startUp() {
         st.currentLevel = 0;
     }
     // The start-up sound plays even with the game's sound switched off.
-    s_.sound.play(st.sounds[SoundSlot::Restart], false);
+    s_.sound.play(st.sounds[SoundSlot::restartSound], false);
     return true;
 }
 
 void GameSession::saveSettingsAndQuit() {
     if (saved_) return;
     saved_ = true;
-    loader_.releasePictures(tiles_);
+    loader_.releasePictures(tilePictures_);
     const GbkText defaultName(DEFAULT_SCHEME_NAME);
     for (GbkText* name : {&names_.manSchemeName, &names_.musicSchemeName, &names_.sceneSchemeName})
         if (name->empty()) *name = defaultName;
@@ -75,9 +75,9 @@ void GameSession::saveSettingsAndQuit() {
 }
 
 void GameSession::reloadSchemes() {
-    loader_.releasePictures(tiles_);
-    loader_.loadPictureScheme(KIND_MAN_SCHEME, names_, tiles_);
-    loader_.loadPictureScheme(KIND_SCENE_SCHEME, names_, tiles_);
+    loader_.releasePictures(tilePictures_);
+    loader_.loadPictureScheme(KIND_MAN_SCHEME, names_, tilePictures_);
+    loader_.loadPictureScheme(KIND_SCENE_SCHEME, names_, tilePictures_);
     loader_.loadMusicScheme(names_, game_.state().sounds);
     game_.redrawBoard();
 }

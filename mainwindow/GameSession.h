@@ -60,15 +60,15 @@ public:
     RecordingController& recording() { return recording_; }
     SchemeStore& store() { return store_; }
     SchemeLoader& loader() { return loader_; }
-    TilePictures& tiles() { return tiles_; }
-    const TilePictures& tiles() const { return tiles_; }
+    TilePictures& tilePictures() { return tilePictures_; }
+    const TilePictures& tilePictures() const { return tilePictures_; }
     SchemeNames& names() { return names_; }
     WindowMemory& memory() { return memory_; }
     SoundPlayer& sound() { return s_.sound; }
     Dialogs& dialogs() { return s_.dialogs; }
     PictureService& pictures() { return s_.pictures; }
     EventPump& pump() { return s_.pump; }
-    PictureHandle tilePicture(CellCode code) const { return tiles_[code]; }
+    PictureHandle tilePicture(CellCode code) const { return tilePictures_[code]; }
     // Reloads the chosen schemes into the pictures and sounds.
     void reloadSchemes();
 
@@ -76,7 +76,7 @@ private:
     SessionServices s_;
     SchemeStore store_;
     SchemeLoader loader_;
-    TilePictures tiles_;
+    TilePictures tilePictures_;
     SchemeNames names_;
     Game game_;
     ClickNavigator navigator_;

@@ -64,8 +64,8 @@ TEST_F(GameSessionTest, firstStartSeedsTheStoreAndOpensLevelOne) {
         EXPECT_EQ(store.table().readText(FIELD_KIND), kinds[n - 1]);
     }
     ASSERT_FALSE(f.sound.plays.empty());
-    EXPECT_EQ(f.sound.plays.back().data, st.sounds[SoundSlot::Restart]);
-    EXPECT_FALSE(st.sounds[SoundSlot::Restart].empty());
+    EXPECT_EQ(f.sound.plays.back().data, st.sounds[SoundSlot::restartSound]);
+    EXPECT_FALSE(st.sounds[SoundSlot::restartSound].empty());
 }
 
 TEST_F(GameSessionTest, quittingWritesEverySettingOnce) {

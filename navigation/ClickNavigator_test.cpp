@@ -39,7 +39,7 @@ protected:
     void rightClick(int row, int col) { nav.clickToPushLine(xOf(col), yOf(row)); }
     int loopingMoveSounds() const {
         int n = 0;
-        for (const auto& p : f.sound.plays) n += (p.data == slotBytes(SoundSlot::Move) && p.looping) ? 1 : 0;
+        for (const auto& p : f.sound.plays) n += (p.data == slotBytes(SoundSlot::moveSound) && p.looping) ? 1 : 0;
         return n;
     }
     void expectWalkStateCleared() {
@@ -420,11 +420,11 @@ TEST_F(NavigationTest, aLeftClickOnABoxBesideTheManPushesItOnceThatWay) {
         SoundSlot sound;
     };
     const std::vector<Case> cases = {
-        {"below", {"###", "#@#", "#$#", "#-#", "###"}, 3, 2, {"###", "#-#", "#d#", "#$#", "###"}, SoundSlot::Push},
-        {"above", {"###", "#.#", "#$#", "#@#", "###"}, 3, 2, {"###", "#*#", "#u#", "#-#", "###"}, SoundSlot::Push},
-        {"right", {"#####", "#@$-#", "#####"}, 2, 3, {"#####", "#-r$#", "#####"}, SoundSlot::Push},
-        {"left", {"#####", "#-*@#", "#####"}, 2, 3, {"#####", "#$L-#", "#####"}, SoundSlot::Push},
-        {"right with a wall behind it", {"####", "#@$#", "####"}, 2, 3, {"####", "#@$#", "####"}, SoundSlot::Blocked},
+        {"below", {"###", "#@#", "#$#", "#-#", "###"}, 3, 2, {"###", "#-#", "#d#", "#$#", "###"}, SoundSlot::pushSound},
+        {"above", {"###", "#.#", "#$#", "#@#", "###"}, 3, 2, {"###", "#*#", "#u#", "#-#", "###"}, SoundSlot::pushSound},
+        {"right", {"#####", "#@$-#", "#####"}, 2, 3, {"#####", "#-r$#", "#####"}, SoundSlot::pushSound},
+        {"left", {"#####", "#-*@#", "#####"}, 2, 3, {"#####", "#$L-#", "#####"}, SoundSlot::pushSound},
+        {"right with a wall behind it", {"####", "#@$#", "####"}, 2, 3, {"####", "#@$#", "####"}, SoundSlot::blockedSound},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,17 +463,17 @@ TEST_F(NavigationTest, aRightClickInLineWithTheManPushesTheBoxThere) {
     const std::vector<Case> cases = {
         {"five squares below, clear column",
          {"###", "#@#", "#$#", "#-#", "#-#", "#-#", "#-#", "###"}, 7, 2,
-         {"###", "#-#", "#-#", "#-#", "#-#", "#d#", "#$#", "###"}, {S::Push, S::Push, S::Push, S::Push}},
+         {"###", "#-#", "#-#", "#-#", "#-#", "#d#", "#$#", "###"}, {S::pushSound, S::pushSound, S::pushSound, S::pushSound}},
         {"five squares below, a wall two squares below the box",
          {"###", "#@#", "#$#", "#-#", "###", "#-#", "#-#", "###"}, 7, 2,
-         {"###", "#-#", "#d#", "#$#", "###", "#-#", "#-#", "###"}, {S::Push, S::Blocked, S::Blocked, S::Blocked}},
+         {"###", "#-#", "#d#", "#$#", "###", "#-#", "#-#", "###"}, {S::pushSound, S::blockedSound, S::blockedSound, S::blockedSound}},
         {"up", {"###", "#-#", "#-#", "#$#", "#@#", "###"}, 2, 2, {"###", "#$#", "#u#", "#-#", "#-#", "###"},
-         {S::Push, S::Push}},
-        {"right", {"######", "#@$--#", "######"}, 2, 5, {"######", "#--r$#", "######"}, {S::Push, S::Push}},
+         {S::pushSound, S::pushSound}},
+        {"right", {"######", "#@$--#", "######"}, 2, 5, {"######", "#--r$#", "######"}, {S::pushSound, S::pushSound}},
         {"left onto a goal", {"######", "#.-*@#", "######"}, 2, 2, {"######", "#*l.-#", "######"},
-         {S::Push, S::Push}},
+         {S::pushSound, S::pushSound}},
         {"the clicked square is a wall: the count still decides",
-         {"######", "#@$-##", "######"}, 2, 5, {"######", "#-r$##", "######"}, {S::Push, S::Blocked}},
+         {"######", "#@$-##", "######"}, 2, 5, {"######", "#-r$##", "######"}, {S::pushSound, S::blockedSound}},
         {"no box touches the man that way", {"######", "#@-$-#", "######"}, 2, 5, {"######", "#@-$-#", "######"}, {}},
         {"a box beside the man but the click only one square away",
          {"######", "#@$--#", "######"}, 2, 3, {"######", "#@$--#", "######"}, {}},

@@ -295,12 +295,12 @@ TEST_F(RecordingTest, refusedStepsAreRecordedAndReplayedAsRefusals) {
     keys({KEY_UP, KEY_LEFT, KEY_RIGHT});  // two walls, then a walk
     rec.stopRecording();
     EXPECT_EQ(game.state().recordedKeys, (Keys{KEY_UP, KEY_LEFT, KEY_RIGHT}));
-    const int blockedBefore = soundsOf(SoundSlot::Blocked);
+    const int blockedBefore = soundsOf(SoundSlot::blockedSound);
     const int stepsBefore = game.state().stepCount;
 
     rec.playRecording();
 
-    EXPECT_EQ(soundsOf(SoundSlot::Blocked) - blockedBefore, 2);
+    EXPECT_EQ(soundsOf(SoundSlot::blockedSound) - blockedBefore, 2);
     EXPECT_EQ(game.state().stepCount - stepsBefore, 1);
     EXPECT_EQ(f.pump.pauses.size(), 3u);
     EXPECT_EQ(game.state().board, boardFromText(AFTER_ONE));
@@ -414,12 +414,12 @@ TEST_F(RecordingTest, aStartBoardWithNoManPlaysBackWithEveryStepRefused) {
     f.dialogs.files.push_back(path("noman.rec"));
     play(ROOM);
     rec.openRecording();
-    const int blockedBefore = soundsOf(SoundSlot::Blocked);
+    const int blockedBefore = soundsOf(SoundSlot::blockedSound);
 
     rec.playRecording();
 
     EXPECT_EQ(game.state().board, boardFromText(noMan));
-    EXPECT_EQ(soundsOf(SoundSlot::Blocked) - blockedBefore, 2);
+    EXPECT_EQ(soundsOf(SoundSlot::blockedSound) - blockedBefore, 2);
     EXPECT_EQ(f.pump.pauses.size(), 2u);
     EXPECT_TRUE(f.dialogs.messages.empty());  // nothing was completed either
     rec.returnToGame();

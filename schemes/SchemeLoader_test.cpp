@@ -277,8 +277,8 @@ TEST_F(SchemeLoaderTest, musicSchemeFillsTheEightSlotsInFieldOrder) {
     SoundSlots sounds;
     names.musicSchemeName = "mine";
     loader.loadMusicScheme(names, sounds);
-    EXPECT_EQ(sounds[SoundSlot::Move], file("snd1"));
-    EXPECT_EQ(sounds[SoundSlot::Background], file("snd8"));
+    EXPECT_EQ(sounds[SoundSlot::moveSound], file("snd1"));
+    EXPECT_EQ(sounds[SoundSlot::backgroundMusic], file("snd8"));
 }
 
 }  // namespace

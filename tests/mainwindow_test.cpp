@@ -293,9 +293,9 @@ private slots:
             {"toolbar past its buttons", toolbar, toolbarGap, Qt::LeftButton, 0},
         };
         for (const Case& c : cases) {
-            const long long before = r.playsOf(SoundSlot::Click);
+            const long long before = r.playsOf(SoundSlot::clickSound);
             QTest::mouseClick(c.widget, c.button, Qt::NoModifier, c.at);
-            QVERIFY2(r.playsOf(SoundSlot::Click) - before == c.clicks, c.where);
+            QVERIFY2(r.playsOf(SoundSlot::clickSound) - before == c.clicks, c.where);
         }
         r.session->game().toggleSound();
         const std::size_t plays = r.sound.plays.size();
@@ -318,7 +318,7 @@ private slots:
         }
         QCOMPARE(st.manCol, 12);
         QCOMPARE(st.stepCount, 4);
-        QCOMPARE(r.playsOf(SoundSlot::Move), 1);
+        QCOMPARE(r.playsOf(SoundSlot::moveSound), 1);
         QVERIFY(r.sound.plays.back().looping);
         QCOMPARE(r.sound.stops, 0);
         r.sendKey(QEvent::KeyRelease, Qt::Key_Right, false);

@@ -7,7 +7,7 @@ namespace tarrik {
 
 std::span<const std::uint8_t> builtInLevel(int n) {
     if (n < 1 || n > builtin::levelCount || n > BUILT_IN_LEVEL_COUNT) return {};
-    return {builtin::levelBlock + static_cast<std::size_t>(n - 1) * LEVEL_MAP_BYTES, LEVEL_MAP_BYTES};
+    return {builtin::builtInLevels + static_cast<std::size_t>(n - 1) * LEVEL_MAP_BYTES, LEVEL_MAP_BYTES};
 }
 
 }  // namespace tarrik

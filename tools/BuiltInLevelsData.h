@@ -9,6 +9,6 @@ namespace tarrik::builtin {
 // Levels 1..levelCount are present; the rest of the block is zero.
 extern const int levelCount;
 // 100 level maps of 896 bytes each.
-extern const std::uint8_t levelBlock[89600];
+extern const std::uint8_t builtInLevels[89600];
 
 }  // namespace tarrik::builtin

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         << "#include \"tools/BuiltInLevelsData.h\"\n\n"
         << "namespace tarrik::builtin {\n\n"
         << "const int levelCount = " << count << ";\n\n"
-        << "alignas(4) const std::uint8_t levelBlock[" << block.size() << "] = {\n";
+        << "alignas(4) const std::uint8_t builtInLevels[" << block.size() << "] = {\n";
     for (std::size_t i = 0; i < block.size(); ++i) {
         out << static_cast<int>(block[i]) << ((i + 1) % 32 == 0 ? ",\n" : ",");
     }

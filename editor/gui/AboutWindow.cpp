@@ -19,7 +19,7 @@ const char* const STEP_TAG = "tag";
 AboutWindow::AboutWindow(GameSession& session, QWidget* parent) : QDialog(parent), session_(session) {
     setObjectName(QStringLiteral("AboutWindow"));
     // An empty music field is silence: nothing is handed to the player then.
-    const Bytes& music = session_.game().state().sounds[SoundSlot::Background];
+    const Bytes& music = session_.game().state().sounds[SoundSlot::backgroundMusic];
     if (!music.empty()) session_.sound().play(music, true);
     setWindowTitle(QStringLiteral("关于 Tarrik2.2"));
     setFixedSize(217, 238);

@@ -106,7 +106,7 @@ void AboutWindowTest::drawingStopsAtTheFirstCodeWithoutAPicture() {
 void AboutWindowTest::musicLoopsWhileOpenEvenWithSoundOffAndStopsOnClose() {
     TestGame g;
     g.session.game().state().soundOn = 0;
-    const Bytes music = g.session.game().state().sounds[SoundSlot::Background];
+    const Bytes music = g.session.game().state().sounds[SoundSlot::backgroundMusic];
     QVERIFY(!music.empty());
     std::vector<testing::FakeSound::Play> playsWhileOpen;
     int stopsWhileOpen = -1;
@@ -126,7 +126,7 @@ void AboutWindowTest::musicLoopsWhileOpenEvenWithSoundOffAndStopsOnClose() {
 
 void AboutWindowTest::emptyBackgroundMusicKeepsTheWindowSilent() {
     TestGame g;
-    g.session.game().state().sounds[SoundSlot::Background].clear();
+    g.session.game().state().sounds[SoundSlot::backgroundMusic].clear();
     whenShown<AboutWindow>([](AboutWindow& w) { w.close(); });
     showAboutWindow(g.session, nullptr);
     QVERIFY(g.sound.plays.empty());

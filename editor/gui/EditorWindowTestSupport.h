@@ -53,9 +53,9 @@ struct TestGame {
     // Gives each of these codes a one-colour picture (colourOf), and every
     // other code none.
     void useSolidTiles(std::initializer_list<CellCode> codes) {
-        session.tiles().entries.fill(0);
+        session.tilePictures().entries.fill(0);
         for (CellCode code : codes)
-            session.tiles().entries[static_cast<std::size_t>(code)] = pictures.loadPicture(solidPicture(colourOf(code)));
+            session.tilePictures().entries[static_cast<std::size_t>(code)] = pictures.loadPicture(solidPicture(colourOf(code)));
     }
 };
 

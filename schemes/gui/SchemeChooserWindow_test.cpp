@@ -76,7 +76,7 @@ void SchemeChooserWindowTest::cancelAndCloseBoxChangeNothing() {
     QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, "abc", pictureSet(6, Qt::red)));
     g.session.names() = {"abc", DEFAULT_NAME, DEFAULT_NAME};
     g.session.reloadSchemes();
-    const TilePictures tilesBefore = g.session.tiles();
+    const TilePictures tilesBefore = g.session.tilePictures();
     const SoundSlots soundsBefore = g.session.game().state().sounds;
     g.view.draws.clear();
     g.view.clears = 0;
@@ -96,8 +96,8 @@ void SchemeChooserWindowTest::cancelAndCloseBoxChangeNothing() {
     QVERIFY(!accepted);
     QCOMPARE(g.session.names().sceneSchemeName, GbkText("abc"));
     QCOMPARE(g.session.names().manSchemeName, DEFAULT_NAME);
-    QVERIFY(sameTiles(g.session.tiles(), tilesBefore));
-    QCOMPARE(g.pictures.image(g.session.tiles()[0]).pixelColor(0, 0), QColor(Qt::red));
+    QVERIFY(sameTiles(g.session.tilePictures(), tilesBefore));
+    QCOMPARE(g.pictures.image(g.session.tilePictures()[0]).pixelColor(0, 0), QColor(Qt::red));
     QVERIFY(g.session.game().state().sounds.all == soundsBefore.all);
     QVERIFY(g.view.draws.empty());
     QCOMPARE(g.view.clears, 0);
@@ -113,7 +113,7 @@ void SchemeChooserWindowTest::okWithoutChangesLoadsFirstListedSchemeOfEachKind()
     QVERIFY(g.session.store().addScheme(KIND_MAN_SCHEME, "m2", pictureSet(8, Qt::green)));
     g.session.names() = {DEFAULT_NAME, "m2", DEFAULT_NAME};
     g.session.reloadSchemes();
-    QCOMPARE(g.pictures.image(g.session.tiles()[51]).pixelColor(0, 0), QColor(Qt::green));
+    QCOMPARE(g.pictures.image(g.session.tilePictures()[51]).pixelColor(0, 0), QColor(Qt::green));
     g.view.draws.clear();
 
     int listed = -1, selected = -2;
@@ -132,8 +132,8 @@ void SchemeChooserWindowTest::okWithoutChangesLoadsFirstListedSchemeOfEachKind()
     QCOMPARE(g.session.names().sceneSchemeName, UNDECODABLE_NAME);
     QCOMPARE(g.session.names().manSchemeName, DEFAULT_NAME);
     QCOMPARE(g.session.names().musicSchemeName, DEFAULT_NAME);
-    QCOMPARE(g.pictures.image(g.session.tiles()[0]).pixelColor(0, 0), QColor(Qt::blue));
-    QCOMPARE(g.pictures.image(g.session.tiles()[51]), decoded(builtInManPictures()[0]));
+    QCOMPARE(g.pictures.image(g.session.tilePictures()[0]).pixelColor(0, 0), QColor(Qt::blue));
+    QCOMPARE(g.pictures.image(g.session.tilePictures()[51]), decoded(builtInManPictures()[0]));
     QCOMPARE(g.view.draws.size(), std::size_t{14 * 16});
 }
 
@@ -145,7 +145,7 @@ void SchemeChooserWindowTest::emptySelectionLoadsBuiltInSetUnderDefaultName() {
     QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, DEFAULT_NAME, pictureSet(6, Qt::red)));
     g.session.names() = {DEFAULT_NAME, DEFAULT_NAME, DEFAULT_NAME};
     g.session.reloadSchemes();
-    QCOMPARE(g.pictures.image(g.session.tiles()[0]).pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(g.pictures.image(g.session.tilePictures()[0]).pixelColor(0, 0), QColor(Qt::red));
 
     int listed = -1, selected = -2;
     whenShown<SchemeChooserWindow>([&](SchemeChooserWindow& w) {
@@ -161,7 +161,7 @@ void SchemeChooserWindowTest::emptySelectionLoadsBuiltInSetUnderDefaultName() {
     g.session.schemeChooserClosed(accepted);
 
     QCOMPARE(g.session.names().sceneSchemeName, DEFAULT_NAME);
-    const QImage shown = g.pictures.image(g.session.tiles()[0]);
+    const QImage shown = g.pictures.image(g.session.tilePictures()[0]);
     QCOMPARE(shown, decoded(builtInScenePictures()[0]));
     QVERIFY(shown.pixelColor(0, 0) != QColor(Qt::red));
 }
@@ -211,7 +211,7 @@ void SchemeChooserWindowTest::damagedSchemeWithLongNameIsChosenWithoutHarm() {
 
     QVERIFY(accepted);
     QCOMPARE(g.session.names().sceneSchemeName, longName);
-    const TilePictures& tiles = g.session.tiles();
+    const TilePictures& tiles = g.session.tilePictures();
     for (int code : {0, 1, 2, 4}) QCOMPARE(tiles[code], 0);
     QVERIFY(tiles[3] != 0);
     QCOMPARE(g.pictures.image(tiles[3]).size(), QSize(1, 1));

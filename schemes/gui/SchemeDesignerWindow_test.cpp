@@ -306,7 +306,7 @@ void SchemeDesignerWindowTest::editingSchemeInUseLeavesGamePicturesUntilChosen()
     g.openStore();
     g.session.names() = {DEFAULT_NAME, DEFAULT_NAME, DEFAULT_NAME};
     g.session.reloadSchemes();
-    const TilePictures before = g.session.tiles();
+    const TilePictures before = g.session.tilePictures();
     const QImage floorBefore = g.pictures.image(before[2]);
     QCOMPARE(floorBefore, decoded(builtInScenePictures()[2]));
 
@@ -317,14 +317,14 @@ void SchemeDesignerWindowTest::editingSchemeInUseLeavesGamePicturesUntilChosen()
         click(w, "更新场景数据按钮");
     }
     QVERIFY(g.field(1, 3) == pictureFile(30, 30, Qt::red));
-    QVERIFY(g.session.tiles().entries == before.entries);
-    QCOMPARE(g.pictures.image(g.session.tiles()[2]), floorBefore);
+    QVERIFY(g.session.tilePictures().entries == before.entries);
+    QCOMPARE(g.pictures.image(g.session.tilePictures()[2]), floorBefore);
 
     whenShown<SchemeChooserWindow>([](SchemeChooserWindow& w) {
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("按钮1")), Qt::LeftButton);
     });
     g.session.schemeChooserClosed(showSchemeChooserWindow(g.session, nullptr));
-    QCOMPARE(g.pictures.image(g.session.tiles()[2]).pixelColor(0, 0), QColor(Qt::red));
+    QCOMPARE(g.pictures.image(g.session.tilePictures()[2]).pixelColor(0, 0), QColor(Qt::red));
 }
 
 void SchemeDesignerWindowTest::soundButtonsPlayTheirSlotWithGameSoundOff() {
