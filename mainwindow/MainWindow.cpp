@@ -231,6 +231,10 @@ void MainWindow::setMoveSoundTimerInterval(int milliseconds) {
 
 void MainWindow::setMenuItemEnabled(MenuItem item, bool enabled) {
     if (QAction* a = menuAction(item)) a->setEnabled(enabled);
+    // A disabled menu still lets its items' shortcuts through; the items go
+    // with their menu, while the toolbar's buttons keep their own state.
+    if (item == MenuItem::DesignMenu)
+        for (QAction* a : designMenu_->actions()) a->setEnabled(enabled);
 }
 
 void MainWindow::setUndoButtonEnabled(bool enabled) { buttons_[0]->setEnabled(enabled); }

@@ -253,9 +253,12 @@ private slots:
         QVERIFY(!r.window.menuAction(MenuItem::Restart)->isEnabled());
         QVERIFY(!r.window.designMenu()->menuAction()->isEnabled());
         QVERIFY(r.window.toolbarAction(1)->isEnabled());  // toolbar buttons keep their state
+        // The design menu's items, and so their shortcuts, go with the menu.
+        for (QAction* a : r.window.designMenu()->actions()) QVERIFY(!a->isEnabled());
         r.window.toolbarAction(1)->trigger();  // a restart ends the recording
         QVERIFY(r.window.menuAction(MenuItem::Restart)->isEnabled());
         QVERIFY(r.window.designMenu()->menuAction()->isEnabled());
+        for (QAction* a : r.window.designMenu()->actions()) QVERIFY(a->isEnabled());
         QVERIFY(!r.window.menuAction(MenuItem::StopRecording)->isEnabled());
         r.window.toolbarAction(2)->trigger();
         QVERIFY(!r.window.soundAction()->isChecked());
