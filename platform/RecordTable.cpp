@@ -432,6 +432,15 @@ bool RecordTable::writeField(const std::string& field, const GbkText& value) {
     return writeValue(field, value.data(), value.size());
 }
 
+bool RecordTable::writeFields(const std::vector<std::pair<std::string, Bytes>>& values) {
+    if (!db_ || current_ == 0) return false;
+    Transaction t(db_);
+    if (!t.begun()) return false;
+    for (const auto& [field, value] : values)
+        if (!writeValue(field, value.data(), value.size())) return false;
+    return t.commit();
+}
+
 bool RecordTable::appendRecord(const std::vector<Bytes>& values) {
     if (!db_ || values.size() > fields_.size() || recordCount() == INT_MAX) return false;
     sqlite3_stmt* s = insertStmt_;

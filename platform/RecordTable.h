@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Bytes.h"
@@ -84,6 +85,9 @@ public:
     // or the file refuses the write.
     bool writeField(const std::string& field, const Bytes& value);
     bool writeField(const std::string& field, const GbkText& value);
+    // Several fields of the current record in one transaction: all are
+    // written or, on any failure (an unknown field, a full disk), none.
+    bool writeFields(const std::vector<std::pair<std::string, Bytes>>& values);
 
     // Adds a record at the end; values fill the fields in order, missing
     // trailing values leave their fields empty. The new record becomes current.

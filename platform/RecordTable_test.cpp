@@ -187,6 +187,18 @@ TEST_F(RecordTableTest, deleteWhereMarksAllOrNothing) {
     EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"n1", "n2", "n3"}));
 }
 
+TEST_F(RecordTableTest, writeFieldsWritesAllOrNothing) {
+    appendNames({"n1", "n2"});
+    ASSERT_TRUE(table.gotoRecord(2));
+    EXPECT_FALSE(table.writeFields({{kName, b("changed")}, {"no such field", b("x")}}));
+    EXPECT_EQ(table.readText(kName), "n2");
+    EXPECT_TRUE(table.writeFields({{kName, b("changed")}, {kKind, b("L")}}));
+    EXPECT_EQ(table.readText(kName), "changed");
+    EXPECT_EQ(table.readText(kKind), "L");
+    table.gotoRecord(0);
+    EXPECT_FALSE(table.writeFields({{kName, b("nowhere")}}));
+}
+
 TEST_F(RecordTableTest, byteArraysRoundTripExactlyAndEmptyStaysEmpty) {
     const Bytes binary{0x00, 0xFF, 0x00, 0x47, 0x49, 0x46, 0x00};
     ASSERT_TRUE(table.appendRecord({b("K"), b("n"), Bytes{}, binary, Bytes{}}));

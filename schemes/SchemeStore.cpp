@@ -112,10 +112,11 @@ bool SchemeStore::rewriteScheme(int recordNumber, std::string_view kind, std::st
                                 const std::vector<Bytes>& payload) {
     if (payload.size() > static_cast<std::size_t>(PAYLOAD_FIELD_COUNT)) return false;
     if (!table_.gotoRecord(recordNumber) || !kindIs(table_, kind)) return false;
-    bool ok = table_.writeField(FIELD_KIND, GbkText(kind)) && table_.writeField(FIELD_NAME, GbkText(name));
-    for (std::size_t i = 0; ok && i < payload.size(); ++i)
-        ok = table_.writeField(payloadField(static_cast<int>(i) + 1), payload[i]);
-    return ok;
+    // One transaction: a crash never leaves a scheme half old, half new.
+    std::vector<std::pair<std::string, Bytes>> fields = {{FIELD_KIND, toBytes(kind)}, {FIELD_NAME, toBytes(name)}};
+    for (std::size_t i = 0; i < payload.size(); ++i)
+        fields.emplace_back(payloadField(static_cast<int>(i) + 1), payload[i]);
+    return table_.writeFields(fields);
 }
 
 bool SchemeStore::deleteRecordNumber(int recordNumber) {
