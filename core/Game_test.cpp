@@ -60,11 +60,9 @@ TEST_F(GameTest, arrowKeysWalkPushOrRefuseByTheCellsAhead) {
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeServices fresh;
-        Game g({fresh.view, fresh.sound, fresh.dialogs, fresh.levels, fresh.pump});
-        for (int i = 0; i < SOUND_SLOT_COUNT; ++i) g.state().sounds.all[i] = slotBytes(SoundSlot(i));
-        g.state().recordingOn = 1;  // keeps the level-solved flow out of this table
-        testing::putInPlay(g.state(), c.before);
+        testing::TableGame t(c.before);
+        Game& g = t.game;
+        FakeServices& fresh = t.f;
         GameState& s = g.state();
         const int boxes = s.boxesOffGoal;
         const int manRow = s.manRow, manCol = s.manCol;

@@ -346,12 +346,10 @@ TEST_F(NavigationTest, leftClicksOnSquaresThatAreNeitherFreeNorAnAdjacentBoxDoNo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeServices fresh;
-        Game g({fresh.view, fresh.sound, fresh.dialogs, fresh.levels, fresh.pump});
+        testing::TableGame t(board);
+        Game& g = t.game;
+        FakeServices& fresh = t.f;
         ClickNavigator n(g, fresh.pump);
-        g.state().board = boardFromText(board);
-        g.state().manRow = 3, g.state().manCol = 3;
-        g.state().boxesOffGoal = 2;
         n.clickToMove(xOf(c.col), yOf(c.row));
         EXPECT_EQ(g.state().board, boardFromText(board));
         EXPECT_TRUE(fresh.sound.plays.empty());
@@ -392,12 +390,10 @@ TEST_F(NavigationTest, everyLeftClickClearsMoveSoundLoopingAndIdleRightClicksLea
     for (const Case& c : cases) {
         for (std::int32_t before : {0, 1}) {
             SCOPED_TRACE(std::string(c.name) + ", looping before " + std::to_string(before));
-            FakeServices fresh;
-            Game g({fresh.view, fresh.sound, fresh.dialogs, fresh.levels, fresh.pump});
+            testing::TableGame t(board);
+            Game& g = t.game;
+            FakeServices& fresh = t.f;
             ClickNavigator n(g, fresh.pump);
-            g.state().board = boardFromText(board);
-            g.state().manRow = 3, g.state().manCol = 3;
-            g.state().boxesOffGoal = 3;
             g.state().autoWalkOn = c.autoWalkOn;
             g.state().moveSoundLooping = before;
             if (c.left) n.clickToMove(xOf(c.col), yOf(c.row));
@@ -428,16 +424,10 @@ TEST_F(NavigationTest, aLeftClickOnABoxBesideTheManPushesItOnceThatWay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeServices fresh;
-        Game g({fresh.view, fresh.sound, fresh.dialogs, fresh.levels, fresh.pump});
-        for (int i = 0; i < SOUND_SLOT_COUNT; ++i) g.state().sounds.all[i] = slotBytes(SoundSlot(i));
+        testing::TableGame t(c.before);
+        Game& g = t.game;
+        FakeServices& fresh = t.f;
         ClickNavigator n(g, fresh.pump);
-        g.state().board = boardFromText(c.before);
-        for (int r = 1; r <= BOARD_ROWS; ++r)
-            for (int col = 1; col <= BOARD_COLS; ++col)
-                if (isMan(g.state().board.cellAt(r, col))) g.state().manRow = r, g.state().manCol = col;
-        g.state().recordingOn = 1;  // keeps the level-solved flow out of this table
-        g.state().boxesOffGoal = 1;
 
         n.clickToMove(xOf(c.col), yOf(c.row));
 
@@ -482,16 +472,10 @@ TEST_F(NavigationTest, aRightClickInLineWithTheManPushesTheBoxThere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeServices fresh;
-        Game g({fresh.view, fresh.sound, fresh.dialogs, fresh.levels, fresh.pump});
-        for (int i = 0; i < SOUND_SLOT_COUNT; ++i) g.state().sounds.all[i] = slotBytes(SoundSlot(i));
+        testing::TableGame t(c.before);
+        Game& g = t.game;
+        FakeServices& fresh = t.f;
         ClickNavigator n(g, fresh.pump);
-        g.state().board = boardFromText(c.before);
-        for (int r = 1; r <= BOARD_ROWS; ++r)
-            for (int col = 1; col <= BOARD_COLS; ++col)
-                if (isMan(g.state().board.cellAt(r, col))) g.state().manRow = r, g.state().manCol = col;
-        g.state().recordingOn = 1;  // keeps the level-solved flow out of this table
-        g.state().boxesOffGoal = 1;
 
         n.clickToPushLine(xOf(c.col), yOf(c.row));
 

@@ -47,6 +47,19 @@ inline void putInPlay(GameState& s, const std::vector<std::string>& rows) {
     s.boxesOffGoal = d.boxesOffGoal;
 }
 
+// A game of its own for one case of a table: sounds that tell which played,
+// the board in play, and recording on so the level-solved flow stays out.
+struct TableGame {
+    FakeServices f;
+    Game game{{f.view, f.sound, f.dialogs, f.levels, f.pump}};
+
+    explicit TableGame(const std::vector<std::string>& rows) {
+        for (int i = 0; i < SOUND_SLOT_COUNT; ++i) game.state().sounds.all[i] = slotBytes(SoundSlot(i));
+        putInPlay(game.state(), rows);
+        game.state().recordingOn = 1;
+    }
+};
+
 template <class Services = FakeServices>
 class GameFixture : public ::testing::Test {
 protected:
