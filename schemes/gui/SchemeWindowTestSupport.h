@@ -4,34 +4,19 @@
 // a temporary directory, with fake view, sound, dialogs and pump and the
 // real Qt picture decoder.
 
-#include <QApplication>
-#include <QBuffer>
 #include <QColor>
 #include <QImage>
-#include <QTimer>
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "mainwindow/GameSession.h"
-#include "platform/testing/ScratchDir.h"
-#include "platform/qt/QtPictureService.h"
-#include "platform/testing/Fakes.h"
 #include "schemes/SchemeStore.h"
+#include "tests/support/SessionTestSupport.h"
 
 namespace tarrik::testing {
 
-struct TestGame {
-    testing::ScratchDir dir{testing::ScratchDir::Enter::Yes};
-    FakeView view;
-    FakeSound sound;
-    FakeDialogs dialogs;
-    FakePump pump;
-    QtPictureService pictures;
-    GameSession session{{view, sound, dialogs, pump, pictures}, dir.path()};
-
+struct TestGame : SessionUnderTest {
     // Opens the store as start-up does: the defaults of scene, man and
     // music become records 1, 2 and 3 of a new store.
     void openStore() {
@@ -58,17 +43,6 @@ struct TestGame {
 };
 
 inline Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-// A picture file of one colour.
-inline Bytes pictureFile(int width, int height, QColor colour, const char* format = "BMP") {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return Bytes(encoded.begin(), encoded.end());
-}
 
 // A BMP whose header claims `width` x `height` pixels at 24 bits but which
 // carries only a few bytes of pixels: a damaged or hostile file.
@@ -101,18 +75,5 @@ inline std::vector<Bytes> pictureSet(int count, QColor colour) {
 }
 
 inline QImage decoded(const Bytes& b) { return QImage::fromData(b.data(), static_cast<int>(b.size())); }
-
-// Runs `act` on the modal window of type W once it is up, from inside its
-// own event loop; the caller then opens the window.
-template <class W>
-void whenShown(std::function<void(W&)> act) {
-    QTimer::singleShot(0, [act] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* window = qobject_cast<W*>(w); window && window->isVisible()) {
-                act(*window);
-                return;
-            }
-    });
-}
 
 }  // namespace tarrik::testing
