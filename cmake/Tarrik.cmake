@@ -11,6 +11,14 @@ function(tarrik_add_gtest name)
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# A Qt Test program of the front end, run offscreen with a silent audio driver.
+function(tarrik_add_qt_test name source)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE tarrik_gui tarrik_testing Qt6::Test)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy")
+endfunction()
+
 # Turns files into a C++ source of byte arrays, so the logic libraries can
 # seed the store without any resource system. Each file becomes
 #   extern const std::uint8_t <symbol>[]; extern const std::size_t <symbol>Size;

@@ -17,8 +17,8 @@
 #include "assets/BuiltInAssets.h"
 #include "mainwindow/BoardWidget.h"
 #include "mainwindow/GameSession.h"
+#include "mainwindow/TileImages.h"
 #include "mainwindow/Windows.h"
-#include "platform/qt/QtPictureService.h"
 
 namespace tarrik {
 
@@ -89,9 +89,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::attach(GameSession& session, QtPictureService& pictures) {
+void MainWindow::attach(GameSession& session) {
     session_ = &session;
-    pictures_ = &pictures;
     board_->setPictureLookup([this](CellCode code) { return pictureOf(code); });
     connect(&animationTimer_, &QTimer::timeout, this, [this] { session_->game().animateMan(); });
     connect(&moveSoundTimer_, &QTimer::timeout, this, [this] { session_->game().moveSoundTimerTick(); });
@@ -199,8 +198,7 @@ QAction* MainWindow::toolbarAction(int button) const {
 void MainWindow::drawCell(int row, int col, CellCode code) { board_->drawCell(row, col, code); }
 
 QImage MainWindow::pictureOf(CellCode code) const {
-    if (!session_ || code < 0 || code > 255) return QImage();
-    return pictures_->image(session_->tilePicture(code));
+    return session_ ? tileImage(*session_, code) : QImage();
 }
 
 bool MainWindow::hasPicture(CellCode code) const { return !pictureOf(code).isNull(); }

@@ -16,7 +16,6 @@ namespace tarrik {
 
 class BoardWidget;
 class GameSession;
-class QtPictureService;
 
 // The game's window: the board, the position and step texts, the menus and
 // the toolbar. It shows what the game says and turns keys, clicks and
@@ -28,7 +27,7 @@ public:
     ~MainWindow() override;
 
     // Connects the window to the game it shows. Call once, before start-up.
-    void attach(GameSession& session, QtPictureService& pictures);
+    void attach(GameSession& session);
     // Runs after the settings were saved on closing: ends the process.
     void setQuitHandler(std::function<void()> quit) { quitHandler_ = std::move(quit); }
     // Opens the help page; by default the desktop's handler for a file URL.
@@ -82,7 +81,6 @@ private:
     void boardPressed(Qt::MouseButton button, int x, int y);
 
     GameSession* session_ = nullptr;
-    QtPictureService* pictures_ = nullptr;
     QImage pictureOf(CellCode code) const;
     BoardWidget* board_ = nullptr;
     QLabel* label1_ = nullptr;  // 标签1: the step text

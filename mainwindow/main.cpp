@@ -36,7 +36,7 @@ int main(int argc, char* argv[]) {
     tarrik::QtDialogs dialogs(&window);
     tarrik::GameSession session({window, sound, dialogs, pump, pictures},
                                 QApplication::applicationDirPath().toStdString());
-    window.attach(session, pictures);
+    window.attach(session);
     window.setQuitHandler([&pump] {
         pump.beginQuitting();
         QApplication::quit();

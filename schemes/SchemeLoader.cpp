@@ -40,29 +40,31 @@ std::vector<Bytes> chosenFiles(SchemeStore& store, std::string_view kind, GbkTex
     return files;
 }
 
+// Loads file i into the entry of codes[i]; true when every file is a picture.
+template <std::size_t N>
+bool loadPictures(PictureService& pictures, const std::vector<Bytes>& files, const std::array<CellCode, N>& codes,
+                  TilePictures& tiles) {
+    bool all = true;
+    for (std::size_t i = 0; i < N; ++i) {
+        const PictureHandle h = pictures.loadPicture(files[i]);
+        tiles.entries[static_cast<std::size_t>(codes[i])] = h;
+        all = all && h != 0;
+    }
+    return all;
+}
+
 }  // namespace
 
 bool SchemeLoader::loadPictureScheme(std::string_view kind, SchemeNames& names, TilePictures& tiles) {
     if (kind == KIND_SCENE_SCHEME) {
         const std::vector<Bytes> files =
             chosenFiles(store_, kind, names.sceneSchemeName, SCENE_CODES.size(), builtInScenePictures);
-        bool all = true;
-        for (std::size_t i = 0; i < SCENE_CODES.size(); ++i) {
-            const PictureHandle h = pictures_.loadPicture(files[i]);
-            tiles.entries[static_cast<std::size_t>(SCENE_CODES[i])] = h;
-            all = all && h != 0;
-        }
-        return all;
+        return loadPictures(pictures_, files, SCENE_CODES, tiles);
     }
     if (kind == KIND_MAN_SCHEME) {
         const std::vector<Bytes> files =
             chosenFiles(store_, kind, names.manSchemeName, MAN_CODES.size(), builtInManPictures);
-        bool all = true;
-        for (std::size_t i = 0; i < MAN_CODES.size(); ++i) {
-            const PictureHandle h = pictures_.loadPicture(files[i]);
-            tiles.entries[static_cast<std::size_t>(MAN_CODES[i])] = h;
-            all = all && h != 0;
-        }
+        const bool all = loadPictures(pictures_, files, MAN_CODES, tiles);
         // A failed load leaves 61..68 as they were. Reloads release first,
         // and releasePictures clears the entries instead of leaving the
         // released handles behind; so after a release a failed load leaves

@@ -38,7 +38,7 @@ class MainWindowTest : public QObject {
             QDir::setCurrent(dir.path());
             session = std::make_unique<GameSession>(SessionServices{window, sound, dialogs, pump, pictures},
                                                     dir.path().toStdString());
-            window.attach(*session, pictures);
+            window.attach(*session);
             window.show();
         }
         ~Running() { QDir::setCurrent(oldDir); }

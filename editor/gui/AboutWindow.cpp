@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "editor/gui/TileImages.h"
+#include "mainwindow/TileImages.h"
 #include "mainwindow/BoardWidget.h"
 #include "mainwindow/GameSession.h"
 #include "mainwindow/Windows.h"

@@ -8,7 +8,7 @@
 #include <QSignalBlocker>
 
 #include "assets/BuiltInAssets.h"
-#include "editor/gui/TileImages.h"
+#include "mainwindow/TileImages.h"
 #include "mainwindow/BoardWidget.h"
 #include "mainwindow/GameSession.h"
 #include "mainwindow/Windows.h"

@@ -3,9 +3,6 @@
 # mouse is saved as 101, chosen with 选关 and played to its end.
 set -u
 binary=$(realpath "$1")
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$binary"
-fi
 . "$(dirname "$0")/lib.sh"
 
 start_game "$binary"

@@ -4,9 +4,6 @@
 # the store and the mixed sound must show what happened.
 set -u
 binary=$(realpath "$1")
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$binary"
-fi
 . "$(dirname "$0")/lib.sh"
 
 start_game "$binary"

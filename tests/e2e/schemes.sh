@@ -4,9 +4,6 @@
 # chooser, and the board shows the new wall at once.
 set -u
 binary=$(realpath "$1")
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$binary"
-fi
 . "$(dirname "$0")/lib.sh"
 
 export TARRIK_TEST_REPORT_BOARD=1

@@ -1,4 +1,4 @@
-#include "editor/gui/TileImages.h"
+#include "mainwindow/TileImages.h"
 
 #include "mainwindow/GameSession.h"
 #include "platform/qt/QtPictureService.h"
