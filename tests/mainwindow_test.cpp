@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -119,6 +120,58 @@ private slots:
         r.session->game().animateMan();
         QCOMPARE(r.session->game().state().board.cellAt(8, 9), 58);
         QVERIFY(r.window.board()->snapshot() != before);
+    }
+
+    // A man is drawn over the floor or goal he stands on: where his picture
+    // is see-through that square shows, never the square's last painting
+    // (the other frame, say); a scheme's opaque man covers it as before.
+    void aManIsDrawnOverTheSquareHeStandsOn() {
+        const QColor floor(Qt::blue), goal(Qt::yellow), oldPaint(Qt::gray), figure(Qt::red), opaque(Qt::green);
+        auto solid = [](QColor c) {
+            QImage i(30, 30, QImage::Format_ARGB32);
+            i.fill(c);
+            return i;
+        };
+        // A see-through man whose figure is a block at column x.
+        auto seeThrough = [&](int x) {
+            QImage i(30, 30, QImage::Format_ARGB32);
+            i.fill(Qt::transparent);
+            QPainter(&i).fillRect(x, 10, 8, 10, figure);
+            return i;
+        };
+        struct Case {
+            const char* name;
+            CellCode code, otherFrame;
+            QImage man;
+            QColor corner, leftBlock, rightBlock;
+        };
+        const Case cases[] = {
+            {"on floor", CELL_MAN_DOWN, CELL_MAN_DOWN + 1, seeThrough(2), floor, figure, floor},
+            {"second frame on a goal", CELL_MAN_ON_GOAL_LEFT + 1, CELL_MAN_ON_GOAL_LEFT, seeThrough(2), goal, figure,
+             goal},
+            {"opaque", CELL_MAN_RIGHT, CELL_MAN_RIGHT + 1, solid(opaque), opaque, opaque, opaque},
+            // nothing is drawn: the square keeps showing the other frame
+            {"no picture", CELL_MAN_UP, CELL_MAN_UP + 1, QImage(), floor, floor, figure},
+        };
+        for (const Case& c : cases) {
+            BoardWidget board(1, 1);
+            // The square shows an old painting, then the other frame, whose
+            // figure stands on the right.
+            board.drawPicture(solid(oldPaint), 0, 0, 30, 30);
+            board.setPictureLookup([&](CellCode code) {
+                if (code == CELL_FLOOR) return solid(floor);
+                if (code == CELL_GOAL) return solid(goal);
+                if (code == c.otherFrame) return seeThrough(20);
+                return code == c.code ? c.man : QImage();
+            });
+            board.drawCell(1, 1, c.otherFrame);
+            board.drawCell(1, 1, c.code);
+            const QImage shot = board.snapshot();
+            const auto at = [&](int x, int y) { return shot.pixelColor(x * 2, y * 2); };
+            QVERIFY2(at(0, 0) == c.corner, c.name);
+            QVERIFY2(at(5, 15) == c.leftBlock, c.name);
+            QVERIFY2(at(24, 15) == c.rightBlock, c.name);
+        }
     }
 
     void closingTheWindowSavesTheSettings() {
