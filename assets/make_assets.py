@@ -611,8 +611,9 @@ def man_tile(figure):
     g = Grid(TILE, TILE, MAN_TRANSPARENT)
     # GIF has no half-transparency: every other pixel of the shadow is left
     # clear, so it darkens the ground without hiding it.
-    shadow = mask_of(TILE, TILE, lambda x, y: ((x - 15.0) / 8.0) ** 2
-                     + ((y - 26.5) / 2.2) ** 2 <= 1.0)
+    # It lies just below his feet, clear of a goal's frame.
+    shadow = mask_of(TILE, TILE, lambda x, y: ((x - 15.0) / 7.5) ** 2
+                     + ((y - 28.0) / 1.3) ** 2 <= 1.0)
     paint(g, {(x, y) for x, y in shadow if (x + y) % 2 == 0}, "1")
     g.blit(figure, 7, 2)
     return g
