@@ -407,7 +407,7 @@ def goal_grid():
     for y in range(lo, hi + 1):
         for x in range(lo, hi + 1):
             if x < lo + 2 or y < lo + 2:
-                key = "1"            # the shadow of the rim, lit from the top left
+                key = "1"            # the rim's shadow: light falls from the top left
             elif x == hi or y == hi:
                 key = "4"            # the lit far lip
             else:
@@ -609,9 +609,9 @@ def man_figures():
 
 def man_tile(figure):
     g = Grid(TILE, TILE, MAN_TRANSPARENT)
-    # GIF has no half-transparency: every other pixel of the shadow is left
-    # clear, so it darkens the ground without hiding it.
-    # It lies just below his feet, clear of a goal's frame.
+    # His shadow lies just below his feet, clear of a goal's frame. GIF has
+    # no half-transparency: every other pixel of it is left clear, so it
+    # darkens the ground without hiding it.
     shadow = mask_of(TILE, TILE, lambda x, y: ((x - 15.0) / 7.5) ** 2
                      + ((y - 28.0) / 1.3) ** 2 <= 1.0)
     paint(g, {(x, y) for x, y in shadow if (x + y) % 2 == 0}, "1")

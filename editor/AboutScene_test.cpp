@@ -135,7 +135,10 @@ TEST(AboutAnimation, EveryStepShowsTheManAsTheGameWouldAfterThatMove) {
         int toCol = 0;
         for (int r = 1; r <= ABOUT_SIZE; ++r)
             for (int c = 1; c <= ABOUT_SIZE; ++c)
-                if (isMan(a.grid().cellAt(r, c))) toRow = r, toCol = c;
+                if (isMan(a.grid().cellAt(r, c))) {
+                    toRow = r;
+                    toCol = c;
+                }
         const bool onGoal = OPENING.cellAt(toRow, toCol) == CELL_GOAL;
         EXPECT_EQ(a.grid().cellAt(toRow, toCol), manCode(onGoal, toRow - row, toCol - col)) << "step " << step;
         const CellCode left = OPENING.cellAt(row, col) == CELL_GOAL ? CELL_GOAL : CELL_FLOOR;
