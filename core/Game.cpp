@@ -244,10 +244,11 @@ int Game::loadLevel() {
     ++st_.levelLoads;
     int result = 1;
     st_.stepCount = 0;
-    if (st_.currentLevel < 1) {
-        // No built-in or stored level has such a number; never add one.
-        result = 0;
-    } else if (!s_.levels.findLevelRecord(st_.currentLevel)) {
+    // A number below 1 (typed in level selection, or a saved "lastscore" of
+    // 0) names no level, like a missing one above the built-in set, and falls
+    // back to level 1 the same way rather than leaving a dead board.
+    if (st_.currentLevel < 1) st_.currentLevel = 1;
+    if (!s_.levels.findLevelRecord(st_.currentLevel)) {
         if (st_.currentLevel > BUILT_IN_LEVEL_COUNT) st_.currentLevel = 1;
         if (!s_.levels.findLevelRecord(st_.currentLevel)) {
             const auto builtIn = builtInLevel(st_.currentLevel);

@@ -48,6 +48,7 @@ struct GameState {
     std::vector<std::int32_t> recordedKeys;
     Bytes recordedStartMap;                       // 896 bytes once a recording started
     Bytes savedGameMap;                           // the game board while a playback is on show
+    std::int32_t savedStepCount = 0;              // the game's step count, saved with savedGameMap
     std::int32_t autoWalkOn = 0;                  // a route walk or playback feeds keys
     std::vector<std::int32_t> routeKeys;
     std::string programDir;                       // holds box.ini and box.html

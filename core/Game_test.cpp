@@ -347,7 +347,8 @@ TEST_F(GameTest, levelNumbersOutsideTheStoreAndTheBuiltInSet) {
         int levelAfter;
         std::size_t recordsAdded;
     };
-    for (const Case& c : std::vector<Case>{{150, 1, 1, 1}, {0, 0, 0, 0}, {-3, 0, 0, 0}}) {
+    // A number below 1 names no level either: like 150, it falls back to level 1.
+    for (const Case& c : std::vector<Case>{{150, 1, 1, 1}, {0, 1, 1, 1}, {-3, 1, 1, 1}}) {
         SCOPED_TRACE(c.level);
         f.levels.records.clear();
         game.state().currentLevel = c.level;

@@ -96,8 +96,30 @@ TEST_F(GameSessionTest, anySoundSettingButOneStartsSilentButTheStartUpSoundPlays
     EXPECT_EQ(settings().getString("sound", "sound", ""), "0");
 }
 
+TEST_F(GameSessionTest, aSavedLevelBelowOneStartsLevelOne) {
+    for (const char* saved : {"0", "-5", "abc", ""}) {
+        SCOPED_TRACE(saved);
+        settings().writeString("score", "lastscore", saved);
+        f.dialogs.messages.clear();
+        auto session = makeSession();
+        ASSERT_TRUE(session->startUp());
+        EXPECT_TRUE(f.dialogs.messages.empty());
+        EXPECT_EQ(session->game().state().currentLevel, 1);
+        EXPECT_EQ(session->game().state().manRow, 8);
+        EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第1关");
+        session->saveSettingsAndQuit();
+        EXPECT_EQ(settings().getInt("score", "lastscore", -1), 1);
+    }
+}
+
 TEST_F(GameSessionTest, aSavedLevelThatCannotBeLoadedLeavesAnEmptyBoard) {
-    settings().writeString("score", "lastscore", "0");
+    {
+        SchemeStore store;
+        ASSERT_TRUE(store.openSchemeStore());
+        ASSERT_TRUE(store.addLevelRecord(2, Bytes(100, 0)));  // a map of the wrong size
+        store.closeTable();
+    }
+    settings().writeString("score", "lastscore", "2");
     auto session = makeSession();
     ASSERT_TRUE(session->startUp());
     ASSERT_EQ(f.dialogs.messages.size(), 1u);
@@ -105,7 +127,6 @@ TEST_F(GameSessionTest, aSavedLevelThatCannotBeLoadedLeavesAnEmptyBoard) {
     EXPECT_EQ(f.dialogs.messages[0].title, "一个很严重的问题:");
     EXPECT_EQ(session->game().state().currentLevel, 0);
     EXPECT_EQ(f.view.animationInterval, 0);
-    EXPECT_EQ(session->store().table().recordCount(), 3);  // nothing added for level 0
 
     // A level added in the editor then makes level 1 playable.
     session->levelEditorClosed(true);

@@ -129,7 +129,10 @@ void RecordingController::playRecording() {
     view.setMenuItemEnabled(MenuItem::Undo, false);
     // A replay started while the end of a playback is on show keeps the game
     // board saved by the first one: that is the board to return to.
-    if (st.savedGameMap.empty()) st.savedGameMap = encodeLevelMap(st.board);
+    if (st.savedGameMap.empty()) {
+        st.savedGameMap = encodeLevelMap(st.board);
+        st.savedStepCount = st.stepCount;
+    }
     restoreBoard(st.recordedStartMap);
     view.clearBoard();
     game_.redrawBoard();
@@ -175,8 +178,13 @@ void RecordingController::returnToGame() {
     st.recordingOn = 0;
     st.playbackOn = 0;
     // With no saved board (no playback since the last return) the board
-    // stays as it is rather than being emptied.
-    restoreBoard(st.savedGameMap);
+    // stays as it is rather than being emptied. The step count goes back
+    // with the board: the playback's steps are not the player's, and
+    // counting them would spoil the score of the level.
+    if (restoreBoard(st.savedGameMap)) {
+        st.stepCount = st.savedStepCount;
+        game_.showSteps();
+    }
     st.savedGameMap.clear();
     view.clearBoard();
     game_.redrawBoard();

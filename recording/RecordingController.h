@@ -48,7 +48,8 @@ public:
     void playRecording();
     // The end of every playback: the board keeps showing where it ended.
     void stopPlayback();
-    // Brings back the game board saved when the first playback started.
+    // Brings back the game board and step count saved when the first
+    // playback started.
     void returnToGame();
     // Puts a board in level-map form on the board, recognising every man
     // code, and recounts the man's cell and the boxes off goal. Returns false

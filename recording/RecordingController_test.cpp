@@ -180,7 +180,8 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
     EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
     EXPECT_EQ(std::make_pair(s.manRow, s.manCol), std::make_pair(3, 3));
     EXPECT_EQ(s.boxesOffGoal, 1);
-    EXPECT_EQ(s.stepCount, 7);
+    EXPECT_EQ(s.stepCount, 4);  // the playback's steps were never the player's
+    EXPECT_EQ(f.view.stepsText, "你的移动步数为:4");
     EXPECT_FALSE(s.returnToGameEnabled);
     EXPECT_TRUE(s.savedGameMap.empty());
     EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第7关");
@@ -258,6 +259,7 @@ TEST_F(RecordingTest, returnToGameAfterALevelLoadBringsBackTheBoardOfTheLoadedLe
         const Board beforeSecond = s.board;
         const auto manBeforeSecond = std::make_pair(s.manRow, s.manCol);
         const int boxesBeforeSecond = s.boxesOffGoal;
+        const int stepsBeforeSecond = s.stepCount;
         ASSERT_FALSE(s.recordedKeys.empty());
         rec.playRecording();
         ASSERT_TRUE(s.returnToGameEnabled);
@@ -266,11 +268,13 @@ TEST_F(RecordingTest, returnToGameAfterALevelLoadBringsBackTheBoardOfTheLoadedLe
         if (c.backToTheFirstBoard) {
             EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
             EXPECT_EQ(std::make_pair(s.manRow, s.manCol), std::make_pair(3, 3));
+            EXPECT_EQ(s.stepCount, 4);
         } else {
             EXPECT_NE(beforeSecond, boardFromText(BEFORE_PLAYBACK));  // the case tells the two apart
             EXPECT_EQ(s.board, beforeSecond);
             EXPECT_EQ(std::make_pair(s.manRow, s.manCol), manBeforeSecond);
             EXPECT_EQ(s.boxesOffGoal, boxesBeforeSecond);
+            EXPECT_EQ(s.stepCount, stepsBeforeSecond);
         }
         EXPECT_TRUE(s.savedGameMap.empty());
     }

@@ -2,9 +2,11 @@
 // game shows, the menus and toolbar it keeps in step.
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 #include <QtTest>
 #include <algorithm>
 
+#include "editor/gui/LevelSelectWindow.h"
 #include "mainwindow/BoardWidget.h"
 #include "mainwindow/GameSession.h"
 #include "mainwindow/MainWindow.h"
@@ -19,6 +22,7 @@
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtPictureService.h"
 #include "platform/testing/Fakes.h"
+#include "tests/support/SessionTestSupport.h"
 
 namespace tarrik {
 
@@ -107,6 +111,27 @@ private slots:
         QCOMPARE(r.session->game().state().currentLevel, 2);
         const ProfileFile ini((r.dir.path() + "/box.ini").toStdString());
         QCOMPARE(ini.getInt("box", "box1", 0), 11);
+    }
+
+    void aLevelNumberBelowOneChoosesLevelOne() {
+        for (const char* typed : {"0", "-3", "abc", ""}) {
+            Running r;
+            r.resumeAtLevel93();
+            QVERIFY(r.session->startUp());
+            const GameState& st = r.session->game().state();
+            testing::whenShown<LevelSelectWindow>([typed](LevelSelectWindow& w) {
+                w.numberBox()->setText(QString::fromUtf8(typed));
+                w.okButton()->click();
+            });
+            QTest::keyClick(&r.window, Qt::Key_F4);
+            QVERIFY2(st.currentLevel == 1, typed);
+            QCOMPARE(r.window.windowTitle(), QStringLiteral("Tarrik2.2 你现在推的是1关"));
+            r.keys({Qt::Key_Down});  // the man of level 1 pushes the box below him
+            QCOMPARE(r.window.statusPart(0)->text(), QStringLiteral("X:9  Y:9"));
+            QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:1"));
+            r.window.close();
+            QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("score", "lastscore", -1), 1);
+        }
     }
 
     void theBoardShowsTheManAndHisAnimation() {
@@ -437,6 +462,24 @@ private slots:
             QVERIFY2(!QFile::exists(ini), what);
             QCOMPARE(quits, 1);
         }
+    }
+
+    void watchingAPlaybackLeavesTheScoreAlone() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        r.session->recording().startRecording();
+        r.keys({Qt::Key_Down, Qt::Key_Up});
+        r.session->recording().stopRecording();
+        r.session->recording().playRecording();
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:4"));
+        r.session->recording().returnToGame();
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:2"));
+        QCOMPARE(r.window.findChild<QLabel*>(QStringLiteral("标签1"))->text(), QStringLiteral("你的移动步数为:2"));
+        // The rest of level 1's eleven-step solution: the best kept is eleven.
+        r.keys({Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Left, Qt::Key_Left, Qt::Key_Right,
+                Qt::Key_Up, Qt::Key_Up});
+        QCOMPARE(r.dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("box", "box1", 0), 11);
     }
 
     void undoAndRestartReachTheGame() {
