@@ -119,7 +119,7 @@ void MainWindow::buildMenus() {
     // key do nothing at all, so this item only shows it.
     add(designMenu_, "选择方案\tCtrl+S", QKeySequence(), [this] { openSchemeChooser(); });
 
-    QMenu* rec = menuBar()->addMenu(QStringLiteral("&R.录像"));
+    QMenu* rec = recordingMenu_ = menuBar()->addMenu(QStringLiteral("&R.录像"));
     items_[MenuItem::StartRecording] = add(rec, "开始录像", QKeySequence(), [this] { session_->recording().startRecording(); });
     items_[MenuItem::StopRecording] = add(rec, "停止录像", QKeySequence(), [this] { session_->recording().stopRecording(); });
     items_[MenuItem::SaveRecording] = add(rec, "保存录像...", QKeySequence(), [this] { session_->recording().saveRecording(); });
@@ -227,38 +227,62 @@ void MainWindow::setMoveSoundTimerInterval(int milliseconds) {
     else moveSoundTimer_.start(milliseconds);
 }
 
+void MainWindow::setActionEnabled(QAction* action, bool enabled) {
+    if (playbackRunning_) heldEnabled_[action] = enabled;
+    else action->setEnabled(enabled);
+}
+
 void MainWindow::setMenuItemEnabled(MenuItem item, bool enabled) {
-    if (QAction* a = menuAction(item)) a->setEnabled(enabled);
+    if (QAction* a = menuAction(item)) setActionEnabled(a, enabled);
     // A disabled menu still lets its items' shortcuts through; the items go
     // with their menu, while the toolbar's buttons keep their own state.
     if (item == MenuItem::DesignMenu)
-        for (QAction* a : designMenu_->actions()) a->setEnabled(enabled);
+        for (QAction* a : designMenu_->actions()) setActionEnabled(a, enabled);
 }
 
-void MainWindow::setUndoButtonEnabled(bool enabled) { buttons_[0]->setEnabled(enabled); }
+void MainWindow::setUndoButtonEnabled(bool enabled) { setActionEnabled(buttons_[0], enabled); }
 
 void MainWindow::setSoundChecked(bool checked) {
     soundItem_->setChecked(checked);
     buttons_[2]->setChecked(checked);
 }
 
-void MainWindow::setWindowEnabled(bool enabled) {
-    board_->setEnabled(enabled);
-    setEnabled(enabled);
-    if (enabled) board_->setFocus();
+void MainWindow::setPlaybackRunning(bool running) {
+    if (running == playbackRunning_) return;
+    if (running) {
+        // Every menu, menu item and button waits, except the way out of the
+        // playback; what the game sets meanwhile is kept for its end.
+        QList<QAction*> commands = menuBar()->actions();
+        for (QAction* menu : menuBar()->actions()) commands += menu->menu()->actions();
+        commands += toolbar_->actions();
+        for (QAction* a : commands) {
+            heldEnabled_[a] = a->isEnabled();
+            a->setEnabled(a == menuAction(MenuItem::StopPlayback) || a == recordingMenu_->menuAction());
+        }
+        playbackRunning_ = true;
+    } else {
+        playbackRunning_ = false;
+        for (const auto& [a, enabled] : heldEnabled_) a->setEnabled(enabled);
+        heldEnabled_.clear();
+        board_->setFocus();
+    }
 }
 
 // ---- events ------------------------------------------------------------------
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (!session_ || closing_) return;
-    session_->game().applyArrowKey(keyCodeOf(event->key()));
     event->accept();
+    if (playbackRunning_) {
+        if (event->key() == Qt::Key_Escape) session_->recording().stopPlayback();
+        return;
+    }
+    session_->game().applyArrowKey(keyCodeOf(event->key()));
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
     // Held keys repeat as press/release pairs; only the real release ends the move sound.
-    if (!session_ || event->isAutoRepeat()) return;
+    if (!session_ || event->isAutoRepeat() || playbackRunning_) return;
     session_->game().keyReleased(keyCodeOf(event->key()));
 }
 
@@ -266,7 +290,7 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
     // Labels, the status bar and the toolbar's empty stretch hand presses they
     // do not use on to the window; those are still presses on a control, and
     // only the window's own bare area clicks.
-    if (session_ && event->button() == Qt::LeftButton) {
+    if (session_ && !playbackRunning_ && event->button() == Qt::LeftButton) {
         const QWidget* under = childAt(event->position().toPoint());
         if (!under || under == centralWidget()) session_->game().windowClicked();
     }
@@ -274,7 +298,7 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void MainWindow::boardPressed(Qt::MouseButton button, int x, int y) {
-    if (!session_) return;
+    if (!session_ || playbackRunning_) return;
     if (button == Qt::LeftButton) session_->navigator().clickToMove(x, y);
     else if (button == Qt::RightButton) session_->navigator().clickToPushLine(x, y);
 }

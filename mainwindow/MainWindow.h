@@ -55,7 +55,7 @@ public:
     void setMenuItemEnabled(MenuItem item, bool enabled) override;
     void setUndoButtonEnabled(bool enabled) override;
     void setSoundChecked(bool checked) override;
-    void setWindowEnabled(bool enabled) override;
+    void setPlaybackRunning(bool running) override;
 
     // Runs the command of a toolbar button, 0..8; any other number does nothing.
     void runToolbarButton(int button);
@@ -79,6 +79,8 @@ private:
     void buildMenus();
     void buildToolbar();
     void boardPressed(Qt::MouseButton button, int x, int y);
+    // Sets an action's state, or keeps it for the end of a running playback.
+    void setActionEnabled(QAction* action, bool enabled);
 
     GameSession* session_ = nullptr;
     QImage pictureOf(CellCode code) const;
@@ -92,9 +94,12 @@ private:
     std::map<MenuItem, QAction*> items_;
     QAction* soundItem_ = nullptr;
     QMenu* designMenu_ = nullptr;
+    QMenu* recordingMenu_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     std::map<int, QAction*> buttons_;
     bool closing_ = false;
+    bool playbackRunning_ = false;
+    std::map<QAction*, bool> heldEnabled_;  // the states to show when the playback ends
     std::function<void()> quitHandler_;
     std::function<void(const QString&)> helpOpener_;
 };

@@ -138,8 +138,10 @@ void RecordingController::playRecording() {
     game_.redrawBoard();
     // The recording carries no level number: the caption names the level loaded.
     view.setCaption(Game::captionText(st.currentLevel, true));
-    view.setWindowEnabled(false);
+    view.setPlaybackRunning(true);
 
+    playing_ = true;
+    stopRequested_ = false;
     // Indexed rather than iterated: a key appended to the list meanwhile
     // must not invalidate the loop, and only the keys held at the start play.
     const std::size_t count = st.recordedKeys.size();
@@ -148,19 +150,28 @@ void RecordingController::playRecording() {
         game_.applyArrowKey(st.recordedKeys[i]);
         st.moveSoundLooping = 1;
         st.autoWalkOn = 1;
-        // Quitting: end the playback now, but through the same steps as a
-        // finished one, so the flags, menus and window are left consistent.
-        if (!pump_.pauseWithEvents(PLAYBACK_STEP_MS)) break;
+        // Stopped, or quitting: end the playback now, but through the same
+        // steps as a finished one, so the flags, menus and window are left
+        // consistent.
+        if (!pump_.pauseWithEvents(PLAYBACK_STEP_MS) || stopRequested_) break;
     }
+    playing_ = false;
     game_.sound().stopAllSound();
     st.moveSoundLooping = 0;
     st.autoWalkOn = 0;
+    // The window first, so that the menu states the end sets are the ones shown.
+    view.setPlaybackRunning(false);
     stopPlayback();
-    view.setWindowEnabled(true);
     startClock();
 }
 
 void RecordingController::stopPlayback() {
+    // Chosen while the playback runs (it waits between two steps): the
+    // playback ends after the step on show, the way a finished one ends.
+    if (playing_) {
+        stopRequested_ = true;
+        return;
+    }
     GameState& st = game_.state();
     stopClock();
     st.playbackOn = 0;

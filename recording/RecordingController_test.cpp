@@ -130,11 +130,11 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
     struct Seen {
         long long time;
         Board board;
-        bool windowEnabled;
+        bool playbackRunning;
         std::int32_t autoWalkOn, playbackOn;
     };
     std::vector<Seen> seen;
-    f.pump.duringPause = [&](int) { seen.push_back({f.pump.now, s.board, f.view.windowEnabled, s.autoWalkOn, s.playbackOn}); };
+    f.pump.duringPause = [&](int) { seen.push_back({f.pump.now, s.board, f.view.playbackRunning, s.autoWalkOn, s.playbackOn}); };
     const std::size_t drawsBefore = f.view.draws.size();
 
     rec.playRecording();
@@ -153,12 +153,12 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].time, 200 * static_cast<long long>(i));
         EXPECT_EQ(seen[i].board, boardFromText(expected[i]));
-        EXPECT_FALSE(seen[i].windowEnabled);
+        EXPECT_TRUE(seen[i].playbackRunning);
         EXPECT_EQ(seen[i].autoWalkOn, 1);
         EXPECT_EQ(seen[i].playbackOn, 1);
     }
     EXPECT_EQ(f.pump.pauses, (std::vector<int>{200, 200, 200}));
-    EXPECT_TRUE(f.view.windowEnabled);
+    EXPECT_FALSE(f.view.playbackRunning);
     EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第7关");
     EXPECT_EQ(s.stepCount, 7);  // the playback's steps count
     EXPECT_EQ(s.undoHistory.size(), historyBefore);
@@ -369,8 +369,29 @@ TEST_F(RecordingTest, quittingDuringAPlaybackEndsItWithTheStateConsistent) {
     EXPECT_EQ(s.moveSoundLooping, 0);
     EXPECT_TRUE(s.returnToGameEnabled);
     EXPECT_TRUE(f.view.enabled(MenuItem::ReturnToGame));
-    EXPECT_TRUE(f.view.windowEnabled);
+    EXPECT_FALSE(f.view.playbackRunning);
     EXPECT_EQ(f.view.animationInterval, 500);
+}
+
+TEST_F(RecordingTest, stoppingAPlaybackEndsItAfterTheStepOnShow) {
+    recordThreeMovesAndStepAside();
+    f.pump.duringPause = [&](int index) {
+        if (index == 0) rec.stopPlayback();
+    };
+    rec.playRecording();
+    const GameState& s = game.state();
+    EXPECT_EQ(f.pump.pauses.size(), 1u);
+    EXPECT_EQ(s.board, boardFromText(AFTER_ONE));
+    EXPECT_EQ(s.playbackOn, 0);
+    EXPECT_EQ(s.autoWalkOn, 0);
+    EXPECT_TRUE(s.returnToGameEnabled);
+    EXPECT_FALSE(f.view.enabled(MenuItem::StopPlayback));
+    EXPECT_TRUE(f.view.enabled(MenuItem::PlayRecording));
+    EXPECT_FALSE(f.view.playbackRunning);
+    EXPECT_EQ(f.view.animationInterval, 500);
+    rec.returnToGame();
+    EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
+    EXPECT_EQ(s.stepCount, 4);
 }
 
 TEST_F(RecordingTest, aPlaybackChosenDuringAWalkEndsTheWalk) {

@@ -482,6 +482,69 @@ private slots:
         QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("box", "box1", 0), 11);
     }
 
+    void aPlaybackTakesNoInputButWhatStopsIt() {
+        struct Case {
+            const char* how;
+            std::function<void(Running&)> stop;
+        };
+        const Case cases[] = {
+            {"Esc", [](Running& r) { QTest::keyClick(r.window.board(), Qt::Key_Escape); }},
+            {"停止播放", [](Running& r) { r.window.menuAction(MenuItem::StopPlayback)->trigger(); }},
+        };
+        for (const Case& c : cases) {
+            Running r;
+            r.resumeAtLevel93();
+            QVERIFY(r.session->startUp());
+            const GameState& st = r.session->game().state();
+            r.session->recording().startRecording();
+            r.keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
+            r.session->recording().stopRecording();
+            r.keys({Qt::Key_Left});  // before the playback: the man at (8, 12), six steps made
+            auto* toolbar = r.window.findChild<QToolBar*>(QStringLiteral("工具条1"));
+            QAction* stopItem = r.window.menuAction(MenuItem::StopPlayback);
+            bool tried = false;
+            // In the middle of the playback (its steps come at 0, 200, 400 ms ...).
+            QTimer::singleShot(250, &r.window, [&] {
+                for (QAction* menu : r.window.menuBar()->actions()) {
+                    const bool recordingMenu = menu->text() == QStringLiteral("&R.录像");
+                    QVERIFY2(menu->isEnabled() == recordingMenu, qPrintable(menu->text()));
+                    for (QAction* a : menu->menu()->actions())
+                        QVERIFY2(a->isEnabled() == (a == stopItem), qPrintable(a->text()));
+                }
+                for (QAction* button : toolbar->actions()) QVERIFY(!button->isEnabled());
+                const int col = st.manCol, steps = st.stepCount;
+                const std::size_t plays = r.sound.plays.size();
+                r.keys({Qt::Key_Left, Qt::Key_Up});
+                QTest::keyClick(&r.window, Qt::Key_F2);
+                QTest::keyClick(&r.window, Qt::Key_F4);
+                QTest::mouseClick(r.window.board(), Qt::LeftButton, Qt::NoModifier, QPoint(45, 345));  // square (12, 2)
+                QTest::mouseClick(r.window.centralWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(0, 5));
+                QTest::mouseClick(toolbar->widgetForAction(r.window.toolbarAction(1)), Qt::LeftButton);
+                QCOMPARE(st.manCol, col);
+                QCOMPARE(st.stepCount, steps);
+                QCOMPARE(st.playbackOn, 1);
+                QCOMPARE(r.sound.plays.size(), plays);
+                QCOMPARE(QApplication::activeModalWidget(), nullptr);
+                c.stop(r);
+                tried = true;
+            });
+            r.session->recording().playRecording();
+            QVERIFY(tried);
+            QVERIFY2(st.manCol < 13, c.how);  // the recording ends at column 13
+            QCOMPARE(st.playbackOn, 0);
+            QVERIFY(st.returnToGameEnabled);
+            QVERIFY(r.window.menuAction(MenuItem::Restart)->isEnabled());
+            QVERIFY(!stopItem->isEnabled());
+            QVERIFY(r.window.toolbarAction(1)->isEnabled());
+            QVERIFY(r.window.menuBar()->actions().front()->isEnabled());
+            r.window.menuAction(MenuItem::ReturnToGame)->trigger();
+            QCOMPARE(st.manCol, 12);
+            QCOMPARE(st.stepCount, 6);
+            r.keys({Qt::Key_Left});
+            QCOMPARE(st.manCol, 11);
+        }
+    }
+
     void undoAndRestartReachTheGame() {
         Running r;
         QVERIFY(r.session->startUp());
