@@ -348,11 +348,17 @@ void MainWindow::openAbout() {
 
 void MainWindow::openHelp() {
     // The desktop's own handler opens the page; no command line is built.
-    // A missing help file is no reason to bother the player.
-    const QString path = q(session_->helpFilePath());
-    if (!QFile::exists(path)) return;
-    if (helpOpener_) helpOpener_(path);
-    else QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // When no program takes it, the player is told where the page is, so
+    // he can open it himself.
+    const std::string path = session_->helpFilePath();
+    const QString page = q(path);
+    if (!QFile::exists(page)) {
+        session_->dialogs().messageBox("帮助文件不存在:\n" + path, "帮助");
+        return;
+    }
+    const bool opened = helpOpener_ ? helpOpener_(page) : QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    if (!opened) session_->dialogs().messageBox("没有可以打开帮助文件的程序。帮助文件在:\n" + path, "帮助");
+    board_->setFocus();
 }
 
 }  // namespace tarrik

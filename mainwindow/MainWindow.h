@@ -30,8 +30,9 @@ public:
     void attach(GameSession& session);
     // Runs after the settings were saved on closing: ends the process.
     void setQuitHandler(std::function<void()> quit) { quitHandler_ = std::move(quit); }
-    // Opens the help page; by default the desktop's handler for a file URL.
-    void setHelpOpener(std::function<void(const QString& path)> open) { helpOpener_ = std::move(open); }
+    // Opens the help page and tells whether a program took it; by default
+    // the desktop's handler for a file URL.
+    void setHelpOpener(std::function<bool(const QString& path)> open) { helpOpener_ = std::move(open); }
 
     BoardWidget* board() const { return board_; }
     QAction* menuAction(MenuItem item) const;
@@ -101,7 +102,7 @@ private:
     bool playbackRunning_ = false;
     std::map<QAction*, bool> heldEnabled_;  // the states to show when the playback ends
     std::function<void()> quitHandler_;
-    std::function<void(const QString&)> helpOpener_;
+    std::function<bool(const QString&)> helpOpener_;
 };
 
 }  // namespace tarrik

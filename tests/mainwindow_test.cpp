@@ -227,7 +227,10 @@ private slots:
         Running r;
         QVERIFY(r.session->startUp());
         QString helpOpened;
-        r.window.setHelpOpener([&](const QString& path) { helpOpened = path; });
+        r.window.setHelpOpener([&](const QString& path) {
+            helpOpened = path;
+            return true;
+        });
         QFile help(r.dir.path() + "/box.html");
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.close();
@@ -292,7 +295,10 @@ private slots:
         QVERIFY(r.session->startUp());
         GameState& st = r.session->game().state();
         QString helpOpened;
-        r.window.setHelpOpener([&](const QString& path) { helpOpened = path; });
+        r.window.setHelpOpener([&](const QString& path) {
+            helpOpened = path;
+            return true;
+        });
         QFile help(r.dir.path() + "/box.html");
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.close();
@@ -313,6 +319,45 @@ private slots:
         QCOMPARE(helpOpened, r.dir.path() + "/box.html");
         press(Qt::Key_Q, Qt::ControlModifier);
         QVERIFY(r.session->settingsSaved());
+    }
+
+    void helpSaysWhereItsPageIsWhenItCannotBeShown() {
+        struct Case {
+            const char* name;
+            bool pageThere;
+            bool opens;           // a program took the page
+            const char* message;  // the part of the message that says why; nullptr: none
+        };
+        const Case cases[] = {
+            {"opened", true, true, nullptr},
+            {"no program to open it", true, false, "没有可以打开帮助文件的程序"},
+            {"no page", false, true, "帮助文件不存在"},
+        };
+        for (const Case& c : cases) {
+            Running r;
+            QVERIFY(r.session->startUp());
+            const QString page = r.dir.path() + "/box.html";
+            if (c.pageThere) {
+                QFile help(page);
+                QVERIFY(help.open(QIODevice::WriteOnly));
+            }
+            int tries = 0;
+            r.window.setHelpOpener([&](const QString& path) {
+                ++tries;
+                return c.opens && path == page;
+            });
+            QTest::keyClick(&r.window, Qt::Key_F1);
+            QVERIFY2(tries == (c.pageThere ? 1 : 0), c.name);
+            if (!c.message) {
+                QVERIFY2(r.dialogs.messages.empty(), c.name);
+                continue;
+            }
+            QVERIFY2(r.dialogs.messages.size() == 1, c.name);
+            const QString text = QString::fromStdString(r.dialogs.messages[0].text);
+            QVERIFY2(text.contains(QString::fromUtf8(c.message)), qPrintable(text));
+            QVERIFY2(text.contains(page), qPrintable(text));
+            QCOMPARE(QString::fromStdString(r.dialogs.messages[0].title), QStringLiteral("帮助"));
+        }
     }
 
     void itemAndButtonStatesFollowTheGame() {

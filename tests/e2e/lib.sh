@@ -6,12 +6,16 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts the program copied into a fresh folder (box.ini sits beside the
 # program, the store in the current folder), with its sound mixed into a file.
+# It runs with no other programs on its PATH: the game needs none, and so no
+# test run opens a browser for the help page.
 start_game() {
     local binary=$1
     workdir=$(mktemp -d)
     cp "$binary" "$workdir/tarrik"
     cd "$workdir" || fail "no work folder"
-    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$workdir/audio.raw" ./tarrik >"$workdir/stdout.log" 2>&1 &
+    mkdir -p "$workdir/no-programs"
+    PATH="$workdir/no-programs" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$workdir/audio.raw" \
+        ./tarrik >"$workdir/stdout.log" 2>&1 &
     pid=$!
     main_window=$(timeout 30 xdotool search --sync --all --pid "$pid" --name "Tarrik2.2" | head -n 1)
     [ -n "$main_window" ] || fail "the main window did not appear"
