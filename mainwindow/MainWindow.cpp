@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "assets/BuiltInAssets.h"
 #include "mainwindow/BoardWidget.h"
@@ -55,16 +56,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     board_ = new BoardWidget(BOARD_COLS, BOARD_ROWS, central);
     board_->setObjectName(QStringLiteral("画板1"));
     layout->addWidget(board_);
-    // The labels sit under the board; the status bar below shows the same texts.
-    auto* labels = new QHBoxLayout;
-    label2_ = new QLabel(central);
+    // The labels sit under the board, each over the status-bar part that
+    // shows the same text (lineUpLabels).
+    labelsRow_ = new QWidget(central);
+    label2_ = new QLabel(labelsRow_);
     label2_->setObjectName(QStringLiteral("标签2"));
-    label2_->setFixedWidth(189);
-    label1_ = new QLabel(central);
+    label1_ = new QLabel(labelsRow_);
     label1_->setObjectName(QStringLiteral("标签1"));
-    labels->addWidget(label2_);
-    labels->addWidget(label1_, 1);
-    layout->addLayout(labels);
+    layout->addWidget(labelsRow_);
     setCentralWidget(central);
 
     statusPart0_ = new QLabel(this);
@@ -74,6 +73,19 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     statusBar()->addWidget(statusPart0_);
     statusBar()->addWidget(statusPart1_, 1);
     statusBar()->setSizeGripEnabled(false);
+
+    // Both rows are as tall as the step text from the start: its Chinese
+    // glyphs stand taller than the position text's, and a row that grew
+    // when the first step text appeared would make the whole window grow.
+    label1_->setText(q(Game::stepsText(0)));
+    const int rowHeight = label1_->sizeHint().height();
+    label1_->clear();
+    labelsRow_->setFixedHeight(rowHeight);
+    for (QLabel* part : {statusPart0_, statusPart1_}) {
+        part->setFixedHeight(rowHeight);
+        part->installEventFilter(this);
+    }
+    labelsRow_->installEventFilter(this);
 
     animationTimer_.setObjectName(QStringLiteral("时钟1"));
     moveSoundTimer_.setObjectName(QStringLiteral("时钟2"));
@@ -88,6 +100,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() = default;
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const bool placed = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (placed && (watched == statusPart0_ || watched == statusPart1_ || watched == labelsRow_)) lineUpLabels();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::lineUpLabels() {
+    const int rowLeft = labelsRow_->mapTo(this, QPoint(0, 0)).x();
+    for (const auto& [label, part] : {std::pair{label2_, statusPart0_}, std::pair{label1_, statusPart1_}})
+        label->setGeometry(part->mapTo(this, QPoint(0, 0)).x() - rowLeft, 0, part->width(), labelsRow_->height());
+}
 
 void MainWindow::attach(GameSession& session) {
     session_ = &session;

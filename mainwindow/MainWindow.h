@@ -75,17 +75,22 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
     void buildToolbar();
     void boardPressed(Qt::MouseButton button, int x, int y);
+    // Puts each label over the status-bar part that shows its text: same
+    // left edge, same width, whatever the style makes of the status bar.
+    void lineUpLabels();
     // Sets an action's state, or keeps it for the end of a running playback.
     void setActionEnabled(QAction* action, bool enabled);
 
     GameSession* session_ = nullptr;
     QImage pictureOf(CellCode code) const;
     BoardWidget* board_ = nullptr;
+    QWidget* labelsRow_ = nullptr;
     QLabel* label1_ = nullptr;  // 标签1: the step text
     QLabel* label2_ = nullptr;  // 标签2: the position text
     QLabel* statusPart0_ = nullptr;

@@ -134,6 +134,29 @@ private slots:
         }
     }
 
+    void theTextRowsLineUpAndTheWindowKeepsItsSize() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QTest::qWait(20);  // the layout settles as it would on screen
+        const QSize atStart = r.window.size();
+        auto* label1 = r.window.findChild<QLabel*>(QStringLiteral("标签1"));
+        auto* label2 = r.window.findChild<QLabel*>(QStringLiteral("标签2"));
+        auto rect = [&](QWidget* w) { return QRect(w->mapTo(&r.window, QPoint(0, 0)), w->size()); };
+        // Each label stands over its status-bar part: same left edge, same width.
+        auto linedUp = [&] {
+            for (const auto& [label, part] : {std::pair{label2, r.window.statusPart(0)}, std::pair{label1, r.window.statusPart(1)}}) {
+                QCOMPARE(rect(label).left(), rect(part).left());
+                QCOMPARE(rect(label).width(), rect(part).width());
+                QCOMPARE(label->height(), part->height());
+            }
+        };
+        linedUp();
+        r.keys({Qt::Key_Down});  // the first step shows the step text for the first time
+        QTest::qWait(20);
+        QCOMPARE(r.window.size(), atStart);
+        linedUp();
+    }
+
     void theBoardShowsTheManAndHisAnimation() {
         Running r;
         QVERIFY(r.session->startUp());
