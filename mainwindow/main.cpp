@@ -1,27 +1,22 @@
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdio>
 
 #include "assets/BuiltInAssets.h"
 #include "mainwindow/BoardWidget.h"
 #include "mainwindow/GameSession.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/qt/ChineseLocale.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtPictureService.h"
 #include "platform/qt/SdlSoundPlayer.h"
 
 int main(int argc, char* argv[]) {
+    tarrik::ChineseLocale chinese;
     QApplication app(argc, argv);
+    chinese.install();
     QApplication::setApplicationName(QStringLiteral("tarrik"));
-    // Qt's own dialog buttons (确定, 取消, 打开) in Chinese, like the rest of the game.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
     {
         const tarrik::Bytes icon = tarrik::applicationIconPng();
         QPixmap pm;
