@@ -277,7 +277,8 @@ void MainWindow::setPlaybackRunning(bool running) {
         // Every menu, menu item and button waits, except the way out of the
         // playback; what the game sets meanwhile is kept for its end.
         QList<QAction*> commands = menuBar()->actions();
-        for (QAction* menu : menuBar()->actions()) commands += menu->menu()->actions();
+        for (QAction* menu : menuBar()->actions())
+            if (menu->menu()) commands += menu->menu()->actions();
         commands += toolbar_->actions();
         for (QAction* a : commands) {
             heldEnabled_[a] = a->isEnabled();
@@ -376,12 +377,10 @@ void MainWindow::openHelp() {
     // he can open it himself.
     const std::string path = session_->helpFilePath();
     const QString page = q(path);
-    if (!QFile::exists(page)) {
+    if (!QFile::exists(page))
         session_->dialogs().messageBox("帮助文件不存在:\n" + path, "帮助");
-        return;
-    }
-    const bool opened = helpOpener_ ? helpOpener_(page) : QDesktopServices::openUrl(QUrl::fromLocalFile(page));
-    if (!opened) session_->dialogs().messageBox("没有可以打开帮助文件的程序。帮助文件在:\n" + path, "帮助");
+    else if (!(helpOpener_ ? helpOpener_(page) : QDesktopServices::openUrl(QUrl::fromLocalFile(page))))
+        session_->dialogs().messageBox("没有可以打开帮助文件的程序。帮助文件在:\n" + path, "帮助");
     board_->setFocus();
 }
 

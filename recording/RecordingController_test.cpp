@@ -355,43 +355,44 @@ TEST_F(RecordingTest, aManWhoHasTurnedOrStandsOnAGoalPlaysBackFromExactlyThere) 
 
 // ---- the board changing, quitting and strange start boards ---------------------
 
-TEST_F(RecordingTest, quittingDuringAPlaybackEndsItWithTheStateConsistent) {
-    recordThreeMovesAndStepAside();
-    f.pump.duringPause = [&](int index) {
-        if (index == 0) f.pump.quit = true;
+// Quitting, or 停止播放 (or Esc) chosen while the playback waits between two
+// steps: it ends after the step on show, as a finished playback ends.
+TEST_F(RecordingTest, aPlaybackEndedEarlyStopsAfterTheStepOnShowWithTheStateConsistent) {
+    struct Case {
+        const char* how;
+        std::function<void()> end;
     };
-    rec.playRecording();
-    const GameState& s = game.state();
-    EXPECT_EQ(f.pump.pauses.size(), 1u);
-    EXPECT_EQ(s.board, boardFromText(AFTER_ONE));
-    EXPECT_EQ(s.playbackOn, 0);
-    EXPECT_EQ(s.autoWalkOn, 0);
-    EXPECT_EQ(s.moveSoundLooping, 0);
-    EXPECT_TRUE(s.returnToGameEnabled);
-    EXPECT_TRUE(f.view.enabled(MenuItem::ReturnToGame));
-    EXPECT_FALSE(f.view.playbackRunning);
-    EXPECT_EQ(f.view.animationInterval, 500);
-}
-
-TEST_F(RecordingTest, stoppingAPlaybackEndsItAfterTheStepOnShow) {
-    recordThreeMovesAndStepAside();
-    f.pump.duringPause = [&](int index) {
-        if (index == 0) rec.stopPlayback();
+    const std::vector<Case> cases = {
+        {"quitting", [&] { f.pump.quit = true; }},
+        {"stopping", [&] { rec.stopPlayback(); }},
     };
-    rec.playRecording();
-    const GameState& s = game.state();
-    EXPECT_EQ(f.pump.pauses.size(), 1u);
-    EXPECT_EQ(s.board, boardFromText(AFTER_ONE));
-    EXPECT_EQ(s.playbackOn, 0);
-    EXPECT_EQ(s.autoWalkOn, 0);
-    EXPECT_TRUE(s.returnToGameEnabled);
-    EXPECT_FALSE(f.view.enabled(MenuItem::StopPlayback));
-    EXPECT_TRUE(f.view.enabled(MenuItem::PlayRecording));
-    EXPECT_FALSE(f.view.playbackRunning);
-    EXPECT_EQ(f.view.animationInterval, 500);
-    rec.returnToGame();
-    EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
-    EXPECT_EQ(s.stepCount, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        f.pump.quit = false;
+        f.pump.pauses.clear();
+        recordThreeMovesAndStepAside();
+        const int stepsBefore = game.state().stepCount;
+        f.pump.duringPause = [&](int index) {
+            if (index == 0) c.end();
+        };
+        rec.playRecording();
+        const GameState& s = game.state();
+        EXPECT_EQ(f.pump.pauses.size(), 1u);
+        EXPECT_EQ(s.board, boardFromText(AFTER_ONE));
+        EXPECT_EQ(s.playbackOn, 0);
+        EXPECT_EQ(s.autoWalkOn, 0);
+        EXPECT_EQ(s.moveSoundLooping, 0);
+        EXPECT_TRUE(s.returnToGameEnabled);
+        EXPECT_TRUE(f.view.enabled(MenuItem::ReturnToGame));
+        EXPECT_FALSE(f.view.enabled(MenuItem::StopPlayback));
+        EXPECT_TRUE(f.view.enabled(MenuItem::PlayRecording));
+        EXPECT_FALSE(f.view.playbackRunning);
+        EXPECT_EQ(f.view.animationInterval, 500);
+        f.pump.duringPause = nullptr;
+        rec.returnToGame();
+        EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
+        EXPECT_EQ(s.stepCount, stepsBefore);
+    }
 }
 
 TEST_F(RecordingTest, aPlaybackChosenDuringAWalkEndsTheWalk) {
