@@ -3,6 +3,10 @@
 # layout, bin/tarrik beside share/tarrik, so the folder names are fixed here
 # rather than taken from GNUInstallDirs, which a packager could change.
 
+# Installing and packaging take the program as built and build nothing
+# else: cpack would otherwise build every test and benchmark first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 install(TARGETS tarrik RUNTIME DESTINATION bin)
 install(FILES assets/help/box.html DESTINATION share/tarrik)
 install(FILES assets/desktop/tarrik.desktop DESTINATION share/applications)
