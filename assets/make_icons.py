@@ -72,7 +72,6 @@ CRATE_9 = [
 
 CRATE = dict(art.CRATE_YELLOW)
 MAN = dict(art.MAN_COLOURS)
-SHADOW = (0, 0, 0, 90)
 
 
 def small_icon(size, man_rows, crate, man_at, crate_at, ground):
@@ -82,7 +81,7 @@ def small_icon(size, man_rows, crate, man_at, crate_at, ground):
     cx, cy, rx, ry = ground
     shadow = art.Grid(size, size)
     art.paint(shadow, art.mask_of(size, size, lambda x, y: ((x - cx) / rx) ** 2 + ((y - cy) / ry) ** 2 <= 1.0), "s")
-    art.over(pixels, size, art.rgba_of(shadow, {"s": SHADOW}), size, 0, 0)
+    art.over(pixels, size, art.rgba_of(shadow, art.ICON_COLOURS), size, 0, 0)
     art.over(pixels, size, art.rgba_of(crate, CRATE), crate.w, *crate_at)
     man = art.sprite(man_rows)
     art.over(pixels, size, art.rgba_of(man, MAN), man.w, *man_at)
@@ -91,11 +90,9 @@ def small_icon(size, man_rows, crate, man_at, crate_at, ground):
 
 def cropped(pixels, width):
     """The smallest rectangle holding every drawn pixel: (pixels, w, h)."""
-    height = len(pixels) // width
     drawn = [(i % width, i // width) for i, p in enumerate(pixels) if p[3]]
     x0, x1 = min(x for x, _ in drawn), max(x for x, _ in drawn)
     y0, y1 = min(y for _, y in drawn), max(y for _, y in drawn)
-    assert y1 < height
     w, h = x1 - x0 + 1, y1 - y0 + 1
     return [pixels[(y0 + y) * width + x0 + x] for y in range(h) for x in range(w)], w, h
 
@@ -131,12 +128,7 @@ def build():
 
 
 def main():
-    for path, data in sorted(build().items()):
-        full = os.path.join(HERE, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "wb") as f:
-            f.write(data)
-        print("%6d  assets/%s" % (len(data), path))
+    art.write(build())
     return 0
 
 
