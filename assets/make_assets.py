@@ -1223,13 +1223,18 @@ def build():
     return files
 
 
-def main():
-    for path, data in sorted(build().items()):
+def write(files):
+    """Writes {path under assets/: bytes} and lists what it wrote."""
+    for path, data in sorted(files.items()):
         full = os.path.join(HERE, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "wb") as f:
             f.write(data)
         print("%6d  assets/%s" % (len(data), path))
+
+
+def main():
+    write(build())
     return 0
 
 

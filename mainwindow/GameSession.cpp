@@ -4,21 +4,22 @@
 
 namespace tarrik {
 
-GameSession::GameSession(SessionServices services, std::string programDir)
+GameSession::GameSession(SessionServices services, const GamePaths& paths)
     : s_(services),
       loader_(store_, services.pictures),
       game_({services.view, services.sound, services.dialogs, store_, services.pump}),
       navigator_(game_, services.pump),
-      recording_(game_, services.pump) {
-    // A trailing slash would give "dir//box.ini"; keep the folder bare.
-    while (programDir.size() > 1 && programDir.back() == '/') programDir.pop_back();
-    game_.state().programDir = programDir;
+      recording_(game_, services.pump),
+      storeDir_(paths.storeDir),
+      helpDir_(paths.helpDir) {
+    game_.state().programDir = paths.settingsDir;
+    game_.state().recordingsDir = paths.recordingsDir;
 }
 
-std::string GameSession::helpFilePath() const { return game_.state().programDir + "/box.html"; }
+std::string GameSession::helpFilePath() const { return helpDir_ + "/box.html"; }
 
 bool GameSession::startUp() {
-    if (store_.openSchemeStore()) {
+    if (store_.openSchemeStore(storeDir_)) {
         store_.ensureDefaultScheme(KIND_SCENE_SCHEME);
         store_.ensureDefaultScheme(KIND_MAN_SCHEME);
         store_.ensureDefaultScheme(KIND_MUSIC_SCHEME);

@@ -85,6 +85,31 @@ TEST_F(GameSessionTest, quittingWritesEverySettingOnce) {
     EXPECT_FALSE(std::filesystem::exists(dir / "box.ini"));
 }
 
+TEST_F(GameSessionTest, anInstalledGameKeepsEachFileInItsOwnFolder) {
+    const GamePaths paths{true, (dir / "config").string(), (dir / "data").string(), (dir / "records").string(),
+                          (dir / "share").string()};
+    ASSERT_TRUE(createUserFolders(paths));
+    {
+        GameSession session({f.view, f.sound, f.dialogs, f.pump, pictures}, paths);
+        ASSERT_TRUE(session.startUp());
+        EXPECT_EQ(session.helpFilePath(), paths.helpDir + "/box.html");
+        session.recording().saveRecording();
+        session.recording().openRecording();
+        session.game().state().currentLevel = 7;
+        session.saveSettingsAndQuit();
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "Z-VEK.edb"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Z-VEK.edb")) << "nothing in the current directory";
+    EXPECT_EQ(ProfileFile((dir / "config" / "box.ini").string()).getInt("score", "lastscore", -1), 7);
+    ASSERT_EQ(f.dialogs.fileRequests.size(), 2u);
+    for (const auto& request : f.dialogs.fileRequests) EXPECT_EQ(request.initialDir, paths.recordingsDir);
+
+    // The next start reads what the last one wrote.
+    GameSession again({f.view, f.sound, f.dialogs, f.pump, pictures}, paths);
+    ASSERT_TRUE(again.startUp());
+    EXPECT_EQ(again.game().state().currentLevel, 7);
+}
+
 TEST_F(GameSessionTest, anySoundSettingButOneStartsSilentButTheStartUpSoundPlays) {
     settings().writeString("sound", "sound", "2");
     auto session = makeSession();

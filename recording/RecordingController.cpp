@@ -82,7 +82,7 @@ void RecordingController::saveRecording() {
     Dialogs& dialogs = game_.dialogs();
     stopClock();
     const std::optional<std::string> path =
-        dialogs.saveFileDialog(RECORDING_SAVE_TITLE, RECORDING_FILE_FILTER, RECORDING_DEFAULT_EXTENSION, st.programDir);
+        dialogs.saveFileDialog(RECORDING_SAVE_TITLE, RECORDING_FILE_FILTER, RECORDING_DEFAULT_EXTENSION, st.recordingsDir);
     if (path) {
         const Bytes file = encodeRecordingFile(st.recordedStartMap, st.recordedKeys);
         // A file the game would refuse to open again is as lost as one that
@@ -99,7 +99,7 @@ void RecordingController::openRecording() {
     Dialogs& dialogs = game_.dialogs();
     stopClock();
     const std::optional<std::string> path =
-        dialogs.openFileDialog(RECORDING_OPEN_TITLE, RECORDING_FILE_FILTER, st.programDir);
+        dialogs.openFileDialog(RECORDING_OPEN_TITLE, RECORDING_FILE_FILTER, st.recordingsDir);
     if (path) {
         // The whole file is read and checked before anything changes, so a
         // foreign, damaged or oversized file leaves the held recording as it was.

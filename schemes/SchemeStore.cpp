@@ -58,14 +58,16 @@ RecordTable::Condition isAnyLevel() { return isKind(KIND_LEVEL); }
 
 RecordTable::Condition isEditorLevel(std::string_view itemText) { return isKindAndName(KIND_LEVEL, itemText); }
 
-bool SchemeStore::openSchemeStore() {
-    // Looked for beside the process, not beside the program: a store in any
-    // other directory is not seen and a new one is made here.
-    if (!RecordTable::fileExists(RecordTable::fileNameOf(SCHEME_TABLE_NAME)) &&
-        !table_.createTable(SCHEME_TABLE_NAME, schemeTableFields())) {
+bool SchemeStore::openSchemeStore(const std::string& folder) {
+    // Looked for in that one folder: a store in any other directory is not
+    // seen and a new one is made here. A table name with a folder in front
+    // names the file in that folder.
+    const std::string table = folder.empty() ? SCHEME_TABLE_NAME : folder + "/" + SCHEME_TABLE_NAME;
+    if (!RecordTable::fileExists(RecordTable::fileNameOf(table)) &&
+        !table_.createTable(table, schemeTableFields())) {
         return false;
     }
-    return table_.openTable(SCHEME_TABLE_NAME);
+    return table_.openTable(table);
 }
 
 void SchemeStore::ensureDefaultScheme(std::string_view kind) {

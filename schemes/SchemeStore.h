@@ -72,11 +72,11 @@ struct RecordListing {
 
 class SchemeStore : public LevelStore {
 public:
-    // Creates "Z-VEK.edb" in the current directory when it is missing, then
-    // opens it. False when the file cannot be created, or exists but is not
-    // a store of ours; such a file is left exactly as it was, and every
-    // lookup afterwards finds nothing.
-    bool openSchemeStore();
+    // Creates "Z-VEK.edb" in `folder` (empty: the current directory) when it
+    // is missing, then opens it. False when the file cannot be created, or
+    // exists but is not a store of ours; such a file is left exactly as it
+    // was, and every lookup afterwards finds nothing.
+    bool openSchemeStore(const std::string& folder = {});
     bool isOpen() const { return table_.isOpen(); }
     void closeTable() { table_.closeTable(); }
 

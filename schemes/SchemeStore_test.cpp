@@ -218,6 +218,20 @@ TEST_F(SchemeStoreTest, storeFileInAnotherDirectoryIsNotSeen) {
     EXPECT_EQ(fileContent(dir.file("Z-VEK.edb")), first);
 }
 
+TEST_F(SchemeStoreTest, storeInANamedFolderIsKeptThereWhateverTheCurrentDirectory) {
+    ScratchDir data;
+    ASSERT_TRUE(store.openSchemeStore(data.path()));
+    ASSERT_TRUE(store.addScheme(KIND_SCENE_SCHEME, "abc", files("s", 6)));
+    store.closeTable();
+    EXPECT_TRUE(RecordTable::fileExists(data.file("Z-VEK.edb")));
+    EXPECT_FALSE(RecordTable::fileExists("Z-VEK.edb"));
+
+    ScratchDir elsewhere{ScratchDir::Enter::Yes};
+    ASSERT_TRUE(store.openSchemeStore(data.path()));
+    EXPECT_TRUE(store.findScheme(KIND_SCENE_SCHEME, "abc"));
+    EXPECT_FALSE(RecordTable::fileExists("Z-VEK.edb"));
+}
+
 TEST_F(SchemeStoreTest, damagedStoreIsRefusedAndLeftAsItWas) {
     const std::string damaged = "not a store\n\x01\x02";
     putFile("Z-VEK.edb", damaged);

@@ -27,8 +27,9 @@ expected = [("场景方案", "默认方案"), ("小人方案", "默认方案"), 
             ("游戏地图", "1"), ("游戏地图", "2")]
 assert rows == expected, rows
 PY
-python3 - <<'PY' || fail "the game made no sound"
-data = open("audio.raw", "rb").read()
+python3 - "$workdir/audio.raw" <<'PY' || fail "the game made no sound"
+import sys
+data = open(sys.argv[1], "rb").read()
 # The disk driver writes the mixed output; silence is all zero samples.
 assert len(data) > 10000 and data.count(0) < len(data) * 0.95, len(data)
 PY
