@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "assets/BuiltInAssets.h"
+#include "platform/Files.h"
 
 namespace tarrik {
 
@@ -58,14 +59,38 @@ RecordTable::Condition isAnyLevel() { return isKind(KIND_LEVEL); }
 
 RecordTable::Condition isEditorLevel(std::string_view itemText) { return isKindAndName(KIND_LEVEL, itemText); }
 
+OpenResult SchemeStore::openExisting() {
+    const OpenResult result = table_.open(SCHEME_TABLE_NAME);
+    if (result != OpenResult::Opened || table_.fields() == schemeTableFields()) return result;
+    // A table of ours, but with other fields: not the store.
+    table_.closeTable();
+    return OpenResult::NotOurs;
+}
+
 bool SchemeStore::openSchemeStore() {
     // Looked for beside the process, not beside the program: a store in any
     // other directory is not seen and a new one is made here.
-    if (!RecordTable::fileExists(RecordTable::fileNameOf(SCHEME_TABLE_NAME)) &&
-        !table_.createTable(SCHEME_TABLE_NAME, schemeTableFields())) {
-        return false;
+    setAsidePath_.clear();
+    const std::string path = RecordTable::fileNameOf(SCHEME_TABLE_NAME);
+    switch (openExisting()) {
+        case OpenResult::Opened: return true;
+        case OpenResult::Unreadable: return false;
+        case OpenResult::Missing: break;
+        case OpenResult::NotOurs:
+            // An empty file is no store at all (a creation that was cut
+            // short, by an older version of the game, ends so): it is
+            // simply replaced.
+            if (!isEmptyFile(path)) {
+                setAsidePath_ = RecordTable::setFileAside(SCHEME_TABLE_NAME);
+                if (setAsidePath_.empty()) return false;
+            }
+            break;
     }
-    return table_.openTable(SCHEME_TABLE_NAME);
+    return table_.createTable(SCHEME_TABLE_NAME, schemeTableFields()) && table_.openTable(SCHEME_TABLE_NAME);
+}
+
+std::string SchemeStore::filePath() const {
+    return absolutePath(RecordTable::fileNameOf(SCHEME_TABLE_NAME));
 }
 
 void SchemeStore::ensureDefaultScheme(std::string_view kind) {
