@@ -322,10 +322,12 @@ bool RecordTable::createTable(const std::string& name, const std::vector<FieldDe
         int rc = sqlite3_open_v2(sqlitePathOf(temp).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         Db db(raw);
         // No journal: until the rename below the file is nobody's, and any
-        // failure throws it away whole.
+        // failure throws it away whole. (Set before the hardening, whose
+        // defensive mode refuses to turn the journal off.)
         if (rc == SQLITE_OK) {
+            ok = exec(db.get(), "PRAGMA journal_mode = OFF");
             hardenConnection(db.get());
-            ok = exec(db.get(), "PRAGMA journal_mode = OFF") && writeSchema(db.get(), fields);
+            ok = ok && writeSchema(db.get(), fields);
         }
         ok = sqlite3_close(db.release()) == SQLITE_OK && ok;
     }
@@ -382,19 +384,20 @@ OpenResult RecordTable::open(const std::string& name) {
     if (rc != SQLITE_OK) return db ? failureOf(db.get()) : OpenResult::Unreadable;
     hardenConnection(db.get());
 
-    std::vector<FieldDef> fields;
+    // The marks in the header, the field definitions, the schema, and
+    // pages that SQLite itself can read whole, in that order: the cheap
+    // checks turn away other files before the quick check reads them all.
     auto intIs = [](int wanted) {
         return [wanted](sqlite3_stmt* s) { return sqlite3_column_int(s, 0) == wanted; };
     };
-    auto quickCheckOk = [](sqlite3_stmt* s) { return columnText(s, 0) == "ok"; };
-    for (OpenResult r : {checkOneRow(db.get(), "PRAGMA application_id", intIs(kApplicationId)),
-                         checkOneRow(db.get(), "PRAGMA user_version", intIs(kFormatVersion))}) {
-        if (r != OpenResult::Opened) return r;
-    }
-    if (OpenResult r = readFieldDefs(db.get(), fields); r != OpenResult::Opened) return r;
-    if (OpenResult r = checkSchema(db.get(), fields.size()); r != OpenResult::Opened) return r;
-    if (OpenResult r = checkOneRow(db.get(), "PRAGMA quick_check(1)", quickCheckOk); r != OpenResult::Opened)
-        return r;
+    std::vector<FieldDef> fields;
+    OpenResult r = checkOneRow(db.get(), "PRAGMA application_id", intIs(kApplicationId));
+    if (r == OpenResult::Opened) r = checkOneRow(db.get(), "PRAGMA user_version", intIs(kFormatVersion));
+    if (r == OpenResult::Opened) r = readFieldDefs(db.get(), fields);
+    if (r == OpenResult::Opened) r = checkSchema(db.get(), fields.size());
+    if (r == OpenResult::Opened)
+        r = checkOneRow(db.get(), "PRAGMA quick_check(1)", [](sqlite3_stmt* s) { return columnText(s, 0) == "ok"; });
+    if (r != OpenResult::Opened) return r;
 
     // Preparing checks that every column the definitions promise exists.
     std::vector<Stmt> reads;
