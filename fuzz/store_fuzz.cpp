@@ -2,7 +2,8 @@
 // Properties: a file that is not a store of ours is left byte for byte as
 // it was, then moved aside as it was, and a new store that opens as ours
 // takes its place; a file taken as ours serves every lookup, listing and
-// level load, and takes the levels and default schemes it lacks.
+// level load, and takes the levels and default schemes it lacks, unless
+// it refuses every write (the game then plays from its built-in levels).
 
 #include <unistd.h>
 
@@ -67,14 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     testing::FakeServices f;
     Game game({f.view, f.sound, f.dialogs, store, f.pump});
     game.state().programDir = fuzz::scratchDir();
+    // Every level loads, from the store or, when the store cannot take it
+    // (a file whose header says it may only be read), from the program,
+    // and the player hears that once.
     for (int level : {1, 2, 101}) {
         game.state().currentLevel = level;
-        game.loadLevel();
+        FUZZ_CHECK(game.loadLevel() == 1);
     }
-    FUZZ_CHECK(f.dialogs.messages.empty());  // the store took every level it lacked
+    FUZZ_CHECK(f.dialogs.messages.size() <= 1);
+    const bool refusedWrites = !f.dialogs.messages.empty();
+    if (refusedWrites) FUZZ_CHECK(f.dialogs.messages[0].text.rfind("无法写入存档文件", 0) == 0);
     for (std::string_view kind : {KIND_SCENE_SCHEME, KIND_MAN_SCHEME, KIND_MUSIC_SCHEME}) {
         store.ensureDefaultScheme(kind);
-        FUZZ_CHECK(store.findScheme(kind, DEFAULT_SCHEME_NAME));
+        FUZZ_CHECK(store.findScheme(kind, DEFAULT_SCHEME_NAME) || refusedWrites);
     }
     return 0;
 }
