@@ -137,10 +137,13 @@ bool writeWholeFile(const std::string& path, const Bytes& data) {
         ::unlink(temp.c_str());
         return false;
     }
-    // Make the rename itself durable; the data is already safe either way.
+    syncDirectoryOf(path);
+    return true;
+}
+
+void syncDirectoryOf(const std::string& path) {
     Fd dir(::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() >= 0) ::fsync(dir.get());
-    return true;
 }
 
 int createTemporaryBeside(const std::string& path, std::string& tempPath) {

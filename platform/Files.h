@@ -17,6 +17,10 @@ std::optional<Bytes> readWholeFile(const std::string& path, std::size_t maxBytes
 // as it was.
 bool writeWholeFile(const std::string& path, const Bytes& data);
 
+// Makes a rename or a removal in the directory of `path` durable; the data
+// of the files is safe either way.
+void syncDirectoryOf(const std::string& path);
+
 // Creates a new empty file beside `path`, named path + ".tmp-<pid>-<n>", to
 // be filled and then renamed over `path`. Returns the open descriptor (-1 on
 // failure) and sets `tempPath`.

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <map>
@@ -151,13 +151,13 @@ std::string asciiLowerCopy(std::string_view s) {
 
 Values valuesOf(std::string_view text) {
     Values values;
-    const std::string* section = nullptr;
+    bool inSection = false;
     std::string current;
     for (const Line& line : parseLines(text)) {
         if (line.kind == LineKind::Section) {
             current = asciiLowerCopy(line.name);
-            section = &current;
-        } else if (line.kind == LineKind::Key && section) {
+            inSection = true;
+        } else if (line.kind == LineKind::Key && inSection) {
             values.emplace(std::make_pair(current, asciiLowerCopy(line.name)),
                            std::string(unquote(text.substr(line.valueBegin, line.valueEnd - line.valueBegin))));
         }

@@ -130,17 +130,6 @@ std::string sqlitePathOf(const std::string& path) {
 // The files SQLite may keep beside a database while it writes.
 constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 
-// Makes a rename in the directory durable; the data is safe either way.
-void syncDirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 bool validTableName(const std::string& name) {
     return !name.empty() && name.find('\0') == std::string::npos;
 }
