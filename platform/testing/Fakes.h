@@ -163,6 +163,7 @@ public:
         return true;
     }
     Bytes readCurrentLevelMap() override { return current < 0 ? Bytes{} : records[current].second; }
+    std::string filePath() const override { return "/saves/Z-VEK.edb"; }
 };
 
 class FakePictures : public PictureService {
