@@ -2,8 +2,8 @@
 // recording menu opens one, played back and left with 返回游戏.
 // Properties: a file the decoder takes encodes back to the same bytes (a
 // torn last key aside); a file it refuses leaves the held recording as it
-// was; after a playback, 返回游戏 brings back exactly the board, man and
-// undo history of the game it interrupted.
+// was; after a playback, 返回游戏 brings back exactly the board, man, step
+// count and undo history of the game it interrupted.
 
 #include <span>
 
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::int32_t> heldKeys = st.recordedKeys;
     const Board board = st.board;
     const auto undo = st.undoHistory;
-    const int manRow = st.manRow, manCol = st.manCol, level = st.currentLevel;
+    const int manRow = st.manRow, manCol = st.manCol, level = st.currentLevel, steps = st.stepCount;
 
     const std::string path = fuzz::scratchDir() + "/game.rec";
     fuzz::putFile(path, data, size);
@@ -64,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(st.undoHistory[i].row == undo[i].row && st.undoHistory[i].col == undo[i].col &&
                    st.undoHistory[i].pushed == undo[i].pushed);
     FUZZ_CHECK(st.currentLevel == level);
+    FUZZ_CHECK(st.stepCount == steps);
     FUZZ_CHECK(!st.returnToGameEnabled);
     return 0;
 }

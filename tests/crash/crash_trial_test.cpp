@@ -120,7 +120,7 @@ TEST(CrashTrial, killsDuringWritesLoseNothingCommittedAndTheGameStartsAfterEach)
             committed = {};
         }
         const auto delay = std::chrono::microseconds(
-            std::uniform_int_distribution<int>(0, first ? 30'000 : 300'000)(random));
+            std::uniform_int_distribution<int>(0, first ? 80'000 : 300'000)(random));
         ASSERT_TRUE(runAndKill(dir, delay, committed)) << "the writer ended before it was killed";
 
         const fs::path previous = fs::current_path();
