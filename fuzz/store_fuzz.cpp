@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "core/Game.h"
+#include "core/LevelMap.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/testing/Fakes.h"
 #include "schemes/SchemeStore.h"
@@ -70,10 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game.state().programDir = fuzz::scratchDir();
     // Every level loads, from the store or, when the store cannot take it
     // (a file whose header says it may only be read), from the program,
-    // and the player hears that once.
+    // and the player hears that once. Only a level record whose map is not
+    // a map at all fails the load.
     for (int level : {1, 2, 101}) {
         game.state().currentLevel = level;
-        FUZZ_CHECK(game.loadLevel() == 1);
+        if (game.loadLevel() == 1) continue;
+        FUZZ_CHECK(store.findLevelRecord(game.state().currentLevel));
+        FUZZ_CHECK(store.readCurrentLevelMap().size() != LEVEL_MAP_BYTES);
     }
     FUZZ_CHECK(f.dialogs.messages.size() <= 1);
     const bool refusedWrites = !f.dialogs.messages.empty();
