@@ -31,14 +31,20 @@ put_back_player_files() {
 
 # Runs a command that is or becomes the game (scripts/run ends by exec'ing
 # it, so the process id stays the same) and waits up to the given seconds
-# for its main window.
+# for its main window; a command that ends first fails at once.
 launch() {
     local seconds=$1
     shift
     "$@" >"$workdir/stdout.log" 2>&1 &
     pid=$!
-    main_window=$(timeout "$seconds" xdotool search --sync --all --pid "$pid" --name "Tarrik2.2" | head -n 1)
-    [ -n "$main_window" ] || fail "the main window did not appear: $(tail -n 5 "$workdir/stdout.log")"
+    local deadline=$((SECONDS + seconds))
+    main_window=
+    while [ -z "$main_window" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "ended before its main window appeared: $(tail -n 5 "$workdir/stdout.log")"
+        [ $SECONDS -lt $deadline ] || fail "the main window did not appear in $seconds s"
+        main_window=$(xdotool search --all --pid "$pid" --name "Tarrik2.2" 2>/dev/null | head -n 1)
+        [ -n "$main_window" ] || sleep 0.3
+    done
     focus_main
 }
 
