@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/Game.h"
-#include "core/LevelMap.h"
+#include "levels/LevelMap.h"
 #include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "core/BuiltInLevels.h"
-#include "core/LevelMap.h"
+#include "levels/BuiltInLevels.h"
+#include "levels/LevelMap.h"
 #include "platform/ProfileFile.h"
 
 namespace tarrik {

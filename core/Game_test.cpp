@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/BuiltInLevels.h"
-#include "core/LevelMap.h"
+#include "levels/BuiltInLevels.h"
+#include "levels/LevelMap.h"
 #include "platform/ProfileFile.h"
 #include "platform/testing/GameFixture.h"
 

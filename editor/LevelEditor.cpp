@@ -1,7 +1,7 @@
 #include "editor/LevelEditor.h"
 
-#include "core/LevelMap.h"
-#include "editor/LevelNumber.h"
+#include "levels/LevelMap.h"
+#include "levels/LevelNumber.h"
 #include "platform/TextCodec.h"
 
 namespace tarrik {

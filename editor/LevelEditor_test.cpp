@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/Game.h"
-#include "core/LevelMap.h"
-#include "platform/testing/ScratchDir.h"
+#include "levels/LevelMap.h"
 #include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
+#include "platform/testing/ScratchDir.h"
 
 namespace tarrik {
 namespace {

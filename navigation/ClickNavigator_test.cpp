@@ -9,7 +9,7 @@
 #include <optional>
 #include <ostream>
 
-#include "core/LevelMap.h"
+#include "levels/LevelMap.h"
 #include "platform/testing/GameFixture.h"
 
 namespace tarrik {

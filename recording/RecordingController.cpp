@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/LevelMap.h"
+#include "levels/LevelMap.h"
 #include "platform/Files.h"
 #include "recording/RecordingFile.h"
 

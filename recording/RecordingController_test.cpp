@@ -10,7 +10,7 @@
 #include <optional>
 #include <ostream>
 
-#include "core/LevelMap.h"
+#include "levels/LevelMap.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/Files.h"
 #include "platform/testing/GameFixture.h"

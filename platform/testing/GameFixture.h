@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/Game.h"
-#include "core/LevelMap.h"
+#include "levels/LevelMap.h"
 #include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
 #include "platform/testing/ScratchDir.h"

@@ -5,9 +5,9 @@
 #include <array>
 #include <deque>
 
-#include "core/BuiltInLevels.h"
 #include "core/Board.h"
 #include "core/CellCode.h"
+#include "levels/BuiltInLevels.h"
 
 namespace tarrik {
 namespace {

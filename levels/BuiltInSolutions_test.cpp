@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/BuiltInLevels.h"
 #include "core/Game.h"
-#include "core/LevelMap.h"
+#include "levels/BuiltInLevels.h"
+#include "levels/LevelMap.h"
 #include "platform/testing/Fakes.h"
 
 namespace tarrik {
