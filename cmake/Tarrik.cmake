@@ -74,3 +74,21 @@ function(tarrik_check_no_qt_in_logic)
     message(FATAL_ERROR "Qt headers included in logic sources: ${hits}")
   endif()
 endfunction()
+
+# The core reaches scores, levels and sound only through the interfaces it is
+# handed, so it runs the same over box.ini, the store or a test's fakes: fail
+# the configuration if a core source includes the settings file or file I/O.
+function(tarrik_check_no_files_in_core)
+  set(hits "")
+  file(GLOB_RECURSE srcs "${CMAKE_SOURCE_DIR}/core/*.h" "${CMAKE_SOURCE_DIR}/core/*.cpp")
+  foreach(src ${srcs})
+    file(STRINGS "${src}" lines
+         REGEX "^[ \t]*#[ \t]*include[ \t]*(\"platform/(ProfileFile|Files)\\.h\"|<(fstream|cstdio|stdio\\.h|filesystem)>)")
+    if(lines)
+      list(APPEND hits "${src}")
+    endif()
+  endforeach()
+  if(hits)
+    message(FATAL_ERROR "Settings file or file I/O included in core sources: ${hits}")
+  endif()
+endfunction()

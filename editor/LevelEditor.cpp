@@ -12,9 +12,6 @@ namespace {
 // moved man leaves behind.
 constexpr int FLOOR_PALETTE_BOARD = 5;
 
-constexpr int CANVAS_WIDTH = BOARD_COLS * CELL_PIXELS;
-constexpr int CANVAS_HEIGHT = BOARD_ROWS * CELL_PIXELS;
-
 }  // namespace
 
 CellCode paletteCode(int board) {
@@ -57,10 +54,8 @@ void LevelEditor::selectTile(EditorButton button, int board) {
     tileOf(button) = paletteCode(board);
 }
 
-void LevelEditor::paintCell(EditorButton button, int x, int y) {
-    if (x < 0 || y < 0 || x >= CANVAS_WIDTH || y >= CANVAS_HEIGHT) return;
-    const int row = y / CELL_PIXELS + 1;
-    const int col = x / CELL_PIXELS + 1;
+void LevelEditor::paintCell(EditorButton button, int row, int col) {
+    if (!isOnBoard(row, col)) return;
     const CellCode tile = tileOf(button);
     canvas_.copyBoardToCanvas(button == EditorButton::Left ? LEFT_SELECTION_BOARD : RIGHT_SELECTION_BOARD, row, col);
     // Compared by place rather than by code: a foreign map may hold a second

@@ -4,18 +4,35 @@
 
 namespace tarrik {
 
-GameSession::GameSession(SessionServices services, std::string programDir)
-    : s_(services),
-      loader_(store_, services.pictures),
-      game_({services.view, services.sound, services.dialogs, store_, services.pump}),
-      navigator_(game_, services.pump),
-      recording_(game_, services.pump) {
-    // A trailing slash would give "dir//box.ini"; keep the folder bare.
-    while (programDir.size() > 1 && programDir.back() == '/') programDir.pop_back();
-    game_.state().programDir = programDir;
+namespace {
+
+// A trailing slash would give "dir//box.ini"; keep the folder bare.
+std::string withoutTrailingSlash(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
 }
 
-std::string GameSession::helpFilePath() const { return game_.state().programDir + "/box.html"; }
+}  // namespace
+
+GameSession::GameSession(SessionServices services, std::string programDir)
+    : s_(services),
+      programDir_(withoutTrailingSlash(std::move(programDir))),
+      loader_(store_, services.pictures),
+      game_({services.view, services.sound, services.dialogs, store_, services.pump, *this}),
+      navigator_(game_, services.pump),
+      recording_(game_, services.pump, programDir_) {}
+
+std::string GameSession::helpFilePath() const { return programDir_ + "/box.html"; }
+
+std::string GameSession::settingsPath() const { return programDir_ + "/box.ini"; }
+
+std::string GameSession::scoreKey(int level) { return "box" + std::to_string(level); }
+
+int GameSession::bestSteps(int level) { return ProfileFile(settingsPath()).getInt("box", scoreKey(level), 0); }
+
+bool GameSession::recordBestSteps(int level, int steps) {
+    return ProfileFile(settingsPath()).writeString("box", scoreKey(level), std::to_string(steps));
+}
 
 bool GameSession::startUp() {
     if (store_.openSchemeStore()) {
@@ -23,8 +40,7 @@ bool GameSession::startUp() {
         store_.ensureDefaultScheme(KIND_MAN_SCHEME);
         store_.ensureDefaultScheme(KIND_MUSIC_SCHEME);
     }
-    GameState& st = game_.state();
-    const ProfileFile settings(game_.settingsPath());
+    const ProfileFile settings(settingsPath());
     const GbkText defaultName(DEFAULT_SCHEME_NAME);
     names_.manSchemeName = settings.getString("config", "ren", defaultName);
     if (!loader_.loadPictureScheme(KIND_MAN_SCHEME, names_, tilePictures_)) {
@@ -37,23 +53,19 @@ bool GameSession::startUp() {
         return false;
     }
     names_.musicSchemeName = settings.getString("config", "sound", defaultName);
-    loader_.loadMusicScheme(names_, st.sounds);
-    st.board = Board{};
-    st.prevManRow = st.prevManCol = st.manRow = st.manCol = 0;
-    st.currentLevel = settings.getInt("score", "lastscore", 1);
-    st.soundOn = settings.getInt("sound", "sound", 1) == 1 ? 1 : 0;
-    s_.view.setSoundChecked(st.soundOn == 1);
-    if (game_.loadLevel() == 1) {
+    loadMusic();
+    game_.setSoundOn(settings.getInt("sound", "sound", 1) == 1);
+    if (game_.loadLevel(settings.getInt("score", "lastscore", 1)) == 1) {
         game_.redrawBoard();
-        s_.view.setCaption(Game::captionText(st.currentLevel, true));
+        s_.view.setCaption(Game::captionText(game_.state().currentLevel, true));
         s_.view.setAnimationInterval(500);
     } else {
         s_.view.setAnimationInterval(0);
         s_.dialogs.messageBox("没有可以过的关!", "一个很严重的问题:");
-        st.currentLevel = 0;
+        game_.forgetLevel();
     }
     // The start-up sound plays even with the game's sound switched off.
-    s_.sound.play(st.sounds[SoundSlot::restartSound], false);
+    s_.sound.play(game_.state().sounds[SoundSlot::restartSound], false);
     return true;
 }
 
@@ -64,13 +76,13 @@ void GameSession::saveSettingsAndQuit() {
     const GbkText defaultName(DEFAULT_SCHEME_NAME);
     for (GbkText* name : {&names_.manSchemeName, &names_.musicSchemeName, &names_.sceneSchemeName})
         if (name->empty()) *name = defaultName;
-    ProfileFile settings(game_.settingsPath());
+    ProfileFile settings(settingsPath());
     const GameState& st = game_.state();
     settings.writeString("score", "lastscore", std::to_string(st.currentLevel));
     settings.writeString("config", "ren", names_.manSchemeName);
     settings.writeString("config", "sound", names_.musicSchemeName);
     settings.writeString("config", "gui", names_.sceneSchemeName);
-    settings.writeString("sound", "sound", st.soundOn == 1 ? "1" : "0");
+    settings.writeString("sound", "sound", st.soundOn ? "1" : "0");
     store_.closeTable();
 }
 
@@ -78,8 +90,14 @@ void GameSession::reloadSchemes() {
     loader_.releasePictures(tilePictures_);
     loader_.loadPictureScheme(KIND_MAN_SCHEME, names_, tilePictures_);
     loader_.loadPictureScheme(KIND_SCENE_SCHEME, names_, tilePictures_);
-    loader_.loadMusicScheme(names_, game_.state().sounds);
+    loadMusic();
     game_.redrawBoard();
+}
+
+void GameSession::loadMusic() {
+    SoundSlots sounds = game_.state().sounds;
+    loader_.loadMusicScheme(names_, sounds);
+    game_.setSounds(sounds);
 }
 
 void GameSession::schemeChooserClosed(bool accepted) {
@@ -87,13 +105,10 @@ void GameSession::schemeChooserClosed(bool accepted) {
 }
 
 void GameSession::levelEditorClosed(bool levelAdded) {
-    GameState& st = game_.state();
-    if (!levelAdded || st.currentLevel != 0) return;
-    st.currentLevel = 1;
-    st.prevManRow = st.prevManCol = st.manRow = st.manCol = 0;
-    game_.loadLevel();
+    if (!levelAdded || game_.state().currentLevel != 0) return;
+    game_.loadLevel(1);
     game_.redrawBoard();
-    s_.view.setCaption(Game::captionText(st.currentLevel, false));
+    s_.view.setCaption(Game::captionText(game_.state().currentLevel, false));
 }
 
 }  // namespace tarrik

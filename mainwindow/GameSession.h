@@ -33,10 +33,11 @@ struct WindowMemory {
     int selectedSoundSlot = 1;
 };
 
-class GameSession {
+// The session keeps the best scores in box.ini, in the section "box".
+class GameSession : public ScoreBook {
 public:
-    // `programDir` holds box.ini and the help page; the store lives in the
-    // current directory.
+    // `programDir` holds box.ini and the help page, and the recording
+    // dialogs open there; the store lives in the current directory.
     GameSession(SessionServices services, std::string programDir);
 
     // The start-up sequence. False when the man or scene pictures cannot be
@@ -54,6 +55,14 @@ public:
     // makes level 1 playable.
     void levelEditorClosed(bool levelAdded);
     std::string helpFilePath() const;
+    // The settings file beside the program.
+    std::string settingsPath() const;
+
+    // ScoreBook
+    int bestSteps(int level) override;
+    bool recordBestSteps(int level, int steps) override;
+    // The key of a level's best step count in the "box" section of box.ini.
+    static std::string scoreKey(int level);
 
     Game& game() { return game_; }
     ClickNavigator& navigator() { return navigator_; }
@@ -73,7 +82,10 @@ public:
     void reloadSchemes();
 
 private:
+    void loadMusic();
+
     SessionServices s_;
+    std::string programDir_;
     SchemeStore store_;
     SchemeLoader loader_;
     TilePictures tilePictures_;

@@ -48,8 +48,8 @@ TEST_F(GameSessionTest, firstStartSeedsTheStoreAndOpensLevelOne) {
     EXPECT_TRUE(std::filesystem::exists(dir / "Z-VEK.edb"));
     const GameState& st = session->game().state();
     EXPECT_EQ(st.currentLevel, 1);
-    EXPECT_EQ(st.soundOn, 1);
-    EXPECT_EQ(f.view.soundChecked, true);
+    EXPECT_TRUE(st.soundOn);
+    EXPECT_TRUE(f.view.status->soundOn);
     EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第1关");
     EXPECT_EQ(f.view.animationInterval, 500);
     EXPECT_EQ(st.manRow, 8);
@@ -89,11 +89,23 @@ TEST_F(GameSessionTest, anySoundSettingButOneStartsSilentButTheStartUpSoundPlays
     settings().writeString("sound", "sound", "2");
     auto session = makeSession();
     ASSERT_TRUE(session->startUp());
-    EXPECT_EQ(session->game().state().soundOn, 0);
-    EXPECT_EQ(f.view.soundChecked, false);
+    EXPECT_FALSE(session->game().state().soundOn);
+    EXPECT_FALSE(f.view.status->soundOn);
     EXPECT_EQ(f.sound.plays.size(), 1u);
     session->saveSettingsAndQuit();
     EXPECT_EQ(settings().getString("sound", "sound", ""), "0");
+}
+
+TEST_F(GameSessionTest, bestScoresAreKeptInBoxIniUnderBoxAndTheLevelNumber) {
+    const std::vector<std::pair<int, std::string>> keys = {{1, "box1"}, {100, "box100"}, {101, "box101"}};
+    for (const auto& [level, key] : keys) EXPECT_EQ(GameSession::scoreKey(level), key);
+    settings().writeString("box", "box7", "12");
+    auto session = makeSession();
+    EXPECT_EQ(session->bestSteps(7), 12);
+    EXPECT_EQ(session->bestSteps(101), 0);
+    EXPECT_TRUE(session->recordBestSteps(101, 17));
+    EXPECT_EQ(settings().getString("box", "box101", ""), "17");
+    EXPECT_EQ(session->bestSteps(101), 17);
 }
 
 TEST_F(GameSessionTest, aSavedLevelBelowOneStartsLevelOne) {
