@@ -123,8 +123,6 @@ std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
     showSteps();
     changed();
     st_.moveSoundLooping = true;
-    // A recording or a playback may pass through a solved board; the level
-    // is completed only when the player solves it.
     if (manPlaced && st_.boxesOffGoal == 0 && st_.mode != GameMode::recording &&
         st_.mode != GameMode::playbackRunning) {
         completeLevel();

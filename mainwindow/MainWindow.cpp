@@ -55,13 +55,11 @@ struct CommandRow {
 };
 
 // Which commands the window offers in each mode of the game. While a
-// recording runs, only stopping it ends it: restart, level selection and the
-// design menu wait, though the toolbar's buttons stay (a restart from there
-// ends the recording). While a playback runs only the way out of it is
-// offered. Every command not named here (声音, 退出, 帮助, 关于, the toolbar's
-// buttons, the menus themselves) is offered in every mode but a running
-// playback, where only the recording menu stays open; the toolbar's undo
-// button offers what the undo item offers.
+// recording runs, restart, level selection and the design menu wait for its
+// end; while a playback runs, only the way out of it is offered. Commands not
+// named here (声音, 退出, 帮助, 关于, the toolbar's buttons, the menus) are
+// offered unless a playback runs, which leaves only the recording menu open;
+// the toolbar's undo button offers what the undo item offers.
 constexpr CommandRow COMMAND_TABLE[] = {
     //                          idle  recording held  running onShow
     {MenuItem::Undo,            UNDO, UNDO,     UNDO, NO,     UNDO},

@@ -6,7 +6,6 @@
 #include "editor/gui/EditorWindowTestSupport.h"
 #include "mainwindow/BoardWidget.h"
 #include "mainwindow/Windows.h"
-#include "platform/testing/BoardText.h"
 
 using namespace tarrik;
 using tarrik::testing::colourAt;
@@ -68,16 +67,11 @@ void AboutWindowTest::showsTheSceneAndPlaysItStepByStep() {
     QCOMPARE(shownDifferences(w, aboutScene()), QString());
     QCOMPARE(w.timer()->property("tag").toString(), QStringLiteral("0"));
 
+    // The scene after each step is pinned down by the animation's own tests;
+    // here the window must step once per tick and show what it stepped to.
     w.tick();
-    const AboutGrid afterOne = testing::gridFromText<AboutGrid>({
-        " ####  ",
-        " #--###",
-        "##-*l-#",
-        "#-.#.-#",
-        "#--.-##",
-        "###--# ",
-        "  #### ",
-    });
+    const AboutGrid afterOne = sceneAfter(1);
+    QVERIFY(afterOne != aboutScene());
     QCOMPARE(w.animation().grid(), afterOne);
     QCOMPARE(shownDifferences(w, afterOne), QString());
     QCOMPARE(w.timer()->property("tag").toString(), QStringLiteral("1"));
@@ -85,15 +79,7 @@ void AboutWindowTest::showsTheSceneAndPlaysItStepByStep() {
     QVERIFY(w.timer()->isActive());
 
     for (int i = 2; i <= 16; ++i) w.tick();
-    const AboutGrid afterSixteen = testing::gridFromText<AboutGrid>({
-        " ####  ",
-        " #--###",
-        "##-.$u#",
-        "#-.#.-#",
-        "#--.-##",
-        "###--# ",
-        "  #### ",
-    });
+    const AboutGrid afterSixteen = sceneAfter(16);
     QCOMPARE(w.animation().grid(), afterSixteen);
     QCOMPARE(shownDifferences(w, afterSixteen), QString());
     QCOMPARE(w.timer()->property("tag").toString(), QStringLiteral("0"));

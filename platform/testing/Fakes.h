@@ -46,9 +46,6 @@ public:
     void setAnimationInterval(int ms) override { animationInterval = ms; }
     void setMoveSoundTimerInterval(int ms) override { moveSoundTimerInterval = ms; }
     void gameStateChanged(const GameStatus& s) override { status = s; }
-
-    // The mode last told; nothing while no status was told.
-    std::optional<GameMode> mode() const { return status ? std::optional(status->mode) : std::nullopt; }
 };
 
 class FakeSound : public SoundPlayer {
