@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/Game.h"
-#include "core/LevelMap.h"
+#include "levels/LevelMap.h"
 #include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
 
@@ -21,10 +21,7 @@ struct NullView : GameView {
     void setCaption(const std::string&) override {}
     void setAnimationInterval(int) override {}
     void setMoveSoundTimerInterval(int) override {}
-    void setMenuItemEnabled(MenuItem, bool) override {}
-    void setUndoButtonEnabled(bool) override {}
-    void setSoundChecked(bool) override {}
-    void setPlaybackRunning(bool) override {}
+    void gameStateChanged(const GameStatus&) override {}
 };
 struct NullSound : SoundPlayer {
     void play(const Bytes&, bool) override {}
@@ -37,14 +34,12 @@ struct Bench {
     testing::FakeDialogs dialogs;
     testing::FakeLevelStore levels;
     testing::FakePump pump;
-    Game game{{view, sound, dialogs, levels, pump}};
+    testing::FakeScoreBook scores;
+    Game game{{view, sound, dialogs, levels, pump, scores}};
 
     explicit Bench(const std::vector<std::string>& rows) {
-        game.state().board = testing::boardFromText(rows);
-        game.state().recordingOn = 1;  // no level-solved flow; keys are recorded like in a real recording
-        game.state().manRow = 1;
-        game.state().manCol = 2;
-        game.state().boxesOffGoal = 1;
+        game.restoreBoard(encodeLevelMap(testing::boardFromText(rows)));
+        game.beginRecording();  // no level-solved flow; keys are recorded like in a real recording
     }
 };
 

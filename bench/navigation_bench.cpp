@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Game.h"
+#include "levels/LevelMap.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
@@ -16,21 +17,18 @@ namespace {
 
 struct RouteBench {
     testing::FakeServices f;
-    Game game{{f.view, f.sound, f.dialogs, f.levels, f.pump}};
+    Game game{{f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores}};
     ClickNavigator nav{game, f.pump};
 
     explicit RouteBench(const std::vector<std::string>& rows) {
-        game.state().board = testing::boardFromText(rows);
-        for (int r = 1; r <= BOARD_ROWS; ++r)
-            for (int c = 1; c <= BOARD_COLS; ++c)
-                if (isMan(game.state().board.cellAt(r, c))) game.state().manRow = r, game.state().manCol = c;
+        game.restoreBoard(encodeLevelMap(testing::boardFromText(rows)));
     }
 
     void run(benchmark::State& state, int targetRow, int targetCol) {
-        GameState& s = game.state();
+        const GameState& s = game.state();
         std::size_t steps = 0;
         for (auto _ : state) {
-            s.routeKeys.clear();
+            game.dropRoute();
             const int found = nav.findRoute(s.manRow, s.manCol, targetRow, targetCol);
             benchmark::DoNotOptimize(found);
             steps = s.routeKeys.size();

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "core/BuiltInLevels.h"
-#include "tools/LevelText.h"
-#include "tools/Solver.h"
+#include "levels/BuiltInLevels.h"
+#include "levels/LevelText.h"
+#include "solver/Solver.h"
 
 namespace {
 

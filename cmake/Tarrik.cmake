@@ -57,7 +57,7 @@ endfunction()
 function(tarrik_check_no_qt_in_logic)
   set(hits "")
   # mainwindow holds the Qt main window beside the session logic, which must stay Qt-free.
-  foreach(dir core navigation recording schemes editor platform tools fuzz tests/crash mainwindow/GameSession)
+  foreach(dir core levels solver navigation recording schemes editor platform tools fuzz tests/crash mainwindow/GameSession)
     file(GLOB_RECURSE srcs "${CMAKE_SOURCE_DIR}/${dir}/*.h" "${CMAKE_SOURCE_DIR}/${dir}/*.cpp"
                            "${CMAKE_SOURCE_DIR}/${dir}.h" "${CMAKE_SOURCE_DIR}/${dir}.cpp" "${CMAKE_SOURCE_DIR}/${dir}_test.cpp")
     foreach(src ${srcs})
@@ -72,5 +72,23 @@ function(tarrik_check_no_qt_in_logic)
   endforeach()
   if(hits)
     message(FATAL_ERROR "Qt headers included in logic sources: ${hits}")
+  endif()
+endfunction()
+
+# The core reaches scores, levels and sound only through the interfaces it is
+# handed, so it runs the same over box.ini, the store or a test's fakes: fail
+# the configuration if a core source includes the settings file or file I/O.
+function(tarrik_check_no_files_in_core)
+  set(hits "")
+  file(GLOB_RECURSE srcs "${CMAKE_SOURCE_DIR}/core/*.h" "${CMAKE_SOURCE_DIR}/core/*.cpp")
+  foreach(src ${srcs})
+    file(STRINGS "${src}" lines
+         REGEX "^[ \t]*#[ \t]*include[ \t]*(\"platform/(ProfileFile|Files)\\.h\"|<(fstream|cstdio|stdio\\.h|filesystem)>)")
+    if(lines)
+      list(APPEND hits "${src}")
+    endif()
+  endforeach()
+  if(hits)
+    message(FATAL_ERROR "Settings file or file I/O included in core sources: ${hits}")
   endif()
 endfunction()

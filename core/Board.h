@@ -9,7 +9,6 @@ namespace tarrik {
 inline constexpr int BOARD_ROWS = 14;
 inline constexpr int BOARD_COLS = 16;
 inline constexpr int BOARD_CELLS = BOARD_ROWS * BOARD_COLS;
-inline constexpr int CELL_PIXELS = 30;
 
 inline constexpr bool isOnBoard(int row, int col) {
     return row >= 1 && row <= BOARD_ROWS && col >= 1 && col <= BOARD_COLS;

@@ -2,9 +2,8 @@
 
 #include <cstdlib>
 
-#include "core/BuiltInLevels.h"
-#include "core/LevelMap.h"
-#include "platform/ProfileFile.h"
+#include "levels/BuiltInLevels.h"
+#include "levels/LevelMap.h"
 
 namespace tarrik {
 
@@ -40,27 +39,13 @@ std::string Game::captionText(int level, bool withDi) {
     return std::string("Tarrik2.2 你现在推的是") + (withDi ? "第" : "") + std::to_string(level) + "关";
 }
 
-std::string Game::scoreKey(int level) { return "box" + std::to_string(level); }
-
-std::string Game::settingsPath() const { return st_.programDir + "/box.ini"; }
-
 void Game::playSound(SoundSlot slot, bool looping) {
-    if (st_.soundOn == 1) s_.sound.play(st_.sounds[slot], looping);
+    if (st_.soundOn) s_.sound.play(st_.sounds[slot], looping);
 }
 
 void Game::showPosition() { s_.view.showPositionText(positionText(st_.manRow, st_.manCol)); }
 
 void Game::showSteps() { s_.view.showStepsText(stepsText(st_.stepCount)); }
-
-void Game::setUndoEnabled(bool enabled) {
-    s_.view.setMenuItemEnabled(MenuItem::Undo, enabled);
-    s_.view.setUndoButtonEnabled(enabled);
-}
-
-void Game::setReturnToGameEnabled(bool enabled) {
-    s_.view.setMenuItemEnabled(MenuItem::ReturnToGame, enabled);
-    st_.returnToGameEnabled = enabled;
-}
 
 void Game::vacateManCell() {
     const CellCode old = st_.board.cellAt(st_.manRow, st_.manCol);
@@ -79,9 +64,9 @@ std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
         playSound(SoundSlot::clickSound);
         return 1;
     }
-    if (st_.returnToGameEnabled) return 1;
+    if (st_.mode == GameMode::playbackOnShow) return 1;
 
-    st_.lastMovePushed = 0;
+    st_.lastMovePushed = false;
     // With no man placed (a failed load, or a stored map without one) every
     // step is refused; nothing off the board is ever read or written.
     const bool manPlaced = isOnBoard(st_.manRow, st_.manCol);
@@ -101,7 +86,7 @@ std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
 
     bool refused = false;
     if (t1 == CELL_FLOOR || t1 == CELL_GOAL) {
-        if (st_.soundOn == 1 && st_.moveSoundLooping == 0) s_.sound.play(st_.sounds[SoundSlot::moveSound], true);
+        if (st_.soundOn && !st_.moveSoundLooping) s_.sound.play(st_.sounds[SoundSlot::moveSound], true);
         moveManInto(t1 == CELL_GOAL);
         vacateManCell();
     } else if (t1 == CELL_BOX || t1 == CELL_BOX_ON_GOAL) {
@@ -113,7 +98,7 @@ std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
             if (t1 == CELL_BOX && t2 == CELL_GOAL) --st_.boxesOffGoal;
             if (t1 == CELL_BOX_ON_GOAL && t2 == CELL_FLOOR) ++st_.boxesOffGoal;
             vacateManCell();
-            st_.lastMovePushed = 1;
+            st_.lastMovePushed = true;
         } else {
             refused = true;
         }
@@ -129,15 +114,17 @@ std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
     st_.prevManCol = st_.manCol;
     st_.manRow += d.dRow;
     st_.manCol += d.dCol;
-    if (st_.playbackOn != 1) st_.undoHistory.push_back({st_.prevManRow, st_.prevManCol, st_.lastMovePushed});
-    if (st_.recordingOn == 1) st_.recordedKeys.push_back(keyCode);
+    if (st_.mode != GameMode::playbackRunning)
+        st_.undoHistory.push_back({st_.prevManRow, st_.prevManCol, st_.lastMovePushed});
+    if (st_.mode == GameMode::recording) st_.recordedKeys.push_back(keyCode);
     showPosition();
     s_.view.setAnimationInterval(0);
     st_.stepCount += std::abs(d.dRow + d.dCol);
     showSteps();
-    setUndoEnabled(true);
-    st_.moveSoundLooping = 1;
-    if (manPlaced && st_.boxesOffGoal == 0 && st_.recordingOn == 0 && st_.playbackOn == 0) {
+    changed();
+    st_.moveSoundLooping = true;
+    if (manPlaced && st_.boxesOffGoal == 0 && st_.mode != GameMode::recording &&
+        st_.mode != GameMode::playbackRunning) {
         completeLevel();
     } else {
         s_.view.setAnimationInterval(ANIMATION_MS);
@@ -147,18 +134,17 @@ std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
 
 void Game::undoLastMove() {
     s_.view.setAnimationInterval(0);
-    if (!st_.returnToGameEnabled && st_.playbackOn != 1) {
+    if (st_.mode != GameMode::playbackOnShow && st_.mode != GameMode::playbackRunning) {
         playSound(SoundSlot::undoSound);
-        const std::size_t n = st_.undoHistory.size();
-        if (n > 0) {
-            if (n == 1) setUndoEnabled(false);
+        if (!st_.undoHistory.empty()) {
             const UndoRecord rec = st_.undoHistory.back();
             st_.prevManRow = rec.row;
             st_.prevManCol = rec.col;
             st_.lastMovePushed = rec.pushed;
             auto dropRecord = [&] {
                 st_.undoHistory.pop_back();
-                if (st_.recordingOn == 1 && !st_.recordedKeys.empty()) st_.recordedKeys.pop_back();
+                if (st_.mode == GameMode::recording && !st_.recordedKeys.empty()) st_.recordedKeys.pop_back();
+                changed();
             };
             const CellCode back = st_.board.cellOrWall(rec.row, rec.col);
             if (back != CELL_FLOOR && back != CELL_GOAL) {
@@ -177,10 +163,10 @@ void Game::undoLastMove() {
                 const int mr = st_.manRow, mc = st_.manCol;
                 if (isOnBoard(mr, mc)) {
                     const CellCode here = st_.board.cellAt(mr, mc);
-                    if (isManOnFloor(here)) setDrawn(mr, mc, st_.lastMovePushed == 1 ? CELL_BOX : CELL_FLOOR);
-                    else if (isManOnGoal(here)) setDrawn(mr, mc, st_.lastMovePushed == 1 ? CELL_BOX_ON_GOAL : CELL_GOAL);
+                    if (isManOnFloor(here)) setDrawn(mr, mc, st_.lastMovePushed ? CELL_BOX : CELL_FLOOR);
+                    else if (isManOnGoal(here)) setDrawn(mr, mc, st_.lastMovePushed ? CELL_BOX_ON_GOAL : CELL_GOAL);
                 }
-                if (st_.lastMovePushed == 1) {
+                if (st_.lastMovePushed) {
                     int br = 0, bc = 0;
                     if (rec.row == mr && rec.col == mc - 1) { br = mr; bc = mc + 1; }
                     else if (rec.row == mr && rec.col == mc + 1) { br = mr; bc = mc - 1; }
@@ -210,37 +196,25 @@ void Game::restartLevel() {
     playSound(SoundSlot::restartSound);
     st_.stepCount = 0;
     showSteps();
-    st_.prevManRow = st_.prevManCol = st_.manRow = st_.manCol = 0;
-    loadLevel();
+    loadLevel(st_.currentLevel);
     redrawBoard();
 }
 
-void Game::resetAttemptMenus() {
-    setUndoEnabled(false);
+void Game::resetAttempt() {
     st_.undoHistory.clear();
     // The board saved by a playback belongs to the attempt this load ends;
     // returning to it later would bring back a board the load threw away
     // (another level's, maybe) under the new level's caption and score.
     st_.savedGameMap.clear();
-    st_.recordingOn = 0;
-    st_.playbackOn = 0;
-    GameView& v = s_.view;
-    v.setMenuItemEnabled(MenuItem::StartRecording, true);
-    v.setMenuItemEnabled(MenuItem::OpenRecording, true);
-    v.setMenuItemEnabled(MenuItem::StopRecording, false);
-    v.setMenuItemEnabled(MenuItem::PlayRecording, false);
-    v.setMenuItemEnabled(MenuItem::StopPlayback, false);
-    v.setMenuItemEnabled(MenuItem::SaveRecording, false);
-    setReturnToGameEnabled(false);
-    // A recording ended by this load took these away; with no recording or
-    // playback running any more they must come back, or the menu would keep
-    // restart, level selection and the design menu out of reach.
-    v.setMenuItemEnabled(MenuItem::Restart, true);
-    v.setMenuItemEnabled(MenuItem::ChooseLevel, true);
-    v.setMenuItemEnabled(MenuItem::DesignMenu, true);
+    // A recording or playback ends with the attempt; the keys recorded stay
+    // held until a new recording or an opened file replaces them.
+    st_.mode = GameMode::idle;
+    changed();
 }
 
-int Game::loadLevel() {
+int Game::loadLevel(std::int32_t level) {
+    st_.currentLevel = level;
+    st_.prevManRow = st_.prevManCol = st_.manRow = st_.manCol = 0;
     ++st_.levelLoads;
     int result = 1;
     st_.stepCount = 0;
@@ -282,18 +256,18 @@ int Game::loadLevel() {
     } else {
         st_.currentLevel = 0;
     }
-    resetAttemptMenus();
+    resetAttempt();
     return result;
 }
 
 void Game::completeLevel() {
     playSound(SoundSlot::finishSound);
-    ProfileFile settings(settingsPath());
-    const std::string key = scoreKey(st_.currentLevel);
-    const int best = settings.getInt("box", key, 0);
+    const int best = s_.scores.bestSteps(st_.currentLevel);
     std::string text, title;
     if (best == 0 || st_.stepCount < best) {
-        settings.writeString("box", key, std::to_string(st_.stepCount));
+        // A best that cannot be kept takes nothing from the play just made:
+        // the player is praised all the same.
+        s_.scores.recordBestSteps(st_.currentLevel, st_.stepCount);
         text = "你做的真不错!我佩服你!继续努力吧!";
         title = "恭喜";
     } else if (best == st_.stepCount) {
@@ -306,19 +280,15 @@ void Game::completeLevel() {
     s_.dialogs.messageBox(text, title);
     st_.stepCount = 0;
     showSteps();
-    ++st_.currentLevel;
-    st_.prevManRow = st_.prevManCol = st_.manRow = st_.manCol = 0;
-    loadLevel();
+    loadLevel(st_.currentLevel + 1);
     redrawBoard();
 }
 
 void Game::chooseLevel(std::int32_t level) {
     if (level == st_.currentLevel) return;
-    st_.currentLevel = level;
     st_.stepCount = 0;
     showSteps();
-    st_.prevManRow = st_.prevManCol = st_.manRow = st_.manCol = 0;
-    loadLevel();
+    loadLevel(level);
     redrawBoard();
 }
 
@@ -346,7 +316,7 @@ void Game::animateMan() {
 void Game::keyReleased(std::int32_t keyCode) {
     if (st_.boxesOffGoal == 0 || keyCode < KEY_LEFT || keyCode > KEY_DOWN) return;
     s_.view.setMoveSoundTimerInterval(MOVE_SOUND_TAIL_MS);
-    st_.moveSoundLooping = 0;
+    st_.moveSoundLooping = false;
 }
 
 void Game::moveSoundTimerTick() {
@@ -356,9 +326,102 @@ void Game::moveSoundTimerTick() {
 
 void Game::windowClicked() { playSound(SoundSlot::clickSound); }
 
-void Game::toggleSound() {
-    st_.soundOn = 1 - st_.soundOn;
-    s_.view.setSoundChecked(st_.soundOn == 1);
+void Game::toggleSound() { setSoundOn(!st_.soundOn); }
+
+void Game::setSoundOn(bool on) {
+    st_.soundOn = on;
+    changed();
+}
+
+std::int32_t Game::applyFedKey(std::int32_t keyCode) {
+    st_.autoWalkOn = true;
+    const std::int32_t taken = applyArrowKey(keyCode);
+    // Also after a key that was not taken in: the walk or playback goes on,
+    // and its next step must not start the move sound again.
+    st_.moveSoundLooping = true;
+    return taken;
+}
+
+void Game::endFedKeys() {
+    s_.sound.stopAllSound();
+    st_.moveSoundLooping = false;
+    st_.autoWalkOn = false;
+}
+
+void Game::beginRecording() {
+    st_.mode = GameMode::recording;
+    st_.recordedKeys.clear();
+    st_.recordedStartMap = encodeLevelMap(st_.board);
+    changed();
+}
+
+void Game::endRecording() {
+    st_.mode = GameMode::recordingHeld;
+    changed();
+}
+
+void Game::holdRecording(std::vector<std::int32_t> keys, Bytes startMap) {
+    st_.recordedKeys = std::move(keys);
+    st_.recordedStartMap = std::move(startMap);
+    endRecording();
+}
+
+bool Game::canPlayRecording() const {
+    // A start board of any other size can only be a programming slip; there
+    // is nothing to play from then either.
+    return !st_.recordedKeys.empty() && st_.recordedStartMap.size() == LEVEL_MAP_BYTES;
+}
+
+void Game::beginPlayback() {
+    st_.mode = GameMode::playbackRunning;
+    changed();
+    if (st_.savedGameMap.empty()) {
+        st_.savedGameMap = encodeLevelMap(st_.board);
+        st_.savedStepCount = st_.stepCount;
+    }
+    restoreBoard(st_.recordedStartMap);
+    s_.view.clearBoard();
+    redrawBoard();
+    // The recording carries no level number: the caption names the level loaded.
+    s_.view.setCaption(captionText(st_.currentLevel, true));
+}
+
+void Game::endPlayback() {
+    st_.mode = GameMode::playbackOnShow;
+    changed();
+}
+
+void Game::returnToGame() {
+    // With no saved board (no playback since the last return) the board
+    // stays as it is rather than being emptied. The step count goes back
+    // with the board: the playback's steps are not the player's, and
+    // counting them would spoil the score of the level.
+    if (restoreBoard(st_.savedGameMap)) {
+        st_.stepCount = st_.savedStepCount;
+        showSteps();
+    }
+    st_.savedGameMap.clear();
+    s_.view.clearBoard();
+    redrawBoard();
+    s_.view.setCaption(captionText(st_.currentLevel, true));
+    // The show ends only now: arrow keys handled while the board was
+    // redrawn must not move the man on it.
+    st_.mode = GameMode::recordingHeld;
+    changed();
+}
+
+bool Game::restoreBoard(std::span<const std::uint8_t> map) {
+    if (map.size() != LEVEL_MAP_BYTES) return false;
+    st_.prevManRow = st_.prevManCol = 0;
+    // Codes are put back as they were recorded, even ones the game never
+    // writes (a foreign file): the rules treat them as obstacles and the view
+    // draws nothing for them. A map with no man leaves row and column 0, and
+    // applyArrowKey then refuses every step of a playback from it.
+    const DecodedLevel decoded = decodeLevelMap(map, st_.board, /*anyManCode=*/true);
+    st_.manRow = decoded.manRow;
+    st_.manCol = decoded.manCol;
+    st_.boxesOffGoal = decoded.boxesOffGoal;
+    return true;
 }
 
 }  // namespace tarrik

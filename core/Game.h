@@ -1,14 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/GameState.h"
 #include "core/GameView.h"
 #include "core/LevelStore.h"
+#include "core/ScoreBook.h"
 #include "platform/Services.h"
 
 namespace tarrik {
+
+namespace testing {
+struct GameAccess;
+}
 
 struct GameServices {
     GameView& view;
@@ -16,18 +23,23 @@ struct GameServices {
     Dialogs& dialogs;
     LevelStore& levels;
     EventPump& pump;
+    ScoreBook& scores;
 };
 
 // The game core: the rules of moves and pushes, undo and restart, level
 // loading and the level-solved flow, the board's drawing and the man's
-// animation. Every move, whatever its source (keys, mouse walks, playback),
-// goes through applyArrowKey.
+// animation, and the mode the game is in. Every move, whatever its source
+// (keys, mouse walks, playback), goes through applyArrowKey; every change of
+// the state goes through a method here, and the view hears of each change of
+// what the player can do through gameStateChanged.
 class Game {
 public:
     explicit Game(GameServices services) : s_(services) {}
 
-    GameState& state() { return st_; }
     const GameState& state() const { return st_; }
+    GameMode mode() const { return st_.mode; }
+    bool canUndo() const { return !st_.undoHistory.empty(); }
+    GameStatus status() const { return {st_.mode, canUndo(), st_.soundOn}; }
     GameView& view() { return s_.view; }
     SoundPlayer& sound() { return s_.sound; }
     Dialogs& dialogs() { return s_.dialogs; }
@@ -37,43 +49,83 @@ public:
     std::int32_t applyArrowKey(std::int32_t keyCode);
     void undoLastMove();
     void restartLevel();
-    // Brings level currentLevel onto the board; 1 on success, 0 when not.
-    // Callers zero the man's cells before and redraw the board after.
-    int loadLevel();
+    // Brings level `level` onto the board: 1 on success, 0 when not. The
+    // man is taken off first, so after a failed load no man is placed.
+    // Callers redraw the board after.
+    int loadLevel(std::int32_t level);
     // The level-solved flow: score, message, next level.
     void completeLevel();
     // Selects level `level` as the level selection dialog hands it back.
     void chooseLevel(std::int32_t level);
+    // No level could be brought up at start-up: the first level the editor
+    // adds then becomes level 1.
+    void forgetLevel() { st_.currentLevel = 0; }
 
     void redrawBoard();
-    // 时钟1 tick.
+    // A tick of the animation timer.
     void animateMan();
     // Key-up; the move sound ends 200 ms after an arrow key is released.
     void keyReleased(std::int32_t keyCode);
-    // 时钟2 tick.
+    // The end of the move sound's delay.
     void moveSoundTimerTick();
     // Left button on the window outside its controls.
     void windowClicked();
     void toggleSound();
+    void setSoundOn(bool on);
+    void setSounds(const SoundSlots& sounds) { st_.sounds = sounds; }
+
+    // ---- keys fed by a mouse walk or a playback ----
+    // One step of a walk or playback: while they feed keys, clicks start no
+    // other walk, and the looping move sound is not started afresh.
+    std::int32_t applyFedKey(std::int32_t keyCode);
+    // The end of a walk or playback: the sound stops, and the next step
+    // starts the move sound again.
+    void endFedKeys();
+    // Every left click on the board lets the next step start the move sound afresh.
+    void restartMoveSoundOnNextStep() { st_.moveSoundLooping = false; }
+    // The route a walk follows; it stays held while the walk runs, so that no
+    // second route is found during its pauses.
+    void holdRoute(std::vector<std::int32_t> keys) { st_.routeKeys = std::move(keys); }
+    void dropRoute() { st_.routeKeys.clear(); }
+
+    // ---- recording and playback ----
+    // A new recording starts from the board as it stands.
+    void beginRecording();
+    // The recording ends; its keys and start board stay to be played or saved.
+    void endRecording();
+    // A recording read from a file replaces the held one and can be played.
+    void holdRecording(std::vector<std::int32_t> keys, Bytes startMap);
+    // Whether the held recording has keys and a start board to play from.
+    bool canPlayRecording() const;
+    // Puts the held recording's start board on show, after saving the game's
+    // board and step count unless a playback's end is on show (that saved
+    // board is the one to return to). Precondition: canPlayRecording().
+    void beginPlayback();
+    // The playback ends; its last board stays on show until returnToGame.
+    void endPlayback();
+    // Brings back the board and step count saved when the first playback
+    // started; with none saved the board stays as it is.
+    void returnToGame();
+    // Puts a board in level-map form on the board, recognising every man
+    // code, and recounts the man's cell and the boxes off goal. Returns false
+    // and changes nothing when `map` is not LEVEL_MAP_BYTES long.
+    bool restoreBoard(std::span<const std::uint8_t> map);
 
     // Plays a sound slot if sound is switched on.
     void playSound(SoundSlot slot, bool looping = false);
     void showPosition();
     void showSteps();
-    void setUndoEnabled(bool enabled);  // menu item and toolbar button 0
-    void setReturnToGameEnabled(bool enabled);
-    // The settings file beside the program.
-    std::string settingsPath() const;
 
     static std::string positionText(int row, int col);
     static std::string stepsText(int steps);
     static std::string captionText(int level, bool withDi);
-    // The key of a level's best step count in the "box" section of box.ini.
-    static std::string scoreKey(int level);
 
 private:
-    void resetAttemptMenus();
+    friend struct testing::GameAccess;
+
+    void resetAttempt();
     void vacateManCell();
+    void changed() { s_.view.gameStateChanged(status()); }
 
     GameServices s_;
     GameState st_;

@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <map>
 
-#include "core/BuiltInLevels.h"
-#include "core/LevelMap.h"
-#include "platform/ProfileFile.h"
+#include "levels/BuiltInLevels.h"
+#include "levels/LevelMap.h"
 #include "platform/testing/GameFixture.h"
 
 namespace tarrik {
@@ -17,12 +15,7 @@ using testing::boardFromText;
 using testing::FakeServices;
 using testing::slotBytes;
 
-class GameTest : public testing::GameFixture<> {
-protected:
-    int bestScore(int level) const {
-        return ProfileFile(game.settingsPath()).getInt("box", "box" + std::to_string(level), 0);
-    }
-};
+using GameTest = testing::GameFixture<>;
 
 // ---- moves and pushes ------------------------------------------------------
 
@@ -33,7 +26,7 @@ struct MoveCase {
     std::vector<std::string> after;  // same as before when refused
     int steps;
     int boxesOffGoalChange;
-    int pushed;
+    bool pushed;
     SoundSlot sound;
 };
 
@@ -48,7 +41,7 @@ TEST_F(GameTest, arrowKeysWalkPushOrRefuseByTheCellsAhead) {
         {"push onto goal", {"#@$.#"}, KEY_RIGHT, {"#-r*#"}, 1, -1, 1, SoundSlot::pushSound},
         {"push from goal onto floor", {"#@*-#"}, KEY_RIGHT, {"#-R$#"}, 1, +1, 1, SoundSlot::pushSound},
         {"push from goal onto goal", {"#@*.#"}, KEY_RIGHT, {"#-R*#"}, 1, 0, 1, SoundSlot::pushSound},
-        {"push down", {"#@#", "#$#", "#.#"}, KEY_DOWN, {"#-#", "#d#", "#*#"}, 1, -1, 1, SoundSlot::pushSound},
+        {"push down", {"#@#", "#$#", "#.#"}, KEY_DOWN, {"#-#", "#@#", "#*#"}, 1, -1, 1, SoundSlot::pushSound},
         {"wall", {"#@#"}, KEY_RIGHT, {"#@#"}, 0, 0, 0, SoundSlot::blockedSound},
         {"empty outside", {" @-"}, KEY_LEFT, {" @-"}, 0, 0, 0, SoundSlot::blockedSound},
         {"box against wall", {"#@$#"}, KEY_RIGHT, {"#@$#"}, 0, 0, 0, SoundSlot::blockedSound},
@@ -63,7 +56,7 @@ TEST_F(GameTest, arrowKeysWalkPushOrRefuseByTheCellsAhead) {
         testing::TableGame t(c.before);
         Game& g = t.game;
         FakeServices& fresh = t.f;
-        GameState& s = g.state();
+        const GameState& s = g.state();
         const int boxes = s.boxesOffGoal;
         const int manRow = s.manRow, manCol = s.manCol;
 
@@ -83,20 +76,19 @@ TEST_F(GameTest, arrowKeysWalkPushOrRefuseByTheCellsAhead) {
         EXPECT_EQ(s.recordedKeys, std::vector<std::int32_t>{c.key});
         EXPECT_EQ(fresh.view.stepsText, "你的移动步数为:" + std::to_string(c.steps));
         EXPECT_EQ(fresh.view.positionText, Game::positionText(s.manRow, s.manCol));
-        EXPECT_TRUE(fresh.view.enabled(MenuItem::Undo));
-        EXPECT_EQ(fresh.view.undoButtonEnabled, true);
+        EXPECT_EQ(fresh.view.status, (GameStatus{GameMode::recording, true, true}));
         EXPECT_EQ(fresh.view.animationInterval, 500);
     }
 }
 
 TEST_F(GameTest, secondFrameManCodesMoveLikeTheFirstFrame) {
     play({"#@-.#", "#$.##"});
-    game.state().board.setCell(1, 2, 58);  // second frame, facing down, on floor
+    st().board.setCell(1, 2, 58);  // second frame, facing down, on floor
     game.applyArrowKey(KEY_RIGHT);
     EXPECT_EQ(game.state().board, boardFromText({"#-r.#", "#$.##"}));
-    game.state().board.setCell(1, 3, 56);
+    st().board.setCell(1, 3, 56);
     game.applyArrowKey(KEY_RIGHT);
-    game.state().board.setCell(1, 4, 66);  // second frame on a goal
+    st().board.setCell(1, 4, 66);  // second frame on a goal
     game.applyArrowKey(KEY_LEFT);
     EXPECT_EQ(game.state().board, boardFromText({"#-l.#", "#$.##"}));
 }
@@ -123,7 +115,7 @@ TEST_F(GameTest, walkingOnStartsTheLoopingMoveSoundOnce) {
     EXPECT_TRUE(f.sound.plays[0].looping);
     game.keyReleased(KEY_RIGHT);  // boxes remain off goal: the tail timer starts
     EXPECT_EQ(f.view.moveSoundTimerInterval, 200);
-    EXPECT_EQ(game.state().moveSoundLooping, 0);
+    EXPECT_FALSE(game.state().moveSoundLooping);
     game.moveSoundTimerTick();
     EXPECT_EQ(f.sound.stops, 1);
     EXPECT_EQ(f.view.moveSoundTimerInterval, 0);
@@ -133,11 +125,11 @@ TEST_F(GameTest, walkingOnStartsTheLoopingMoveSoundOnce) {
 
 TEST_F(GameTest, keyReleaseKeepsTheMoveSoundWhenNoBoxIsOffGoal) {
     play({"#@-*#"});
-    game.state().recordingOn = 1;
+    game.beginRecording();
     game.applyArrowKey(KEY_RIGHT);
     game.keyReleased(KEY_RIGHT);
     EXPECT_EQ(f.view.moveSoundTimerInterval, -1);
-    EXPECT_EQ(game.state().moveSoundLooping, 1);
+    EXPECT_TRUE(game.state().moveSoundLooping);
     play({"#@-$.#"});
     game.keyReleased(65);  // not an arrow
     EXPECT_EQ(f.view.moveSoundTimerInterval, -1);
@@ -150,15 +142,15 @@ TEST_F(GameTest, otherKeysOnlyClickAndAreNotTakenIn) {
     EXPECT_EQ(soundsPlayed(), std::vector<Bytes>{slotBytes(SoundSlot::clickSound)});
     EXPECT_EQ(game.state().board, before);
     EXPECT_TRUE(game.state().undoHistory.empty());
-    game.state().soundOn = 0;
-    game.state().playbackOn = 1;
+    game.setSoundOn(false);
+    st().mode = GameMode::playbackRunning;
     EXPECT_EQ(game.applyArrowKey(41), 1);
     EXPECT_EQ(f.sound.plays.size(), 1u);
 }
 
 TEST_F(GameTest, noSoundAtAllWhileSoundIsOff) {
     play({"#@-$-#"});
-    game.state().soundOn = 0;
+    game.setSoundOn(false);
     game.applyArrowKey(KEY_RIGHT);
     game.applyArrowKey(KEY_RIGHT);
     game.applyArrowKey(KEY_UP);
@@ -169,7 +161,7 @@ TEST_F(GameTest, noSoundAtAllWhileSoundIsOff) {
 
 TEST_F(GameTest, arrowKeysDoNothingWhileAFinishedPlaybackIsOnShow) {
     play({"#@-$.#"});
-    game.state().returnToGameEnabled = true;
+    game.endPlayback();
     EXPECT_EQ(game.applyArrowKey(KEY_RIGHT), 1);
     EXPECT_TRUE(f.sound.plays.empty());
     EXPECT_TRUE(game.state().undoHistory.empty());
@@ -178,7 +170,7 @@ TEST_F(GameTest, arrowKeysDoNothingWhileAFinishedPlaybackIsOnShow) {
 
 TEST_F(GameTest, playbackStepsAreCountedButNotUndoable) {
     play({"#@-$.#"});
-    game.state().playbackOn = 1;
+    st().mode = GameMode::playbackRunning;
     game.applyArrowKey(KEY_RIGHT);
     game.applyArrowKey(KEY_RIGHT);
     EXPECT_EQ(game.state().stepCount, 2);
@@ -188,13 +180,13 @@ TEST_F(GameTest, playbackStepsAreCountedButNotUndoable) {
 
 TEST_F(GameTest, aLevelSolvedWhileRecordingCompletesOnTheFirstKeyAfter) {
     storeLevel(2, {"#@$.#"});
-    game.state().currentLevel = 1;
+    st().currentLevel = 1;
     play({"#@$.#"});
-    game.state().recordingOn = 1;
+    game.beginRecording();
     game.applyArrowKey(KEY_RIGHT);
     EXPECT_EQ(game.state().boxesOffGoal, 0);
     EXPECT_TRUE(f.dialogs.messages.empty());
-    game.state().recordingOn = 0;
+    game.endRecording();
     game.applyArrowKey(KEY_RIGHT);  // refused, but the level-solved test runs
     ASSERT_EQ(f.dialogs.messages.size(), 1u);
     EXPECT_EQ(f.dialogs.messages[0].title, "恭喜");
@@ -221,19 +213,58 @@ TEST_F(GameTest, undoPutsTheManBackFacingDown) {
     EXPECT_EQ(game.state().board, boardFromText({"#@-#", "$.##"}));
     EXPECT_EQ(game.state().stepCount, 0);
     EXPECT_EQ(game.state().manCol, 2);
-    EXPECT_FALSE(f.view.enabled(MenuItem::Undo));
-    EXPECT_EQ(f.view.undoButtonEnabled, false);
+    EXPECT_FALSE(game.canUndo());
+    EXPECT_EQ(f.view.status, (GameStatus{GameMode::idle, false, true}));
     EXPECT_EQ(soundsPlayed().back(), slotBytes(SoundSlot::undoSound));
 
     play({"#+-#", "$.##"});
     game.applyArrowKey(KEY_RIGHT);
     game.undoLastMove();
-    EXPECT_EQ(game.state().board, boardFromText({"#D-#", "$.##"}));
+    EXPECT_EQ(game.state().board, boardFromText({"#+-#", "$.##"}));
+}
+
+// Each way the man can push, and each ground the pusher and the box leave and
+// reach: undo puts man and box back where they stood, on what they stood on.
+TEST_F(GameTest, undoOfAPushInEachDirectionPutsManAndBoxBack) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        std::int32_t key;
+        std::vector<std::string> pushed;
+    };
+    const std::vector<Case> cases = {
+        {"right", {"#@$-#"}, KEY_RIGHT, {"#-r$#"}},
+        {"left", {"#-$@#"}, KEY_LEFT, {"#$l-#"}},
+        {"up", {"#", "-", "$", "@", "#"}, KEY_UP, {"#", "$", "u", "-", "#"}},
+        {"down", {"#", "@", "$", "-", "#"}, KEY_DOWN, {"#", "-", "@", "$", "#"}},
+        {"right, off a goal onto a goal, from a goal", {"#+*.#"}, KEY_RIGHT, {"#.R*#"}},
+        {"left, off a goal onto floor", {"#-*@#"}, KEY_LEFT, {"#$L-#"}},
+        {"up, onto a goal", {"#", ".", "$", "@", "#"}, KEY_UP, {"#", "*", "u", "-", "#"}},
+        {"down, off a goal, from a goal", {"#", "+", "*", "-", "#"}, KEY_DOWN, {"#", ".", "+", "$", "#"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TableGame t(c.before);
+        const GameState& s = t.game.state();
+        const int boxesBefore = s.boxesOffGoal;
+        const auto manBefore = std::make_pair(s.manRow, s.manCol);
+        t.game.applyArrowKey(c.key);
+        ASSERT_EQ(s.board, boardFromText(c.pushed));
+        ASSERT_TRUE(s.lastMovePushed);
+
+        t.game.undoLastMove();
+
+        EXPECT_EQ(s.board, boardFromText(c.before));
+        EXPECT_EQ(s.boxesOffGoal, boxesBefore);
+        EXPECT_EQ(s.stepCount, 0);
+        EXPECT_TRUE(s.undoHistory.empty());
+        EXPECT_EQ(std::make_pair(s.manRow, s.manCol), manBefore);
+    }
 }
 
 TEST_F(GameTest, undoOfAPushOntoAGoalBringsTheBoxBackOff) {
     play({"#@$.-#"});
-    game.state().recordingOn = 1;
+    game.beginRecording();
     game.applyArrowKey(KEY_RIGHT);
     ASSERT_EQ(game.state().boxesOffGoal, 0);
     game.undoLastMove();
@@ -256,13 +287,13 @@ TEST_F(GameTest, undoesOfRefusedStepsChangeNothingButTheHistory) {
     EXPECT_EQ(game.state().board, boardFromText({"#@-#", "$.##"}));
     EXPECT_EQ(game.state().stepCount, 0);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(f.view.enabled(MenuItem::Undo));
+        EXPECT_TRUE(f.view.status->canUndo);
         game.undoLastMove();
         EXPECT_EQ(game.state().board, boardFromText({"#@-#", "$.##"}));
         EXPECT_EQ(game.state().stepCount, 0);
     }
     EXPECT_TRUE(game.state().undoHistory.empty());
-    EXPECT_FALSE(f.view.enabled(MenuItem::Undo));
+    EXPECT_FALSE(f.view.status->canUndo);
     // 3 blocked sounds, no move sound (the keys before left moveSoundLooping set), 4 undos.
     EXPECT_EQ(f.sound.plays.size(), 3u + 4u);
     game.undoLastMove();  // empty: a sound and nothing else
@@ -271,7 +302,7 @@ TEST_F(GameTest, undoesOfRefusedStepsChangeNothingButTheHistory) {
 
 TEST_F(GameTest, undoWhileRecordingDropsTheLastRecordedKeyRefusedOnesToo) {
     play({"#@-#"});
-    game.state().recordingOn = 1;
+    game.beginRecording();
     game.applyArrowKey(KEY_RIGHT);
     game.applyArrowKey(KEY_RIGHT);  // refused
     EXPECT_EQ(game.state().recordedKeys, (std::vector<std::int32_t>{KEY_RIGHT, KEY_RIGHT}));
@@ -286,10 +317,9 @@ TEST_F(GameTest, undoDoesNothingDuringPlaybackOrWhileItsEndIsOnShow) {
     play({"#@-#", "$.##"});
     game.applyArrowKey(KEY_RIGHT);
     const std::size_t plays = f.sound.plays.size();
-    game.state().playbackOn = 1;
+    st().mode = GameMode::playbackRunning;
     game.undoLastMove();
-    game.state().playbackOn = 0;
-    game.state().returnToGameEnabled = true;
+    st().mode = GameMode::playbackOnShow;
     game.undoLastMove();
     EXPECT_EQ(game.state().undoHistory.size(), 1u);
     EXPECT_EQ(f.sound.plays.size(), plays);
@@ -298,19 +328,15 @@ TEST_F(GameTest, undoDoesNothingDuringPlaybackOrWhileItsEndIsOnShow) {
 
 TEST_F(GameTest, restartWhileRecordingEndsTheRecordingAndReloads) {
     storeLevel(3, {"#@$.#"});
-    game.state().currentLevel = 3;
-    ASSERT_EQ(game.loadLevel(), 1);
-    game.state().recordingOn = 1;
-    f.view.menu[MenuItem::Restart] = false;
+    ASSERT_EQ(game.loadLevel(3), 1);
+    game.beginRecording();
     game.applyArrowKey(KEY_RIGHT);
     game.restartLevel();
-    EXPECT_EQ(game.state().recordingOn, 0);
+    EXPECT_EQ(game.mode(), GameMode::idle);
     EXPECT_EQ(game.state().board, boardFromText({"#@$.#"}));
     EXPECT_EQ(game.state().stepCount, 0);
     EXPECT_TRUE(game.state().undoHistory.empty());
-    EXPECT_TRUE(f.view.enabled(MenuItem::StartRecording));
-    EXPECT_FALSE(f.view.enabled(MenuItem::StopRecording));
-    EXPECT_TRUE(f.view.enabled(MenuItem::Restart));
+    EXPECT_EQ(f.view.status, (GameStatus{GameMode::idle, false, true}));
     EXPECT_EQ(soundsPlayed().back(), slotBytes(SoundSlot::restartSound));
     EXPECT_EQ(f.view.animationInterval, 500);
 }
@@ -319,8 +345,7 @@ TEST_F(GameTest, restartWhileRecordingEndsTheRecordingAndReloads) {
 
 TEST_F(GameTest, loadingCopiesABuiltInLevelIntoTheStoreOnce) {
     ASSERT_FALSE(builtInLevel(1).empty());
-    game.state().currentLevel = 1;
-    EXPECT_EQ(game.loadLevel(), 1);
+    EXPECT_EQ(game.loadLevel(1), 1);
     ASSERT_EQ(f.levels.records.size(), 1u);
     EXPECT_EQ(f.levels.records[0].first, 1);
     EXPECT_EQ(game.state().board.cellAt(8, 9), CELL_MAN_DOWN);
@@ -328,15 +353,13 @@ TEST_F(GameTest, loadingCopiesABuiltInLevelIntoTheStoreOnce) {
     EXPECT_EQ(game.state().manCol, 9);
     EXPECT_EQ(game.state().boxesOffGoal, 4);
     EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是1关");
-    game.state().manRow = game.state().manCol = 0;
-    game.loadLevel();
+    game.loadLevel(1);
     EXPECT_EQ(f.levels.records.size(), 1u);
 }
 
 TEST_F(GameTest, theStoresCopyOfALevelWinsOverTheBuiltInOne) {
     storeLevel(1, {"#@$.#"});
-    game.state().currentLevel = 1;
-    EXPECT_EQ(game.loadLevel(), 1);
+    EXPECT_EQ(game.loadLevel(1), 1);
     EXPECT_EQ(game.state().board, boardFromText({"#@$.#"}));
 }
 
@@ -351,8 +374,7 @@ TEST_F(GameTest, levelNumbersOutsideTheStoreAndTheBuiltInSet) {
     for (const Case& c : std::vector<Case>{{150, 1, 1, 1}, {0, 1, 1, 1}, {-3, 1, 1, 1}}) {
         SCOPED_TRACE(c.level);
         f.levels.records.clear();
-        game.state().currentLevel = c.level;
-        EXPECT_EQ(game.loadLevel(), c.result);
+        EXPECT_EQ(game.loadLevel(c.level), c.result);
         EXPECT_EQ(game.state().currentLevel, c.levelAfter);
         EXPECT_EQ(f.levels.records.size(), c.recordsAdded);
     }
@@ -364,13 +386,11 @@ TEST_F(GameTest, levelNumbersOutsideTheStoreAndTheBuiltInSet) {
 TEST_F(GameTest, aStoreThatCannotBeWrittenPlaysTheBuiltInLevelsAndSaysSoOnce) {
     f.levels.appendFails = true;
     for (int level : {5, 6, 5}) {
-        game.state().currentLevel = level;
-        game.state().manRow = game.state().manCol = 0;
-        ASSERT_EQ(game.loadLevel(), 1) << level;
+        st().manRow = st().manCol = 0;
+        ASSERT_EQ(game.loadLevel(level), 1) << level;
         EXPECT_EQ(game.state().currentLevel, level);
         Board builtIn;
-        const auto map = builtInLevel(level);
-        decodeLevelMap(map, builtIn);
+        decodeLevelMap(builtInLevel(level), builtIn);
         EXPECT_EQ(game.state().board, builtIn) << level;
         EXPECT_NE(game.state().manRow, 0) << level;
     }
@@ -383,63 +403,76 @@ TEST_F(GameTest, aStoreThatCannotBeWrittenPlaysTheBuiltInLevelsAndSaysSoOnce) {
 TEST_F(GameTest, aLevelMapOfTheWrongSizeFailsWithoutTouchingTheBoard) {
     play({"#@$.#"});
     f.levels.records.emplace_back(4, Bytes(895, 0));
-    game.state().currentLevel = 4;
     f.view.caption = "before";
-    EXPECT_EQ(game.loadLevel(), 0);
+    EXPECT_EQ(game.loadLevel(4), 0);
     EXPECT_EQ(game.state().currentLevel, 4);
     EXPECT_EQ(game.state().board, boardFromText({"#@$.#"}));
     EXPECT_EQ(f.view.caption, "before");
-    EXPECT_FALSE(f.view.enabled(MenuItem::Undo));
 }
 
-TEST_F(GameTest, everyLoadResetsTheAttemptAndTheRecordingMenu) {
+// The view hears of the reset whether the load succeeds or fails, so no
+// command of the ended attempt stays on offer.
+TEST_F(GameTest, everyLoadEndsTheAttemptAndTellsTheView) {
+    struct Case {
+        const char* name;
+        GameMode before;
+        int level;
+        int result;
+    };
     storeLevel(7, {"#@$.#"});
-    game.state().currentLevel = 7;
-    game.state().undoHistory.push_back({1, 1, 0});
-    game.state().recordingOn = 1;
-    game.state().playbackOn = 1;
-    game.state().returnToGameEnabled = true;
-    game.state().recordedKeys = {39};
-    game.loadLevel();
-    EXPECT_TRUE(game.state().undoHistory.empty());
-    EXPECT_EQ(game.state().recordingOn, 0);
-    EXPECT_EQ(game.state().playbackOn, 0);
-    EXPECT_FALSE(game.state().returnToGameEnabled);
-    EXPECT_EQ(game.state().recordedKeys, std::vector<std::int32_t>{39});  // kept for replacing later
-    const std::map<MenuItem, bool> idle = {
-        {MenuItem::StartRecording, true}, {MenuItem::OpenRecording, true},  {MenuItem::StopRecording, false},
-        {MenuItem::PlayRecording, false}, {MenuItem::StopPlayback, false}, {MenuItem::SaveRecording, false},
-        {MenuItem::ReturnToGame, false},  {MenuItem::Undo, false}};
-    for (const auto& [item, on] : idle) EXPECT_EQ(f.view.enabled(item), on) << int(item);
+    f.levels.records.emplace_back(4, Bytes(895, 0));
+    const std::vector<Case> cases = {
+        {"from a recording", GameMode::recording, 7, 1},
+        {"with a recording held", GameMode::recordingHeld, 7, 1},
+        {"during a playback", GameMode::playbackRunning, 7, 1},
+        {"with a playback on show", GameMode::playbackOnShow, 7, 1},
+        {"failing, from a recording", GameMode::recording, 4, 0},
+        {"failing, with a playback on show", GameMode::playbackOnShow, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        play({"#@-#"});
+        st().mode = c.before;
+        st().undoHistory.push_back({1, 1, false});
+        st().savedGameMap = encodeLevelMap(game.state().board);
+        st().recordedKeys = {39};
+        f.view.status.reset();  // nothing told yet
+
+        EXPECT_EQ(game.loadLevel(c.level), c.result);
+
+        EXPECT_EQ(game.mode(), GameMode::idle);
+        EXPECT_TRUE(game.state().undoHistory.empty());
+        EXPECT_TRUE(game.state().savedGameMap.empty());
+        EXPECT_EQ(game.state().recordedKeys, std::vector<std::int32_t>{39});  // kept for replacing later
+        EXPECT_EQ(f.view.status, (GameStatus{GameMode::idle, false, true}));
+    }
 }
 
 TEST_F(GameTest, eachOfTheThreeMessagesWritesOnlyANewBest) {
     storeLevel(9, {"#@-$.#"});
     storeLevel(10, {"#@-$.#"});
-    ProfileFile settings(game.settingsPath());
     struct Case {
-        const char* best;
+        int best;  // 0: none kept
         const char* text;
         const char* title;
         int bestAfter;
     };
     for (const Case& c : std::vector<Case>{
-             {nullptr, "你做的真不错!我佩服你!继续努力吧!", "恭喜", 2},
-             {"3", "你做的真不错!我佩服你!继续努力吧!", "恭喜", 2},
-             {"2", "你这次的成绩和上次一样，继续努力吧!", "没进步", 2},
-             {"1", "你还要继续锻炼!一定要打破以前的记录!", "你的成绩......", 1}}) {
+             {0, "你做的真不错!我佩服你!继续努力吧!", "恭喜", 2},
+             {3, "你做的真不错!我佩服你!继续努力吧!", "恭喜", 2},
+             {2, "你这次的成绩和上次一样，继续努力吧!", "没进步", 2},
+             {1, "你还要继续锻炼!一定要打破以前的记录!", "你的成绩......", 1}}) {
         SCOPED_TRACE(c.title);
-        std::filesystem::remove(game.settingsPath());
-        if (c.best) settings.writeString("box", "box9", c.best);
+        f.scores.best.clear();
+        if (c.best != 0) f.scores.best[9] = c.best;
         f.dialogs.messages.clear();
-        game.state().currentLevel = 9;
-        game.loadLevel();
+        game.loadLevel(9);
         game.applyArrowKey(KEY_RIGHT);
         game.applyArrowKey(KEY_RIGHT);
         ASSERT_EQ(f.dialogs.messages.size(), 1u);
         EXPECT_EQ(f.dialogs.messages[0].text, c.text);
         EXPECT_EQ(f.dialogs.messages[0].title, c.title);
-        EXPECT_EQ(bestScore(9), c.bestAfter);
+        EXPECT_EQ(f.scores.best, (std::map<int, int>{{9, c.bestAfter}}));
         EXPECT_EQ(game.state().currentLevel, 10);
         EXPECT_EQ(game.state().stepCount, 0);
         EXPECT_EQ(f.view.stepsText, "你的移动步数为:0");
@@ -447,29 +480,16 @@ TEST_F(GameTest, eachOfTheThreeMessagesWritesOnlyANewBest) {
     }
 }
 
-TEST_F(GameTest, bestScoresAreKeptUnderBoxAndTheLevelNumber) {
-    const std::vector<std::pair<int, std::string>> keys = {{1, "box1"}, {100, "box100"}, {101, "box101"}};
-    for (const auto& [level, key] : keys) EXPECT_EQ(Game::scoreKey(level), key);
-    // The key the solved flow writes is the one a later solve reads back.
-    storeLevel(101, {"#@$.#"});
-    game.state().currentLevel = 101;
-    game.loadLevel();
-    game.applyArrowKey(KEY_RIGHT);
-    EXPECT_EQ(ProfileFile(game.settingsPath()).getString("box", "box101", ""), "1");
-}
-
 TEST_F(GameTest, afterTheLastLevelTheGameStartsAgainAtLevelOne) {
     storeLevel(1, {"#@-#"});
     storeLevel(100, {"#@$.#"});
-    game.state().currentLevel = 100;
-    game.loadLevel();
+    game.loadLevel(100);
     game.applyArrowKey(KEY_RIGHT);
     EXPECT_EQ(game.state().currentLevel, 1);
     EXPECT_EQ(game.state().board, boardFromText({"#@-#"}));
 
     storeLevel(101, {"#@$.#"});
-    game.state().currentLevel = 100;
-    game.loadLevel();
+    game.loadLevel(100);
     game.applyArrowKey(KEY_RIGHT);
     EXPECT_EQ(game.state().currentLevel, 101);
     game.applyArrowKey(KEY_RIGHT);
@@ -479,8 +499,7 @@ TEST_F(GameTest, afterTheLastLevelTheGameStartsAgainAtLevelOne) {
 TEST_F(GameTest, choosingTheSameLevelKeepsTheAttempt) {
     storeLevel(1, {"#@--#", "$.##"});
     storeLevel(2, {"#-@$.#"});
-    game.state().currentLevel = 1;
-    game.loadLevel();
+    game.loadLevel(1);
     game.applyArrowKey(KEY_RIGHT);
     game.chooseLevel(1);
     EXPECT_EQ(game.state().stepCount, 1);
@@ -532,10 +551,10 @@ TEST_F(GameTest, redrawDrawsEveryCellAndRestartsTheAnimation) {
 
 TEST_F(GameTest, soundSwitchChangesOnlyTheSwitch) {
     game.toggleSound();
-    EXPECT_EQ(game.state().soundOn, 0);
-    EXPECT_EQ(f.view.soundChecked, false);
+    EXPECT_FALSE(game.state().soundOn);
+    EXPECT_FALSE(f.view.status->soundOn);
     game.toggleSound();
-    EXPECT_EQ(f.view.soundChecked, true);
+    EXPECT_TRUE(f.view.status->soundOn);
     EXPECT_EQ(f.sound.stops, 0);
     EXPECT_TRUE(f.sound.plays.empty());
 }

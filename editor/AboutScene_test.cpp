@@ -12,14 +12,8 @@
 namespace tarrik {
 namespace {
 
-// Seven rows of seven characters in the board-text notation.
-AboutGrid gridFromText(const std::vector<std::string>& rows) {
-    AboutGrid grid;
-    for (int r = 0; r < ABOUT_SIZE; ++r)
-        for (int c = 0; c < ABOUT_SIZE; ++c)
-            grid.setCell(r + 1, c + 1, testing::cellOfChar(rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]));
-    return grid;
-}
+// Seven rows of seven characters in the test-board notation.
+AboutGrid gridFromText(const std::vector<std::string>& rows) { return testing::gridFromText<AboutGrid>(rows); }
 
 std::string show(const AboutGrid& g) {
     std::string out;
@@ -33,7 +27,7 @@ std::string show(const AboutGrid& g) {
 const AboutGrid OPENING = gridFromText({
     " ####  ",
     " #--###",
-    "##-.$d#",
+    "##-.$@#",
     "#-.#.-#",
     "#--.-##",
     "###--# ",
@@ -67,8 +61,15 @@ TEST(AboutAnimation, FirstTickPushesTheBoxOntoTheUpperGoal) {
 }
 
 TEST(AboutAnimation, SixteenTicksCloseTheCircuitWithTheManFacingUp) {
-    AboutGrid expected = OPENING;
-    expected.setCell(3, 6, CELL_MAN_UP);
+    const AboutGrid expected = gridFromText({
+        " ####  ",
+        " #--###",
+        "##-.$u#",
+        "#-.#.-#",
+        "#--.-##",
+        "###--# ",
+        "  #### ",
+    });
     EXPECT_EQ(afterTicks(16), expected) << show(afterTicks(16));
 }
 

@@ -1,7 +1,7 @@
 #include "editor/LevelEditor.h"
 
-#include "core/LevelMap.h"
-#include "editor/LevelNumber.h"
+#include "levels/LevelMap.h"
+#include "levels/LevelNumber.h"
 #include "platform/TextCodec.h"
 
 namespace tarrik {
@@ -11,9 +11,6 @@ namespace {
 // The palette board that shows the floor: its picture covers the square a
 // moved man leaves behind.
 constexpr int FLOOR_PALETTE_BOARD = 5;
-
-constexpr int CANVAS_WIDTH = BOARD_COLS * CELL_PIXELS;
-constexpr int CANVAS_HEIGHT = BOARD_ROWS * CELL_PIXELS;
 
 }  // namespace
 
@@ -57,10 +54,8 @@ void LevelEditor::selectTile(EditorButton button, int board) {
     tileOf(button) = paletteCode(board);
 }
 
-void LevelEditor::paintCell(EditorButton button, int x, int y) {
-    if (x < 0 || y < 0 || x >= CANVAS_WIDTH || y >= CANVAS_HEIGHT) return;
-    const int row = y / CELL_PIXELS + 1;
-    const int col = x / CELL_PIXELS + 1;
+void LevelEditor::paintCell(EditorButton button, int row, int col) {
+    if (!isOnBoard(row, col)) return;
     const CellCode tile = tileOf(button);
     canvas_.copyBoardToCanvas(button == EditorButton::Left ? LEFT_SELECTION_BOARD : RIGHT_SELECTION_BOARD, row, col);
     // Compared by place rather than by code: a foreign map may hold a second

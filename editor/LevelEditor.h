@@ -51,7 +51,7 @@ public:
     virtual void clearCanvas() = 0;
     // The tile picture of `code` into the square of cell (row, col).
     virtual void drawTileOnCanvas(int row, int col, CellCode code) = 0;
-    // What board `board` shows (30 x 30) onto the square of cell (row, col).
+    // What board `board` shows onto the square of cell (row, col).
     virtual void copyBoardToCanvas(int board, int row, int col) = 0;
     // The tile picture of `code` onto a palette or selection board.
     virtual void drawTileOnBoard(int board, CellCode code) = 0;
@@ -75,11 +75,10 @@ public:
     // A press on palette board 2..8 gives the button that board's tile.
     // Any other board is ignored.
     void selectTile(EditorButton button, int board);
-    // A press at pixel (x, y) of the canvas puts the button's tile into the
-    // cell under it. There is never more than one man: placing him again
-    // moves him and leaves floor where he stood. A press off the canvas is
-    // ignored.
-    void paintCell(EditorButton button, int x, int y);
+    // A press on cell (row, col) of the canvas puts the button's tile there.
+    // There is never more than one man: placing him again moves him and
+    // leaves floor where he stood. A cell off the canvas is ignored.
+    void paintCell(EditorButton button, int row, int col);
     // The list's selection changed to `index` (-1 for none): the selected
     // level is drawn over the canvas. A level that is gone or whose map is
     // not 896 bytes changes nothing.

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/Game.h"
-#include "core/LevelMap.h"
-#include "platform/testing/ScratchDir.h"
+#include "levels/LevelMap.h"
 #include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
+#include "platform/testing/ScratchDir.h"
 
 namespace tarrik {
 namespace {
@@ -68,10 +68,10 @@ protected:
     void SetUp() override { ASSERT_TRUE(store.openSchemeStore()); }
 
     // Paints one cell the way the player does: pick the tile on the
-    // palette with the left button, then press on the middle of the square.
+    // palette with the left button, then press on the square.
     void put(int row, int col, CellCode code) {
         editor.selectTile(EditorButton::Left, boardOf(code));
-        editor.paintCell(EditorButton::Left, (col - 1) * 30 + 15, (row - 1) * 30 + 15);
+        editor.paintCell(EditorButton::Left, row, col);
     }
 
     // Paints every non-empty cell of a text picture, row by row.
@@ -172,7 +172,7 @@ TEST_F(LevelEditorTest, BalancedGridsWithAManAreStoredAsDrawn) {
             for (int col = 1; col <= BOARD_COLS; ++col)
                 if (b.cellAt(r, col) != CELL_EMPTY) {
                     e.selectTile(EditorButton::Right, boardOf(b.cellAt(r, col)));
-                    e.paintCell(EditorButton::Right, (col - 1) * 30, (r - 1) * 30);
+                    e.paintCell(EditorButton::Right, r, col);
                 }
         ASSERT_EQ(e.editorGrid(), b);
         e.saveAsNewLevel();
@@ -302,8 +302,8 @@ TEST_F(LevelEditorTest, DamagedOrVanishedLevelsLoadNothing) {
 TEST_F(LevelEditorTest, UntouchedPaletteLeftPaintsWallAndRightPaintsFloor) {
     editor.resetEditor();
     canvas.ops.clear();
-    editor.paintCell(EditorButton::Left, 0, 0);
-    editor.paintCell(EditorButton::Right, 479, 419);
+    editor.paintCell(EditorButton::Left, 1, 1);
+    editor.paintCell(EditorButton::Right, 14, 16);
     EXPECT_EQ(editor.editorGrid().cellAt(1, 1), CELL_WALL);
     EXPECT_EQ(editor.editorGrid().cellAt(14, 16), CELL_FLOOR);
     const std::vector<FakeCanvas::Op> expected = {
@@ -314,18 +314,18 @@ TEST_F(LevelEditorTest, UntouchedPaletteLeftPaintsWallAndRightPaintsFloor) {
     put(2, 2, CELL_MAN_DOWN);
     editor.saveAsNewLevel();
     ASSERT_TRUE(store.findLevelRecord(101));
-    Board expectedBoard;
-    expectedBoard.setCell(1, 1, CELL_WALL);
-    expectedBoard.setCell(14, 16, CELL_FLOOR);
-    expectedBoard.setCell(2, 2, CELL_MAN_DOWN);
+    const Board expectedBoard = boardFromText({"#",
+                                               " @",
+                                               "", "", "", "", "", "", "", "", "", "", "",
+                                               "               -"});
     EXPECT_EQ(store.readCurrentLevelMap(), encodeLevelMap(expectedBoard));
 }
 
 TEST_F(LevelEditorTest, PressesOffTheCanvasAndOnTheBlankBoardDoNothing) {
     editor.resetEditor();
     canvas.ops.clear();
-    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {480, 0}, {0, 420}, {100000, 5}})
-        editor.paintCell(EditorButton::Left, x, y);
+    for (auto [row, col] : {std::pair{0, 1}, {1, 0}, {1, 17}, {15, 1}, {-1, 5}, {100000, 5}})
+        editor.paintCell(EditorButton::Left, row, col);
     editor.selectTile(EditorButton::Left, BLANK_PALETTE_BOARD);
     editor.selectTile(EditorButton::Right, CANVAS_BOARD);
     EXPECT_TRUE(canvas.ops.empty());
@@ -521,10 +521,9 @@ TEST_F(LevelEditorTest, AStoredLevelWithoutAManTakesKeysAndUndoWithoutMoving) {
     testing::FakeSound sound;
     FakeDialogs gameDialogs;
     testing::FakePump pump;
-    Game game({view, sound, gameDialogs, store, pump});
-    game.state().programDir = dir.path();
-    game.state().currentLevel = 101;
-    ASSERT_EQ(game.loadLevel(), 1);
+    testing::FakeScoreBook scores;
+    Game game({view, sound, gameDialogs, store, pump, scores});
+    ASSERT_EQ(game.loadLevel(101), 1);
     const Board loaded = game.state().board;
     EXPECT_EQ(loaded, editor.editorGrid());
     EXPECT_EQ(game.state().manRow, 0);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/Game.h"
-#include "core/LevelMap.h"
+#include "levels/LevelMap.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/testing/Fakes.h"
 
@@ -49,11 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     testing::FakeServices f;
     f.levels.records.emplace_back(1, map);
-    Game game({f.view, f.sound, f.dialogs, f.levels, f.pump});
-    GameState& st = game.state();
-    st.programDir = fuzz::scratchDir();
-    st.currentLevel = 1;
-    FUZZ_CHECK(game.loadLevel() == 1);
+    Game game({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+    const GameState& st = game.state();
+    FUZZ_CHECK(game.loadLevel(1) == 1);
     FUZZ_CHECK(st.boxesOffGoal == boxesOn(st.board));
 
     std::vector<Snapshot> before;  // one per entry of the undo history

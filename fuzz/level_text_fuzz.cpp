@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzSupport.h"
-#include "tools/LevelText.h"
+#include "levels/LevelText.h"
 
 using namespace tarrik;
 

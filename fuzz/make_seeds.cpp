@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/BuiltInLevels.h"
+#include "levels/BuiltInLevels.h"
 #include "platform/ProfileFile.h"
 #include "recording/RecordingFile.h"
 #include "schemes/SchemeStore.h"
-#include "tools/LevelText.h"
+#include "levels/LevelText.h"
 
 using namespace tarrik;
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 
 #include <span>
 
-#include "core/BuiltInLevels.h"
+#include "levels/BuiltInLevels.h"
 #include "core/Game.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/testing/Fakes.h"
@@ -26,12 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     testing::FakeServices f;
-    Game game({f.view, f.sound, f.dialogs, f.levels, f.pump});
-    RecordingController recording(game, f.pump);
-    GameState& st = game.state();
-    st.programDir = fuzz::scratchDir();
-    st.currentLevel = 1;
-    FUZZ_CHECK(game.loadLevel() == 1);
+    Game game({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+    RecordingController recording(game, f.pump, fuzz::scratchDir());
+    const GameState& st = game.state();
+    FUZZ_CHECK(game.loadLevel(1) == 1);
     // A game under way: two steps taken, so there is an undo history to keep.
     game.applyArrowKey(KEY_LEFT);
     game.applyArrowKey(KEY_UP);
@@ -55,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(st.recordedStartMap == decoded->startMap && st.recordedKeys == decoded->keys);
     }
     recording.playRecording();
-    FUZZ_CHECK(st.playbackOn == 0);
+    FUZZ_CHECK(st.mode == GameMode::playbackOnShow);
     recording.returnToGame();
     FUZZ_CHECK(st.board == board);
     FUZZ_CHECK(st.manRow == manRow && st.manCol == manCol);
@@ -65,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    st.undoHistory[i].pushed == undo[i].pushed);
     FUZZ_CHECK(st.currentLevel == level);
     FUZZ_CHECK(st.stepCount == steps);
-    FUZZ_CHECK(!st.returnToGameEnabled);
+    FUZZ_CHECK(st.mode == GameMode::idle);
     return 0;
 }

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "core/Game.h"
-#include "core/LevelMap.h"
+#include "levels/LevelMap.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/testing/Fakes.h"
 #include "schemes/SchemeStore.h"
@@ -67,15 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)store.listLevelRecords();
 
     testing::FakeServices f;
-    Game game({f.view, f.sound, f.dialogs, store, f.pump});
-    game.state().programDir = fuzz::scratchDir();
+    Game game({f.view, f.sound, f.dialogs, store, f.pump, f.scores});
     // Every level loads, from the store or, when the store cannot take it
     // (a file whose header says it may only be read), from the program,
     // and the player hears that once. Only a level record whose map is not
     // a map at all fails the load.
     for (int level : {1, 2, 101}) {
-        game.state().currentLevel = level;
-        if (game.loadLevel() == 1) continue;
+        if (game.loadLevel(level) == 1) continue;
         FUZZ_CHECK(store.findLevelRecord(game.state().currentLevel));
         FUZZ_CHECK(store.readCurrentLevelMap().size() != LEVEL_MAP_BYTES);
     }

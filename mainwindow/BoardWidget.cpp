@@ -6,7 +6,6 @@
 namespace tarrik {
 
 namespace {
-constexpr int SQUARE = 30;
 // The canvas holds twice the board's pixels, so pictures drawn on it stay
 // crisp on a high-DPI screen; nearest-neighbour scaling keeps pixel art sharp.
 constexpr int CANVAS_SCALE = 2;
@@ -14,10 +13,11 @@ constexpr int CANVAS_SCALE = 2;
 
 BoardWidget::BoardWidget(int columns, int rows, QWidget* parent)
     : QWidget(parent),
-      canvas_(columns * SQUARE * CANVAS_SCALE, rows * SQUARE * CANVAS_SCALE, QImage::Format_ARGB32_Premultiplied) {
+      canvas_(columns * CELL_PIXELS * CANVAS_SCALE, rows * CELL_PIXELS * CANVAS_SCALE,
+              QImage::Format_ARGB32_Premultiplied) {
     canvas_.setDevicePixelRatio(CANVAS_SCALE);
     canvas_.fill(Qt::black);
-    setFixedSize(columns * SQUARE, rows * SQUARE);
+    setFixedSize(columns * CELL_PIXELS, rows * CELL_PIXELS);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -36,12 +36,12 @@ void BoardWidget::drawCell(int row, int col, CellCode code) {
     if (!lookup_ || code < 0 || code > 255) return;
     const QImage picture = lookup_(code);
     if (picture.isNull()) return;
-    const int x = (col - 1) * SQUARE;
-    const int y = (row - 1) * SQUARE;
+    const int x = (col - 1) * CELL_PIXELS;
+    const int y = (row - 1) * CELL_PIXELS;
     // A man picture may be see-through round the figure: what he stands on
     // shows there, not the square's last painting. An opaque one covers it.
-    if (isMan(code)) drawPicture(lookup_(groundUnderMan(code)), x, y, SQUARE, SQUARE);
-    drawPicture(picture, x, y, SQUARE, SQUARE);
+    if (isMan(code)) drawPicture(lookup_(groundUnderMan(code)), x, y, CELL_PIXELS, CELL_PIXELS);
+    drawPicture(picture, x, y, CELL_PIXELS, CELL_PIXELS);
 }
 
 void BoardWidget::clear() {
@@ -69,7 +69,8 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
 void BoardWidget::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
-        emit pressed(event->button(), pos.x(), pos.y());
+        // A press on the widget's edge can lie a fraction outside it.
+        if (rect().contains(pos)) emit pressed(event->button(), pos.y() / CELL_PIXELS + 1, pos.x() / CELL_PIXELS + 1);
         event->accept();
         return;
     }

@@ -8,7 +8,11 @@
 
 namespace tarrik {
 
-// A drawing board of 30 x 30 squares. It keeps what was painted on it: a
+// The side of a board square on screen, in pixels, in every window: the
+// game's board, the editor's canvas and palette, the about scene.
+inline constexpr int CELL_PIXELS = 30;
+
+// A drawing board of CELL_PIXELS squares. It keeps what was painted on it: a
 // square is repainted only when a cell is drawn there, and a code without a
 // picture leaves the square showing what it showed before. A man is drawn
 // over the picture of the floor or goal he stands on.
@@ -30,7 +34,8 @@ public:
     QImage snapshot() const { return canvas_; }
 
 signals:
-    void pressed(Qt::MouseButton button, int x, int y);
+    // The left or the right button pressed on square (row, col), 1-based.
+    void pressed(Qt::MouseButton button, int row, int col);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -8,21 +8,29 @@ namespace tarrik {
 GameSession::GameSession(SessionServices services, const GamePaths& paths)
     : s_(services),
       loader_(store_, services.pictures),
-      game_({services.view, services.sound, services.dialogs, store_, services.pump}),
+      game_({services.view, services.sound, services.dialogs, store_, services.pump, *this}),
       navigator_(game_, services.pump),
-      recording_(game_, services.pump),
+      recording_(game_, services.pump, paths.recordingsDir),
+      settingsDir_(paths.settingsDir),
       storeDir_(paths.storeDir),
-      helpDir_(paths.helpDir) {
-    game_.state().programDir = paths.settingsDir;
-    game_.state().recordingsDir = paths.recordingsDir;
-}
+      helpDir_(paths.helpDir) {}
 
 std::string GameSession::helpFilePath() const { return helpDir_ + "/box.html"; }
+
+std::string GameSession::settingsPath() const { return settingsDir_ + "/box.ini"; }
+
+std::string GameSession::scoreKey(int level) { return "box" + std::to_string(level); }
+
+int GameSession::bestSteps(int level) { return ProfileFile(settingsPath()).getInt("box", scoreKey(level), 0); }
+
+bool GameSession::recordBestSteps(int level, int steps) {
+    return ProfileFile(settingsPath()).writeString("box", scoreKey(level), std::to_string(steps));
+}
 
 bool GameSession::startUp() {
     // What writes cut short by a crash left behind; a write in progress
     // belongs to a running process and is left alone.
-    removeStaleTemporaries(game_.settingsPath());
+    removeStaleTemporaries(settingsPath());
     removeStaleTemporaries(
         RecordTable::fileNameOf(storeDir_.empty() ? SCHEME_TABLE_NAME : storeDir_ + "/" + SCHEME_TABLE_NAME));
     if (store_.openSchemeStore(storeDir_)) {
@@ -35,8 +43,7 @@ bool GameSession::startUp() {
                                   absolutePath(store_.setAsidePath()) + "\n游戏用新的存档开始。",
                               "存档文件");
     }
-    GameState& st = game_.state();
-    const ProfileFile settings(game_.settingsPath());
+    const ProfileFile settings(settingsPath());
     const GbkText defaultName(DEFAULT_SCHEME_NAME);
     names_.manSchemeName = settings.getString("config", "ren", defaultName);
     if (!loader_.loadPictureScheme(KIND_MAN_SCHEME, names_, tilePictures_)) {
@@ -49,23 +56,19 @@ bool GameSession::startUp() {
         return false;
     }
     names_.musicSchemeName = settings.getString("config", "sound", defaultName);
-    loader_.loadMusicScheme(names_, st.sounds);
-    st.board = Board{};
-    st.prevManRow = st.prevManCol = st.manRow = st.manCol = 0;
-    st.currentLevel = settings.getInt("score", "lastscore", 1);
-    st.soundOn = settings.getInt("sound", "sound", 1) == 1 ? 1 : 0;
-    s_.view.setSoundChecked(st.soundOn == 1);
-    if (game_.loadLevel() == 1) {
+    loadMusic();
+    game_.setSoundOn(settings.getInt("sound", "sound", 1) == 1);
+    if (game_.loadLevel(settings.getInt("score", "lastscore", 1)) == 1) {
         game_.redrawBoard();
-        s_.view.setCaption(Game::captionText(st.currentLevel, true));
+        s_.view.setCaption(Game::captionText(game_.state().currentLevel, true));
         s_.view.setAnimationInterval(500);
     } else {
         s_.view.setAnimationInterval(0);
         s_.dialogs.messageBox("没有可以过的关!", "一个很严重的问题:");
-        st.currentLevel = 0;
+        game_.forgetLevel();
     }
     // The start-up sound plays even with the game's sound switched off.
-    s_.sound.play(st.sounds[SoundSlot::restartSound], false);
+    s_.sound.play(game_.state().sounds[SoundSlot::restartSound], false);
     return true;
 }
 
@@ -76,7 +79,7 @@ void GameSession::saveSettingsAndQuit() {
     const GbkText defaultName(DEFAULT_SCHEME_NAME);
     for (GbkText* name : {&names_.manSchemeName, &names_.musicSchemeName, &names_.sceneSchemeName})
         if (name->empty()) *name = defaultName;
-    ProfileFile settings(game_.settingsPath());
+    ProfileFile settings(settingsPath());
     const GameState& st = game_.state();
     // After a failed load no level is on the board: the level saved before
     // stays, rather than a number that names none.
@@ -84,7 +87,7 @@ void GameSession::saveSettingsAndQuit() {
     settings.writeString("config", "ren", names_.manSchemeName);
     settings.writeString("config", "sound", names_.musicSchemeName);
     settings.writeString("config", "gui", names_.sceneSchemeName);
-    settings.writeString("sound", "sound", st.soundOn == 1 ? "1" : "0");
+    settings.writeString("sound", "sound", st.soundOn ? "1" : "0");
     store_.closeTable();
 }
 
@@ -92,8 +95,14 @@ void GameSession::reloadSchemes() {
     loader_.releasePictures(tilePictures_);
     loader_.loadPictureScheme(KIND_MAN_SCHEME, names_, tilePictures_);
     loader_.loadPictureScheme(KIND_SCENE_SCHEME, names_, tilePictures_);
-    loader_.loadMusicScheme(names_, game_.state().sounds);
+    loadMusic();
     game_.redrawBoard();
+}
+
+void GameSession::loadMusic() {
+    SoundSlots sounds = game_.state().sounds;
+    loader_.loadMusicScheme(names_, sounds);
+    game_.setSounds(sounds);
 }
 
 void GameSession::schemeChooserClosed(bool accepted) {
@@ -101,13 +110,10 @@ void GameSession::schemeChooserClosed(bool accepted) {
 }
 
 void GameSession::levelEditorClosed(bool levelAdded) {
-    GameState& st = game_.state();
-    if (!levelAdded || st.currentLevel != 0) return;
-    st.currentLevel = 1;
-    st.prevManRow = st.prevManCol = st.manRow = st.manCol = 0;
-    game_.loadLevel();
+    if (!levelAdded || game_.state().currentLevel != 0) return;
+    game_.loadLevel(1);
     game_.redrawBoard();
-    s_.view.setCaption(Game::captionText(st.currentLevel, false));
+    s_.view.setCaption(Game::captionText(game_.state().currentLevel, false));
 }
 
 }  // namespace tarrik

@@ -34,7 +34,8 @@ struct WindowMemory {
     int selectedSoundSlot = 1;
 };
 
-class GameSession {
+// The session keeps the best scores in box.ini, in the section "box".
+class GameSession : public ScoreBook {
 public:
     // Every file where `paths` says.
     GameSession(SessionServices services, const GamePaths& paths);
@@ -58,6 +59,14 @@ public:
     // makes level 1 playable.
     void levelEditorClosed(bool levelAdded);
     std::string helpFilePath() const;
+    // box.ini, where the paths say.
+    std::string settingsPath() const;
+
+    // ScoreBook
+    int bestSteps(int level) override;
+    bool recordBestSteps(int level, int steps) override;
+    // The key of a level's best step count in the "box" section of box.ini.
+    static std::string scoreKey(int level);
 
     Game& game() { return game_; }
     ClickNavigator& navigator() { return navigator_; }
@@ -77,6 +86,8 @@ public:
     void reloadSchemes();
 
 private:
+    void loadMusic();
+
     SessionServices s_;
     SchemeStore store_;
     SchemeLoader loader_;
@@ -86,6 +97,7 @@ private:
     ClickNavigator navigator_;
     RecordingController recording_;
     WindowMemory memory_;
+    std::string settingsDir_;
     std::string storeDir_;
     std::string helpDir_;
     bool saved_ = false;

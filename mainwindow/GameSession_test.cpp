@@ -55,8 +55,8 @@ TEST_F(GameSessionTest, firstStartSeedsTheStoreAndOpensLevelOne) {
     EXPECT_TRUE(std::filesystem::exists(dir / "Z-VEK.edb"));
     const GameState& st = session->game().state();
     EXPECT_EQ(st.currentLevel, 1);
-    EXPECT_EQ(st.soundOn, 1);
-    EXPECT_EQ(f.view.soundChecked, true);
+    EXPECT_TRUE(st.soundOn);
+    EXPECT_TRUE(f.view.status->soundOn);
     EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第1关");
     EXPECT_EQ(f.view.animationInterval, 500);
     EXPECT_EQ(st.manRow, 8);
@@ -102,7 +102,7 @@ TEST_F(GameSessionTest, anInstalledGameKeepsEachFileInItsOwnFolder) {
         EXPECT_EQ(session.helpFilePath(), paths.helpDir + "/box.html");
         session.recording().saveRecording();
         session.recording().openRecording();
-        session.game().state().currentLevel = 7;
+        ASSERT_EQ(session.game().loadLevel(7), 1);
         session.saveSettingsAndQuit();
     }
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "Z-VEK.edb"));
@@ -121,11 +121,23 @@ TEST_F(GameSessionTest, anySoundSettingButOneStartsSilentButTheStartUpSoundPlays
     settings().writeString("sound", "sound", "2");
     auto session = makeSession();
     ASSERT_TRUE(session->startUp());
-    EXPECT_EQ(session->game().state().soundOn, 0);
-    EXPECT_EQ(f.view.soundChecked, false);
+    EXPECT_FALSE(session->game().state().soundOn);
+    EXPECT_FALSE(f.view.status->soundOn);
     EXPECT_EQ(f.sound.plays.size(), 1u);
     session->saveSettingsAndQuit();
     EXPECT_EQ(settings().getString("sound", "sound", ""), "0");
+}
+
+TEST_F(GameSessionTest, bestScoresAreKeptInBoxIniUnderBoxAndTheLevelNumber) {
+    const std::vector<std::pair<int, std::string>> keys = {{1, "box1"}, {100, "box100"}, {101, "box101"}};
+    for (const auto& [level, key] : keys) EXPECT_EQ(GameSession::scoreKey(level), key);
+    settings().writeString("box", "box7", "12");
+    auto session = makeSession();
+    EXPECT_EQ(session->bestSteps(7), 12);
+    EXPECT_EQ(session->bestSteps(101), 0);
+    EXPECT_TRUE(session->recordBestSteps(101, 17));
+    EXPECT_EQ(settings().getString("box", "box101", ""), "17");
+    EXPECT_EQ(session->bestSteps(101), 17);
 }
 
 TEST_F(GameSessionTest, aSavedLevelBelowOneStartsLevelOne) {
@@ -317,7 +329,7 @@ TEST_F(GameSessionTest, quittingWithNoLevelOnTheBoardKeepsTheSavedLevel) {
     settings().writeString("score", "lastscore", "5");
     auto session = makeSession();
     ASSERT_TRUE(session->startUp());
-    session->game().state().currentLevel = 0;  // as a failed load leaves it
+    session->game().forgetLevel();  // as a failed load leaves it
     session->saveSettingsAndQuit();
     EXPECT_EQ(settings().getInt("score", "lastscore", -1), 5);
 }

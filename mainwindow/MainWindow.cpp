@@ -46,6 +46,47 @@ QIcon toolbarIcon(const char* themeName, ToolbarIcon fallback) {
     return QIcon::fromTheme(QString::fromLatin1(themeName), QIcon(pm));
 }
 
+// Whether a command is offered; UNDO: while there is a move to take back.
+enum Offer { NO, YES, UNDO };
+
+struct CommandRow {
+    MenuItem item;
+    Offer idle, recording, recordingHeld, playbackRunning, playbackOnShow;
+};
+
+// Which commands the window offers in each mode of the game. While a
+// recording runs, restart, level selection and the design menu wait for its
+// end; while a playback runs, only the way out of it is offered. Commands not
+// named here (声音, 退出, 帮助, 关于, the toolbar's buttons, the menus) are
+// offered unless a playback runs, which leaves only the recording menu open;
+// the toolbar's undo button offers what the undo item offers.
+constexpr CommandRow COMMAND_TABLE[] = {
+    //                          idle  recording held  running onShow
+    {MenuItem::Undo,            UNDO, UNDO,     UNDO, NO,     UNDO},
+    {MenuItem::Restart,         YES,  NO,       YES,  NO,     YES},
+    {MenuItem::ChooseLevel,     YES,  NO,       YES,  NO,     YES},
+    {MenuItem::DesignMenu,      YES,  NO,       YES,  NO,     YES},
+    {MenuItem::StartRecording,  YES,  NO,       YES,  NO,     YES},
+    {MenuItem::StopRecording,   NO,   YES,      NO,   NO,     NO},
+    {MenuItem::SaveRecording,   NO,   NO,       YES,  NO,     YES},
+    {MenuItem::OpenRecording,   YES,  NO,       YES,  NO,     YES},
+    {MenuItem::PlayRecording,   NO,   NO,       YES,  NO,     YES},
+    {MenuItem::StopPlayback,    NO,   NO,       NO,   YES,    NO},
+    {MenuItem::ReturnToGame,    NO,   NO,       NO,   NO,     YES},
+};
+
+bool offered(const CommandRow& row, const GameStatus& status) {
+    Offer offer = NO;
+    switch (status.mode) {
+        case GameMode::idle: offer = row.idle; break;
+        case GameMode::recording: offer = row.recording; break;
+        case GameMode::recordingHeld: offer = row.recordingHeld; break;
+        case GameMode::playbackRunning: offer = row.playbackRunning; break;
+        case GameMode::playbackOnShow: offer = row.playbackOnShow; break;
+    }
+    return offer == YES || (offer == UNDO && status.canUndo);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -93,6 +134,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
     buildMenus();
     buildToolbar();
+    QList<QAction*> named = designMenu_->actions();
+    named += buttons_[0];
+    for (const auto& [item, action] : items_) named += action;
+    QList<QAction*> all = menuBar()->actions();
+    for (QAction* menu : menuBar()->actions()) all += menu->menu()->actions();
+    all += toolbar_->actions();
+    for (QAction* a : all)
+        if (!named.contains(a)) otherCommands_ += a;
     move(50, 50);
     setFixedWidth(488);
     board_->setFocus();
@@ -251,46 +300,22 @@ void MainWindow::setMoveSoundTimerInterval(int milliseconds) {
     else moveSoundTimer_.start(milliseconds);
 }
 
-void MainWindow::setActionEnabled(QAction* action, bool enabled) {
-    if (playbackRunning_) heldEnabled_[action] = enabled;
-    else action->setEnabled(enabled);
-}
-
-void MainWindow::setMenuItemEnabled(MenuItem item, bool enabled) {
-    if (QAction* a = menuAction(item)) setActionEnabled(a, enabled);
-    // A disabled menu still lets its items' shortcuts through; the items go
-    // with their menu, while the toolbar's buttons keep their own state.
-    if (item == MenuItem::DesignMenu)
-        for (QAction* a : designMenu_->actions()) setActionEnabled(a, enabled);
-}
-
-void MainWindow::setUndoButtonEnabled(bool enabled) { setActionEnabled(buttons_[0], enabled); }
-
-void MainWindow::setSoundChecked(bool checked) {
-    soundItem_->setChecked(checked);
-    buttons_[2]->setChecked(checked);
-}
-
-void MainWindow::setPlaybackRunning(bool running) {
-    if (running == playbackRunning_) return;
-    if (running) {
-        // Every menu, menu item and button waits, except the way out of the
-        // playback; what the game sets meanwhile is kept for its end.
-        QList<QAction*> commands = menuBar()->actions();
-        for (QAction* menu : menuBar()->actions())
-            if (menu->menu()) commands += menu->menu()->actions();
-        commands += toolbar_->actions();
-        for (QAction* a : commands) {
-            heldEnabled_[a] = a->isEnabled();
-            a->setEnabled(a == menuAction(MenuItem::StopPlayback) || a == recordingMenu_->menuAction());
-        }
-        playbackRunning_ = true;
-    } else {
-        playbackRunning_ = false;
-        for (const auto& [a, enabled] : heldEnabled_) a->setEnabled(enabled);
-        heldEnabled_.clear();
-        board_->setFocus();
+void MainWindow::gameStateChanged(const GameStatus& status) {
+    const bool wasRunning = playbackRunning_;
+    playbackRunning_ = status.mode == GameMode::playbackRunning;
+    for (const CommandRow& row : COMMAND_TABLE) {
+        const bool on = offered(row, status);
+        menuAction(row.item)->setEnabled(on);
+        // A disabled menu still lets its items' shortcuts through: the items
+        // go with their menu.
+        if (row.item == MenuItem::DesignMenu)
+            for (QAction* a : designMenu_->actions()) a->setEnabled(on);
+        if (row.item == MenuItem::Undo) buttons_[0]->setEnabled(on);
     }
+    for (QAction* a : otherCommands_) a->setEnabled(!playbackRunning_ || a == recordingMenu_->menuAction());
+    soundItem_->setChecked(status.soundOn);
+    buttons_[2]->setChecked(status.soundOn);
+    if (wasRunning && !playbackRunning_) board_->setFocus();
 }
 
 // ---- events ------------------------------------------------------------------
@@ -322,10 +347,10 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
     QMainWindow::mousePressEvent(event);
 }
 
-void MainWindow::boardPressed(Qt::MouseButton button, int x, int y) {
+void MainWindow::boardPressed(Qt::MouseButton button, int row, int col) {
     if (!session_ || playbackRunning_) return;
-    if (button == Qt::LeftButton) session_->navigator().clickToMove(x, y);
-    else if (button == Qt::RightButton) session_->navigator().clickToPushLine(x, y);
+    if (button == Qt::LeftButton) session_->navigator().clickToMove(row, col);
+    else if (button == Qt::RightButton) session_->navigator().clickToPushLine(row, col);
 }
 
 void MainWindow::quitGame() { close(); }

@@ -17,6 +17,14 @@ namespace tarrik {
 class BoardWidget;
 class GameSession;
 
+// The menu items whose state follows the game (the command table in
+// MainWindow.cpp).
+enum class MenuItem {
+    Undo, Restart, ChooseLevel, DesignMenu,
+    StartRecording, StopRecording, SaveRecording, OpenRecording,
+    PlayRecording, StopPlayback, ReturnToGame,
+};
+
 // The game's window: the board, the position and step texts, the menus and
 // the toolbar. It shows what the game says and turns keys, clicks and
 // commands into calls on the session; it keeps no game state of its own.
@@ -53,10 +61,7 @@ public:
     void setCaption(const std::string& text) override;
     void setAnimationInterval(int milliseconds) override;
     void setMoveSoundTimerInterval(int milliseconds) override;
-    void setMenuItemEnabled(MenuItem item, bool enabled) override;
-    void setUndoButtonEnabled(bool enabled) override;
-    void setSoundChecked(bool checked) override;
-    void setPlaybackRunning(bool running) override;
+    void gameStateChanged(const GameStatus& status) override;
 
     // Runs the command of a toolbar button, 0..8; any other number does nothing.
     void runToolbarButton(int button);
@@ -80,12 +85,10 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
-    void boardPressed(Qt::MouseButton button, int x, int y);
+    void boardPressed(Qt::MouseButton button, int row, int col);
     // Puts each label over the status-bar part that shows its text: same
     // left edge, same width, whatever the style makes of the status bar.
     void lineUpLabels();
-    // Sets an action's state, or keeps it for the end of a running playback.
-    void setActionEnabled(QAction* action, bool enabled);
 
     GameSession* session_ = nullptr;
     QImage pictureOf(CellCode code) const;
@@ -103,9 +106,10 @@ private:
     QMenu* recordingMenu_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     std::map<int, QAction*> buttons_;
+    // Every command the table does not name: offered unless a playback runs.
+    QList<QAction*> otherCommands_;
     bool closing_ = false;
     bool playbackRunning_ = false;
-    std::map<QAction*, bool> heldEnabled_;  // the states to show when the playback ends
     std::function<void()> quitHandler_;
     std::function<bool(const QString&)> helpOpener_;
 };

@@ -51,36 +51,26 @@ struct BoardIdentity {
     bool operator==(const BoardIdentity&) const = default;
 };
 
-BoardIdentity identityOf(const GameState& st) { return {st.levelLoads, st.returnToGameEnabled}; }
+BoardIdentity identityOf(const GameState& st) { return {st.levelLoads, st.mode == GameMode::playbackOnShow}; }
 
 }  // namespace
 
-std::optional<BoardCell> cellAtPixel(int x, int y) {
-    if (x < 0 || y < 0 || x >= BOARD_COLS * CELL_PIXELS || y >= BOARD_ROWS * CELL_PIXELS) return std::nullopt;
-    return BoardCell{y / CELL_PIXELS + 1, x / CELL_PIXELS + 1};
-}
-
-void ClickNavigator::clickToMove(int x, int y) {
-    const auto cell = cellAtPixel(x, y);
-    if (!cell) return;
-    GameState& st = game_.state();
+void ClickNavigator::clickToMove(int row, int col) {
+    if (!isOnBoard(row, col)) return;
+    const GameState& st = game_.state();
     // Every left click, also one ignored below, lets the next walking step
     // start the looping move sound afresh.
-    st.moveSoundLooping = 0;
-    if (st.autoWalkOn == 1) return;
+    game_.restartMoveSoundOnNextStep();
+    if (st.autoWalkOn) return;
 
-    const CellCode clicked = st.board.cellAt(cell->row, cell->col);
+    const CellCode clicked = st.board.cellAt(row, col);
     if (clicked == CELL_FLOOR || clicked == CELL_GOAL) {
-        if (findRoute(st.manRow, st.manCol, cell->row, cell->col) != 1) {
-            st.autoWalkOn = 0;
-            return;
-        }
-        walkRoute();
+        if (findRoute(st.manRow, st.manCol, row, col) == 1) walkRoute();
     } else if (isBox(clicked)) {
         // Only a box touching the man is pushed, one square; applyArrowKey
         // decides whether the push can be made.
         for (const SearchStep& s : SEARCH_ORDER) {
-            if (cell->row == st.manRow + s.dRow && cell->col == st.manCol + s.dCol) {
+            if (row == st.manRow + s.dRow && col == st.manCol + s.dCol) {
                 game_.applyArrowKey(s.key);
                 return;
             }
@@ -88,13 +78,10 @@ void ClickNavigator::clickToMove(int x, int y) {
     }
 }
 
-void ClickNavigator::clickToPushLine(int x, int y) {
-    GameState& st = game_.state();
-    if (st.autoWalkOn == 1) return;
-    const auto cell = cellAtPixel(x, y);
-    if (!cell) return;
+void ClickNavigator::clickToPushLine(int row, int col) {
+    const GameState& st = game_.state();
+    if (st.autoWalkOn || !isOnBoard(row, col)) return;
 
-    const int row = cell->row, col = cell->col;
     std::int32_t key = 0;
     int dRow = 0, dCol = 0, pushes = 0;
     if (col == st.manCol && row >= st.manRow + 2) {
@@ -128,8 +115,8 @@ void ClickNavigator::clickToPushLine(int x, int y) {
 }
 
 int ClickNavigator::findRoute(int startRow, int startCol, int targetRow, int targetCol) {
-    GameState& st = game_.state();
-    if (!st.routeKeys.empty() || st.autoWalkOn == 1) return 0;
+    const GameState& st = game_.state();
+    if (!st.routeKeys.empty() || st.autoWalkOn) return 0;
     if (startRow == targetRow && startCol == targetCol) return 0;
     // No man placed (row and column 0) or a target past the edge: there is
     // no cell to search from or to.
@@ -187,32 +174,27 @@ int ClickNavigator::findRoute(int startRow, int startCol, int targetRow, int tar
         keys[static_cast<std::size_t>(k)] = at->key;
         at = &node(at->parentRow, at->parentCol);
     }
-    st.routeKeys = std::move(keys);
+    game_.holdRoute(std::move(keys));
     return 1;
 }
 
 void ClickNavigator::walkRoute() {
-    GameState& st = game_.state();
+    const GameState& st = game_.state();
     // The walk follows the route as found; routeKeys stays set meanwhile so
     // that no second route can be found during the walk's pauses.
     const std::vector<std::int32_t> route = st.routeKeys;
     const BoardIdentity before = identityOf(st);
     for (std::int32_t key : route) {
-        st.autoWalkOn = 1;
-        game_.applyArrowKey(key);
+        game_.applyFedKey(key);
         if (identityOf(st) != before) break;
-        st.moveSoundLooping = 1;
-        st.autoWalkOn = 1;
         // Quitting: return at once, leaving the walk's state cleared.
         if (!pump_.pauseWithEvents(WALK_STEP_MS)) break;
         // A restart, a level selection, the editor's return or a playback,
         // run during the pause, replaced the board under the walk.
         if (identityOf(st) != before) break;
     }
-    game_.sound().stopAllSound();
-    st.moveSoundLooping = 0;
-    st.autoWalkOn = 0;
-    st.routeKeys.clear();
+    game_.endFedKeys();
+    game_.dropRoute();
 }
 
 }  // namespace tarrik

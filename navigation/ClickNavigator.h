@@ -7,22 +7,11 @@
 // so mouse moves are refused, counted, undone and recorded like key presses.
 
 #include <cstdint>
-#include <optional>
 
 #include "core/Game.h"
 #include "platform/Services.h"
 
 namespace tarrik {
-
-struct BoardCell {
-    int row;
-    int col;
-    bool operator==(const BoardCell&) const = default;
-};
-
-// The cell under pixel (x, y) of the board (0..479 x 0..419, the board's
-// top-left corner at 0, 0); nullopt for a pixel outside the board.
-std::optional<BoardCell> cellAtPixel(int x, int y);
 
 class ClickNavigator {
 public:
@@ -30,12 +19,12 @@ public:
     // game's own pauses, so clicks and menu commands are handled during a walk.
     ClickNavigator(Game& game, EventPump& pump) : game_(game), pump_(pump) {}
 
-    // Left button pressed at pixel (x, y) of the board. Runs a whole walk,
-    // pausing between its steps. A pixel outside the board does nothing.
-    void clickToMove(int x, int y);
-    // Right button pressed at pixel (x, y) of the board: the pushes are made
-    // back to back. A pixel outside the board does nothing.
-    void clickToPushLine(int x, int y);
+    // Left button pressed on cell (row, col). Runs a whole walk, pausing
+    // between its steps. A cell off the board does nothing.
+    void clickToMove(int row, int col);
+    // Right button pressed on cell (row, col): the pushes are made back to
+    // back. A cell off the board does nothing.
+    void clickToPushLine(int row, int col);
 
     // Breadth-first search over floor and goal cells from the start to the
     // target. On success stores the key codes in state().routeKeys, first

@@ -9,7 +9,7 @@
 #include <optional>
 #include <ostream>
 
-#include "core/LevelMap.h"
+#include "levels/LevelMap.h"
 #include "platform/testing/GameFixture.h"
 
 namespace tarrik {
@@ -29,14 +29,10 @@ std::vector<std::string> walled(std::vector<std::string> rows) {
     return rows;
 }
 
-// The middle pixel of a cell.
-int xOf(int col) { return (col - 1) * CELL_PIXELS + CELL_PIXELS / 2; }
-int yOf(int row) { return (row - 1) * CELL_PIXELS + CELL_PIXELS / 2; }
-
 class NavigationTest : public testing::GameFixture<> {
 protected:
-    void leftClick(int row, int col) { nav.clickToMove(xOf(col), yOf(row)); }
-    void rightClick(int row, int col) { nav.clickToPushLine(xOf(col), yOf(row)); }
+    void leftClick(int row, int col) { nav.clickToMove(row, col); }
+    void rightClick(int row, int col) { nav.clickToPushLine(row, col); }
     int loopingMoveSounds() const {
         int n = 0;
         for (const auto& p : f.sound.plays) n += (p.data == slotBytes(SoundSlot::moveSound) && p.looping) ? 1 : 0;
@@ -44,32 +40,13 @@ protected:
     }
     void expectWalkStateCleared() {
         const GameState& s = game.state();
-        EXPECT_EQ(s.autoWalkOn, 0);
+        EXPECT_FALSE(s.autoWalkOn);
         EXPECT_TRUE(s.routeKeys.empty());
-        EXPECT_EQ(s.moveSoundLooping, 0);
+        EXPECT_FALSE(s.moveSoundLooping);
     }
 
     ClickNavigator nav{game, f.pump};
 };
-
-// ---- pixels ---------------------------------------------------------------
-
-TEST(CellAtPixel, mapsEveryThirtyPixelsToTheNextCellAndNothingOutside) {
-    struct Case {
-        int x, y;
-        std::optional<BoardCell> cell;
-    };
-    const std::vector<Case> cases = {
-        {0, 0, BoardCell{1, 1}},     {29, 29, BoardCell{1, 1}},   {30, 0, BoardCell{1, 2}},
-        {0, 30, BoardCell{2, 1}},    {59, 89, BoardCell{3, 2}},   {479, 419, BoardCell{14, 16}},
-        {450, 390, BoardCell{14, 16}}, {480, 0, std::nullopt},    {0, 420, std::nullopt},
-        {-1, 10, std::nullopt},      {10, -1, std::nullopt},      {-30, -30, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-        EXPECT_EQ(cellAtPixel(c.x, c.y), c.cell);
-    }
-}
 
 // ---- the route search -----------------------------------------------------
 
@@ -146,7 +123,7 @@ TEST_F(NavigationTest, equallyShortRoutesAreTiedDownUpRightLeft) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         play(c.board);
-        game.state().routeKeys.clear();
+        game.dropRoute();
         ASSERT_EQ(nav.findRoute(game.state().manRow, game.state().manCol, c.targetRow, c.targetCol), 1);
         EXPECT_EQ(game.state().routeKeys, c.route);
     }
@@ -210,7 +187,7 @@ TEST_F(NavigationTest, everyTargetGetsTheFirstShortestRouteOrNone) {
         for (int r = 1; r <= BOARD_ROWS; ++r)
             for (int c = 1; c <= BOARD_COLS; ++c) {
                 SCOPED_TRACE("board " + std::to_string(b) + " target " + std::to_string(r) + "," + std::to_string(c));
-                game.state().routeKeys.clear();
+                game.dropRoute();
                 const auto expected = firstShortestRoute(s.board, s.manRow, s.manCol, r, c);
                 const int found = nav.findRoute(s.manRow, s.manCol, r, c);
                 if (expected) {
@@ -228,22 +205,22 @@ TEST_F(NavigationTest, everyTargetGetsTheFirstShortestRouteOrNone) {
 
 TEST_F(NavigationTest, theSearchRefusesWhileAWalkRunsAndForImpossibleCells) {
     play({"#####", "#@--#", "#####"});
-    GameState& s = game.state();
+    GameState& s = st();
     struct Case {
         const char* name;
         int startRow, startCol, targetRow, targetCol;
-        std::int32_t autoWalkOn;
+        bool autoWalkOn;
         Keys routeKeysBefore;
     };
     const std::vector<Case> cases = {
-        {"a walk is running", 2, 2, 2, 4, 1, {}},
-        {"a route is still held", 2, 2, 2, 4, 0, {38}},
-        {"start is the target", 2, 2, 2, 2, 0, {}},
-        {"target below the board", 2, 2, 15, 4, 0, {}},
-        {"target right of the board", 2, 2, 2, 17, 0, {}},
-        {"target row 0", 2, 2, 0, 4, 0, {}},
-        {"no man placed", 0, 0, 2, 3, 0, {}},
-        {"a wall", 2, 2, 1, 3, 0, {}},
+        {"a walk is running", 2, 2, 2, 4, true, {}},
+        {"a route is still held", 2, 2, 2, 4, false, {38}},
+        {"start is the target", 2, 2, 2, 2, false, {}},
+        {"target below the board", 2, 2, 15, 4, false, {}},
+        {"target right of the board", 2, 2, 2, 17, false, {}},
+        {"target row 0", 2, 2, 0, 4, false, {}},
+        {"no man placed", 0, 0, 2, 3, false, {}},
+        {"a wall", 2, 2, 1, 3, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,7 +229,7 @@ TEST_F(NavigationTest, theSearchRefusesWhileAWalkRunsAndForImpossibleCells) {
         EXPECT_EQ(nav.findRoute(c.startRow, c.startCol, c.targetRow, c.targetCol), 0);
         EXPECT_EQ(s.routeKeys, c.routeKeysBefore);
     }
-    s.autoWalkOn = 0;
+    s.autoWalkOn = false;
     s.routeKeys.clear();
     EXPECT_EQ(nav.findRoute(2, 2, 2, 4), 1);  // the same board does have a route
 }
@@ -268,7 +245,7 @@ TEST_F(NavigationTest, aLeftClickWalksTheRouteOneStepEveryFiftyMilliseconds) {
     struct Seen {
         long long time;
         int manRow, manCol;
-        std::int32_t autoWalkOn;
+        bool autoWalkOn;
         Keys routeKeys;
     };
     std::vector<Seen> seen;
@@ -286,7 +263,7 @@ TEST_F(NavigationTest, aLeftClickWalksTheRouteOneStepEveryFiftyMilliseconds) {
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].time, 50 * static_cast<long long>(i));
         EXPECT_EQ(std::make_pair(seen[i].manRow, seen[i].manCol), cells[i]);
-        EXPECT_EQ(seen[i].autoWalkOn, 1);
+        EXPECT_TRUE(seen[i].autoWalkOn);
         EXPECT_EQ(seen[i].routeKeys, route);
     }
     EXPECT_EQ(f.pump.pauses, (std::vector<int>{50, 50, 50, 50}));
@@ -350,7 +327,7 @@ TEST_F(NavigationTest, leftClicksOnSquaresThatAreNeitherFreeNorAnAdjacentBoxDoNo
         Game& g = t.game;
         FakeServices& fresh = t.f;
         ClickNavigator n(g, fresh.pump);
-        n.clickToMove(xOf(c.col), yOf(c.row));
+        n.clickToMove(c.row, c.col);
         EXPECT_EQ(g.state().board, boardFromText(board));
         EXPECT_TRUE(fresh.sound.plays.empty());
         EXPECT_TRUE(fresh.pump.pauses.empty());
@@ -374,31 +351,31 @@ TEST_F(NavigationTest, everyLeftClickClearsMoveSoundLoopingAndIdleRightClicksLea
         const char* name;
         bool left;
         int row, col;
-        std::int32_t autoWalkOn;
+        bool autoWalkOn;
     };
     const std::vector<Case> cases = {
-        {"left: the man himself", true, 3, 3, 0},
-        {"left: a wall", true, 1, 4, 0},
-        {"left: an empty cell", true, 3, 6, 0},
-        {"left: a diagonal box", true, 2, 2, 0},
-        {"left: a floor square shut off by a box", true, 6, 4, 0},
-        {"left: a free square while a walk runs", true, 3, 4, 1},
-        {"right: not in line", false, 4, 5, 0},
-        {"right: in line, no box beside the man", false, 3, 5, 0},
-        {"right: a box beside the man while a walk runs", false, 5, 3, 1},
+        {"left: the man himself", true, 3, 3, false},
+        {"left: a wall", true, 1, 4, false},
+        {"left: an empty cell", true, 3, 6, false},
+        {"left: a diagonal box", true, 2, 2, false},
+        {"left: a floor square shut off by a box", true, 6, 4, false},
+        {"left: a free square while a walk runs", true, 3, 4, true},
+        {"right: not in line", false, 4, 5, false},
+        {"right: in line, no box beside the man", false, 3, 5, false},
+        {"right: a box beside the man while a walk runs", false, 5, 3, true},
     };
     for (const Case& c : cases) {
-        for (std::int32_t before : {0, 1}) {
+        for (bool before : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + ", looping before " + std::to_string(before));
             testing::TableGame t(board);
             Game& g = t.game;
             FakeServices& fresh = t.f;
             ClickNavigator n(g, fresh.pump);
-            g.state().autoWalkOn = c.autoWalkOn;
-            g.state().moveSoundLooping = before;
-            if (c.left) n.clickToMove(xOf(c.col), yOf(c.row));
-            else n.clickToPushLine(xOf(c.col), yOf(c.row));
-            EXPECT_EQ(g.state().moveSoundLooping, c.left ? 0 : before);
+            testing::stateOf(g).autoWalkOn = c.autoWalkOn;
+            testing::stateOf(g).moveSoundLooping = before;
+            if (c.left) n.clickToMove(c.row, c.col);
+            else n.clickToPushLine(c.row, c.col);
+            EXPECT_EQ(g.state().moveSoundLooping, c.left ? false : before);
             EXPECT_EQ(g.state().board, boardFromText(board));
             EXPECT_EQ(g.state().autoWalkOn, c.autoWalkOn);
             EXPECT_TRUE(fresh.sound.plays.empty());
@@ -416,7 +393,7 @@ TEST_F(NavigationTest, aLeftClickOnABoxBesideTheManPushesItOnceThatWay) {
         SoundSlot sound;
     };
     const std::vector<Case> cases = {
-        {"below", {"###", "#@#", "#$#", "#-#", "###"}, 3, 2, {"###", "#-#", "#d#", "#$#", "###"}, SoundSlot::pushSound},
+        {"below", {"###", "#@#", "#$#", "#-#", "###"}, 3, 2, {"###", "#-#", "#@#", "#$#", "###"}, SoundSlot::pushSound},
         {"above", {"###", "#.#", "#$#", "#@#", "###"}, 3, 2, {"###", "#*#", "#u#", "#-#", "###"}, SoundSlot::pushSound},
         {"right", {"#####", "#@$-#", "#####"}, 2, 3, {"#####", "#-r$#", "#####"}, SoundSlot::pushSound},
         {"left", {"#####", "#-*@#", "#####"}, 2, 3, {"#####", "#$L-#", "#####"}, SoundSlot::pushSound},
@@ -429,7 +406,7 @@ TEST_F(NavigationTest, aLeftClickOnABoxBesideTheManPushesItOnceThatWay) {
         FakeServices& fresh = t.f;
         ClickNavigator n(g, fresh.pump);
 
-        n.clickToMove(xOf(c.col), yOf(c.row));
+        n.clickToMove(c.row, c.col);
 
         EXPECT_EQ(g.state().board, boardFromText(c.after));
         ASSERT_EQ(fresh.sound.plays.size(), 1u);
@@ -453,10 +430,10 @@ TEST_F(NavigationTest, aRightClickInLineWithTheManPushesTheBoxThere) {
     const std::vector<Case> cases = {
         {"five squares below, clear column",
          {"###", "#@#", "#$#", "#-#", "#-#", "#-#", "#-#", "###"}, 7, 2,
-         {"###", "#-#", "#-#", "#-#", "#-#", "#d#", "#$#", "###"}, {S::pushSound, S::pushSound, S::pushSound, S::pushSound}},
+         {"###", "#-#", "#-#", "#-#", "#-#", "#@#", "#$#", "###"}, {S::pushSound, S::pushSound, S::pushSound, S::pushSound}},
         {"five squares below, a wall two squares below the box",
          {"###", "#@#", "#$#", "#-#", "###", "#-#", "#-#", "###"}, 7, 2,
-         {"###", "#-#", "#d#", "#$#", "###", "#-#", "#-#", "###"}, {S::pushSound, S::blockedSound, S::blockedSound, S::blockedSound}},
+         {"###", "#-#", "#@#", "#$#", "###", "#-#", "#-#", "###"}, {S::pushSound, S::blockedSound, S::blockedSound, S::blockedSound}},
         {"up", {"###", "#-#", "#-#", "#$#", "#@#", "###"}, 2, 2, {"###", "#$#", "#u#", "#-#", "#-#", "###"},
          {S::pushSound, S::pushSound}},
         {"right", {"######", "#@$--#", "######"}, 2, 5, {"######", "#--r$#", "######"}, {S::pushSound, S::pushSound}},
@@ -477,7 +454,7 @@ TEST_F(NavigationTest, aRightClickInLineWithTheManPushesTheBoxThere) {
         FakeServices& fresh = t.f;
         ClickNavigator n(g, fresh.pump);
 
-        n.clickToPushLine(xOf(c.col), yOf(c.row));
+        n.clickToPushLine(c.row, c.col);
 
         EXPECT_EQ(g.state().board, boardFromText(c.after));
         std::vector<Bytes> expectedSounds, played;
@@ -530,7 +507,7 @@ TEST_F(NavigationTest, whileRecordingEveryStepOfAWalkAndOfALinePushIsRecorded) {
                  "#-.-#",
                  "#---#",
                  "##-##"}));
-    game.state().recordingOn = 1;
+    game.beginRecording();
     leftClick(3, 3);   // walks right, down
     rightClick(8, 3);  // four pushes down: onto the goal, off it, on, then refused at the wall
     EXPECT_EQ(game.state().recordedKeys, (Keys{39, 40, 40, 40, 40, 40}));
@@ -543,8 +520,7 @@ TEST_F(NavigationTest, whileRecordingEveryStepOfAWalkAndOfALinePushIsRecorded) {
 TEST_F(NavigationTest, aLinePushThatSolvesTheLevelStopsThere) {
     storeLevel(1, {"####", "#@-#", "#$-#", "#.-#", "#--#", "#--#", "#--#", "####"});
     storeLevel(2, {"######", "#@---#", "#-$.-#", "#----#", "#----#", "#----#", "#----#", "######"});
-    game.state().currentLevel = 1;
-    ASSERT_EQ(game.loadLevel(), 1);
+    ASSERT_EQ(game.loadLevel(1), 1);
 
     rightClick(7, 2);  // four pushes asked; the first solves level 1
 
@@ -561,8 +537,7 @@ TEST_F(NavigationTest, aLinePushThatSolvesTheLevelStopsThere) {
 TEST_F(NavigationTest, aWalkStepThatSolvesTheLevelEndsTheWalk) {
     storeLevel(1, {"#######", "#@---##", "##-$.##", "#######"});
     storeLevel(2, {"#######", "#@----#", "#-$.--#", "#######"});
-    game.state().currentLevel = 1;
-    ASSERT_EQ(game.loadLevel(), 1);
+    ASSERT_EQ(game.loadLevel(1), 1);
     // During the first pause the player steps down with the arrow key; the
     // walk's next step to the right then pushes the box onto its goal.
     f.pump.duringPause = [&](int index) {
@@ -580,8 +555,7 @@ TEST_F(NavigationTest, aWalkStepThatSolvesTheLevelEndsTheWalk) {
 TEST_F(NavigationTest, aRestartDuringAWalkEndsTheWalk) {
     const std::vector<std::string> level = {"#######", "#@---$.", "#######"};
     storeLevel(1, level);
-    game.state().currentLevel = 1;
-    ASSERT_EQ(game.loadLevel(), 1);
+    ASSERT_EQ(game.loadLevel(1), 1);
     f.pump.duringPause = [&](int index) {
         if (index == 1) game.restartLevel();
     };
@@ -602,7 +576,7 @@ TEST_F(NavigationTest, aPlaybackPutOnShowDuringAWalkEndsTheWalk) {
     f.pump.duringPause = [&](int index) {
         // What the end of a playback does: the board on show is no longer
         // the one the route was found on.
-        if (index == 0) game.setReturnToGameEnabled(true);
+        if (index == 0) game.endPlayback();
     };
     leftClick(2, 6);
     EXPECT_EQ(f.pump.pauses.size(), 1u);

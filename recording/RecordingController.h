@@ -4,12 +4,11 @@
 // recordings, play one back and return to the game it interrupted.
 //
 // Recording itself costs nothing here: applyArrowKey appends every key it
-// takes in to state().recordedKeys while recordingOn is 1. A recording is the
-// pair (recordedStartMap, recordedKeys); a playback rebuilds the board from
-// the start map and feeds the keys back through applyArrowKey.
+// takes in to state().recordedKeys while the game is recording. A recording
+// is the pair (recordedStartMap, recordedKeys); a playback rebuilds the board
+// from the start map and feeds the keys back through applyArrowKey.
 
-#include <cstdint>
-#include <span>
+#include <string>
 
 #include "core/Game.h"
 #include "platform/Services.h"
@@ -28,8 +27,10 @@ inline constexpr int PLAYBACK_STEP_MS = 200;
 
 class RecordingController {
 public:
-    // Both must outlive the controller. `pump` serves the playback's pauses.
-    RecordingController(Game& game, EventPump& pump) : game_(game), pump_(pump) {}
+    // Both must outlive the controller. `pump` serves the playback's pauses;
+    // the file dialogs open in `fileDir`.
+    RecordingController(Game& game, EventPump& pump, std::string fileDir)
+        : game_(game), pump_(pump), fileDir_(std::move(fileDir)) {}
 
     // Starts a new recording from the board as it stands.
     void startRecording();
@@ -53,10 +54,6 @@ public:
     // Brings back the game board and step count saved when the first
     // playback started.
     void returnToGame();
-    // Puts a board in level-map form on the board, recognising every man
-    // code, and recounts the man's cell and the boxes off goal. Returns false
-    // and changes nothing when `map` is not LEVEL_MAP_BYTES long.
-    bool restoreBoard(std::span<const std::uint8_t> map);
 
 private:
     void stopClock();
@@ -64,6 +61,7 @@ private:
 
     Game& game_;
     EventPump& pump_;
+    std::string fileDir_;
     bool playing_ = false;        // playRecording is between its steps
     bool stopRequested_ = false;  // stopPlayback was chosen meanwhile
 };

@@ -10,7 +10,7 @@
 #include <optional>
 #include <ostream>
 
-#include "core/LevelMap.h"
+#include "levels/LevelMap.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/Files.h"
 #include "platform/testing/GameFixture.h"
@@ -27,20 +27,15 @@ using Picture = std::vector<std::string>;
 using testing::slotBytes;
 
 // The fake view, also logging the order of the clock's settings and letting
-// a test look at the menus at the moment a playback clears the board.
+// a test look at what it was told at the moment a playback clears the board.
 class LoggingView : public testing::FakeView {
 public:
     std::vector<int> intervals;
-    int undoButtonCalls = 0;
     std::function<void()> onClear;
 
     void setAnimationInterval(int ms) override {
         intervals.push_back(ms);
         FakeView::setAnimationInterval(ms);
-    }
-    void setUndoButtonEnabled(bool enabled) override {
-        ++undoButtonCalls;
-        FakeView::setUndoButtonEnabled(enabled);
     }
     void clearBoard() override {
         FakeView::clearBoard();
@@ -54,6 +49,7 @@ struct Services {
     testing::FakeDialogs dialogs;
     testing::FakeLevelStore levels;
     testing::FakePump pump;
+    testing::FakeScoreBook scores;
 };
 
 // Man at (2, 2), a box at (2, 4) and its goal at (2, 6).
@@ -64,7 +60,7 @@ const Picture ROOM = {"########",
 
 class RecordingTest : public testing::GameFixture<Services> {
 protected:
-    RecordingTest() { game.state().currentLevel = 7; }
+    RecordingTest() { st().currentLevel = 7; }
 
     void keys(const Keys& ks) {
         for (std::int32_t k : ks) game.applyArrowKey(k);
@@ -90,12 +86,12 @@ protected:
         return n;
     }
 
-    RecordingController rec{game, f.pump};
+    RecordingController rec{game, f.pump, scratch.path()};
 };
 
 const Picture AFTER_ONE = {"########", "#-r$-.-#", "#------#", "########"};
 const Picture AFTER_TWO = {"########", "#--r$.-#", "#------#", "########"};
-const Picture AFTER_THREE = {"########", "#---$.-#", "#--d---#", "########"};
+const Picture AFTER_THREE = {"########", "#---$.-#", "#--@---#", "########"};
 const Picture BEFORE_PLAYBACK = {"########", "#---$.-#", "#-l----#", "########"};
 
 // ---- playing back ------------------------------------------------------------
@@ -104,25 +100,25 @@ TEST_F(RecordingTest, aRecordingWithNoMovesPlaysNothing) {
     play(ROOM);
     rec.startRecording();
     rec.stopRecording();
-    const auto menus = f.view.menu;
+    const auto status = f.view.status;
     const auto intervals = f.view.intervals;
     const std::size_t draws = f.view.draws.size();
 
     rec.playRecording();
 
     EXPECT_EQ(game.state().board, boardFromText(ROOM));
-    EXPECT_EQ(f.view.menu, menus);
+    EXPECT_EQ(f.view.status, status);
     EXPECT_EQ(f.view.intervals, intervals);  // the clock not even stopped
     EXPECT_EQ(f.view.draws.size(), draws);
     EXPECT_EQ(f.view.clears, 0);
     EXPECT_TRUE(f.pump.pauses.empty());
-    EXPECT_EQ(game.state().playbackOn, 0);
+    EXPECT_EQ(game.mode(), GameMode::recordingHeld);
     EXPECT_TRUE(game.state().savedGameMap.empty());
 }
 
 TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame) {
     recordThreeMovesAndStepAside();
-    GameState& s = game.state();
+    const GameState& s = game.state();
     ASSERT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
     ASSERT_EQ(s.stepCount, 4);
     const auto historyBefore = s.undoHistory.size();
@@ -130,11 +126,12 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
     struct Seen {
         long long time;
         Board board;
-        bool playbackRunning;
-        std::int32_t autoWalkOn, playbackOn;
+        GameMode told;
+        bool autoWalkOn;
+        GameMode mode;
     };
     std::vector<Seen> seen;
-    f.pump.duringPause = [&](int) { seen.push_back({f.pump.now, s.board, f.view.playbackRunning, s.autoWalkOn, s.playbackOn}); };
+    f.pump.duringPause = [&](int) { seen.push_back({f.pump.now, s.board, f.view.status->mode, s.autoWalkOn, s.mode}); };
     const std::size_t drawsBefore = f.view.draws.size();
 
     rec.playRecording();
@@ -153,19 +150,18 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].time, 200 * static_cast<long long>(i));
         EXPECT_EQ(seen[i].board, boardFromText(expected[i]));
-        EXPECT_TRUE(seen[i].playbackRunning);
-        EXPECT_EQ(seen[i].autoWalkOn, 1);
-        EXPECT_EQ(seen[i].playbackOn, 1);
+        EXPECT_EQ(seen[i].told, GameMode::playbackRunning);
+        EXPECT_TRUE(seen[i].autoWalkOn);
+        EXPECT_EQ(seen[i].mode, GameMode::playbackRunning);
     }
     EXPECT_EQ(f.pump.pauses, (std::vector<int>{200, 200, 200}));
-    EXPECT_FALSE(f.view.playbackRunning);
+    EXPECT_EQ(f.view.status->mode, GameMode::playbackOnShow);
     EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第7关");
     EXPECT_EQ(s.stepCount, 7);  // the playback's steps count
     EXPECT_EQ(s.undoHistory.size(), historyBefore);
-    EXPECT_EQ(s.playbackOn, 0);
-    EXPECT_EQ(s.autoWalkOn, 0);
-    EXPECT_EQ(s.moveSoundLooping, 0);
-    EXPECT_TRUE(s.returnToGameEnabled);
+    EXPECT_EQ(s.mode, GameMode::playbackOnShow);
+    EXPECT_FALSE(s.autoWalkOn);
+    EXPECT_FALSE(s.moveSoundLooping);
     EXPECT_EQ(f.view.animationInterval, 500);
 
     // The end stays on show: arrow keys and undo change nothing.
@@ -182,7 +178,8 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
     EXPECT_EQ(s.boxesOffGoal, 1);
     EXPECT_EQ(s.stepCount, 4);  // the playback's steps were never the player's
     EXPECT_EQ(f.view.stepsText, "你的移动步数为:4");
-    EXPECT_FALSE(s.returnToGameEnabled);
+    EXPECT_EQ(s.mode, GameMode::recordingHeld);
+    EXPECT_EQ(f.view.status->mode, GameMode::recordingHeld);
     EXPECT_TRUE(s.savedGameMap.empty());
     EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第7关");
     game.applyArrowKey(KEY_LEFT);  // and the game goes on from there
@@ -244,16 +241,15 @@ TEST_F(RecordingTest, returnToGameAfterALevelLoadBringsBackTheBoardOfTheLoadedLe
         f.levels.records.clear();
         storeLevel(7, ROOM);
         storeLevel(8, LEVEL_EIGHT);
-        GameState& s = game.state();
-        s.currentLevel = 7;
-        ASSERT_EQ(game.loadLevel(), 1);
+        const GameState& s = game.state();
+        ASSERT_EQ(game.loadLevel(7), 1);
         rec.startRecording();
         keys({KEY_RIGHT, KEY_RIGHT, KEY_DOWN});
         rec.stopRecording();
         keys({KEY_LEFT});
         ASSERT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
         rec.playRecording();
-        ASSERT_TRUE(s.returnToGameEnabled);
+        ASSERT_EQ(s.mode, GameMode::playbackOnShow);
 
         c.between();
         const Board beforeSecond = s.board;
@@ -262,7 +258,7 @@ TEST_F(RecordingTest, returnToGameAfterALevelLoadBringsBackTheBoardOfTheLoadedLe
         const int stepsBeforeSecond = s.stepCount;
         ASSERT_FALSE(s.recordedKeys.empty());
         rec.playRecording();
-        ASSERT_TRUE(s.returnToGameEnabled);
+        ASSERT_EQ(s.mode, GameMode::playbackOnShow);
         rec.returnToGame();
 
         if (c.backToTheFirstBoard) {
@@ -319,9 +315,9 @@ TEST_F(RecordingTest, aRecordingMadeWithTheMouseReplaysStepByStep) {
           "########"});
     ClickNavigator nav(game, f.pump);
     rec.startRecording();
-    nav.clickToMove(2 * 30 + 5, 2 * 30 + 5);  // the floor at (3, 3): right, down
-    nav.clickToPushLine(4 * 30 + 5, 2 * 30 + 5);  // (3, 5), in line, no box beside him: nothing
-    nav.clickToPushLine(2 * 30 + 5, 4 * 30 + 5);  // (5, 3): one push down
+    nav.clickToMove(3, 3);      // the floor at (3, 3): right, down
+    nav.clickToPushLine(3, 5);  // in line, no box beside him: nothing
+    nav.clickToPushLine(5, 3);  // one push down
     rec.stopRecording();
     const Board recordedEnd = game.state().board;
     ASSERT_EQ(game.state().recordedKeys, (Keys{KEY_RIGHT, KEY_DOWN, KEY_DOWN}));
@@ -379,14 +375,10 @@ TEST_F(RecordingTest, aPlaybackEndedEarlyStopsAfterTheStepOnShowWithTheStateCons
         const GameState& s = game.state();
         EXPECT_EQ(f.pump.pauses.size(), 1u);
         EXPECT_EQ(s.board, boardFromText(AFTER_ONE));
-        EXPECT_EQ(s.playbackOn, 0);
-        EXPECT_EQ(s.autoWalkOn, 0);
-        EXPECT_EQ(s.moveSoundLooping, 0);
-        EXPECT_TRUE(s.returnToGameEnabled);
-        EXPECT_TRUE(f.view.enabled(MenuItem::ReturnToGame));
-        EXPECT_FALSE(f.view.enabled(MenuItem::StopPlayback));
-        EXPECT_TRUE(f.view.enabled(MenuItem::PlayRecording));
-        EXPECT_FALSE(f.view.playbackRunning);
+        EXPECT_FALSE(s.autoWalkOn);
+        EXPECT_FALSE(s.moveSoundLooping);
+        EXPECT_EQ(s.mode, GameMode::playbackOnShow);
+        EXPECT_EQ(f.view.status->mode, GameMode::playbackOnShow);
         EXPECT_EQ(f.view.animationInterval, 500);
         f.pump.duringPause = nullptr;
         rec.returnToGame();
@@ -402,11 +394,11 @@ TEST_F(RecordingTest, aPlaybackChosenDuringAWalkEndsTheWalk) {
         if (index == 0) rec.playRecording();  // pauses 1..3 are the playback's
         if (index == 4) rec.returnToGame();   // a later pause of the walk, if it went on
     };
-    nav.clickToMove(6 * 30 + 5, 2 * 30 + 5);  // (3, 7): four steps right
+    nav.clickToMove(3, 7);  // four steps right
 
     EXPECT_EQ(f.pump.pauses.size(), 4u);  // one walk step, three playback steps
     EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
-    EXPECT_EQ(game.state().autoWalkOn, 0);
+    EXPECT_FALSE(game.state().autoWalkOn);
     EXPECT_TRUE(game.state().routeKeys.empty());
     rec.returnToGame();
     // The board as it was when the playback began: one step of the walk made.
@@ -478,7 +470,7 @@ TEST_F(RecordingTest, savingThenOpeningGivesTheSamePlayback) {
     keys({KEY_UP});
     rec.stopRecording();
     f.dialogs.files.push_back(path("game.REC"));
-    f.view.menu.clear();
+    f.view.status.reset();
     rec.openRecording();
 
     ASSERT_EQ(f.dialogs.fileRequests.size(), 2u);
@@ -489,8 +481,7 @@ TEST_F(RecordingTest, savingThenOpeningGivesTheSamePlayback) {
     EXPECT_EQ(open.initialDir, scratch.path());
     EXPECT_EQ(game.state().recordedKeys, (Keys{KEY_RIGHT, KEY_RIGHT, KEY_DOWN}));
     EXPECT_EQ(game.state().recordedStartMap, startMap);
-    EXPECT_TRUE(f.view.enabled(MenuItem::PlayRecording));  // the Recorded state
-    EXPECT_TRUE(f.view.enabled(MenuItem::SaveRecording));
+    EXPECT_EQ(f.view.status->mode, GameMode::recordingHeld);  // it can be played and saved
     rec.playRecording();
     EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
 }
@@ -517,14 +508,14 @@ TEST_F(RecordingTest, aFileThatIsNoRecordingIsRefusedAndTheHeldOneStaysPlayable)
         SCOPED_TRACE(name);
         f.dialogs.messages.clear();
         f.dialogs.files.push_back(path(name));
-        const auto menus = f.view.menu;
+        f.view.status.reset();
         rec.openRecording();
         ASSERT_EQ(f.dialogs.messages.size(), 1u);
         EXPECT_EQ(f.dialogs.messages[0].text, "选定的文件不是Tarrik的录像文件");
         EXPECT_EQ(f.dialogs.messages[0].title, "错误");
         EXPECT_EQ(game.state().recordedKeys, heldKeys);
         EXPECT_EQ(game.state().recordedStartMap, heldMap);
-        EXPECT_EQ(f.view.menu, menus);
+        EXPECT_FALSE(f.view.status);  // nothing changed to tell
     }
     rec.playRecording();
     EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
@@ -532,13 +523,13 @@ TEST_F(RecordingTest, aFileThatIsNoRecordingIsRefusedAndTheHeldOneStaysPlayable)
 
 TEST_F(RecordingTest, aCancelledDialogChangesNothing) {
     recordThreeMovesAndStepAside();
-    const auto menus = f.view.menu;
+    f.view.status.reset();
     rec.saveRecording();
     rec.openRecording();
     EXPECT_EQ(f.dialogs.fileRequests.size(), 2u);
     EXPECT_TRUE(f.dialogs.messages.empty());
     EXPECT_EQ(game.state().recordedKeys, (Keys{KEY_RIGHT, KEY_RIGHT, KEY_DOWN}));
-    EXPECT_EQ(f.view.menu, menus);
+    EXPECT_FALSE(f.view.status);  // nothing changed to tell
     EXPECT_TRUE(std::filesystem::is_empty(scratch.path()));
 }
 
@@ -555,76 +546,37 @@ TEST_F(RecordingTest, aRecordingThatCannotBeWrittenIsReported) {
 
 // ---- menus and the clock -----------------------------------------------------------
 
-TEST_F(RecordingTest, eachCommandSetsTheMenuItemsOfItsColumn) {
-    enum Cell { On, Off, Kept };
-    struct Row {
-        MenuItem item;
-        const char* name;
-        Cell levelLoad, start, stop, playing, playbackEnd, returnToGame;
-    };
-    // playbackEnd's undo item follows the undo history, which is not empty here.
-    const std::vector<Row> table = {
-        {MenuItem::StartRecording, "开始录像", On, Off, On, Off, On, Kept},
-        {MenuItem::StopRecording, "停止录像", Off, On, Off, Off, Off, Kept},
-        {MenuItem::SaveRecording, "保存录像", Off, Off, On, Off, On, Kept},
-        {MenuItem::OpenRecording, "打开录像文件", On, Off, On, Off, On, Kept},
-        {MenuItem::PlayRecording, "播放录像", Off, Off, On, Off, On, Kept},
-        {MenuItem::StopPlayback, "停止播放", Off, Off, Off, On, Off, Kept},
-        {MenuItem::ReturnToGame, "返回游戏", Off, Off, Off, Off, On, Off},
-        {MenuItem::Undo, "撤消", Off, Kept, Kept, Off, On, Kept},
-        {MenuItem::Restart, "重来", On, Off, On, Off, On, Kept},
-        {MenuItem::ChooseLevel, "选关", On, Off, On, Off, On, Kept},
-        {MenuItem::DesignMenu, "设计", On, Off, On, Off, On, Kept},
-    };
-    // Each command run from a state where it can be chosen; the menus it set
-    // are those left in the emptied fake.
-    std::map<std::string, std::map<MenuItem, bool>> set;
+// What each command tells the view, in the order a player meets them. The
+// window's table turns each status into the states of its commands.
+TEST_F(RecordingTest, eachCommandTellsTheViewTheModeItLeavesTheGameIn) {
+    std::map<std::string, std::optional<GameStatus>> told;
     f.levels.records.emplace_back(7, encodeLevelMap(boardFromText(ROOM)));
-    f.view.menu.clear();
-    ASSERT_EQ(game.loadLevel(), 1);
-    set["levelLoad"] = f.view.menu;
-    f.view.menu.clear();
-    rec.startRecording();
-    set["start"] = f.view.menu;
-    keys({KEY_RIGHT});
-    f.view.menu.clear();
-    rec.stopRecording();
-    set["stop"] = f.view.menu;
-    f.view.onClear = [&] { set["playing"] = f.view.menu; };
-    f.view.menu.clear();
-    f.pump.duringPause = [&](int) { f.view.menu.clear(); };  // after the last step only stopPlayback writes
-    const int undoButtonCallsBefore = f.view.undoButtonCalls;
-    rec.playRecording();
-    set["playbackEnd"] = f.view.menu;
-    f.pump.duringPause = nullptr;
-    f.view.onClear = nullptr;
-    f.view.menu.clear();
-    rec.returnToGame();
-    set["returnToGame"] = f.view.menu;
-
-    const std::vector<std::pair<std::string, Cell Row::*>> columns = {
-        {"levelLoad", &Row::levelLoad}, {"start", &Row::start},     {"stop", &Row::stop},
-        {"playing", &Row::playing},     {"playbackEnd", &Row::playbackEnd}, {"returnToGame", &Row::returnToGame},
+    auto run = [&](const std::string& command, const std::function<void()>& act) {
+        f.view.status.reset();
+        act();
+        told[command] = f.view.status;
     };
-    for (const Row& row : table) {
-        for (const auto& [column, member] : columns) {
-            SCOPED_TRACE(std::string(row.name) + " / " + column);
-            const auto& written = set[column];
-            const auto it = written.find(row.item);
-            switch (row.*member) {
-                case Kept: EXPECT_EQ(it, written.end()); break;
-                case On: ASSERT_NE(it, written.end()); EXPECT_TRUE(it->second); break;
-                case Off: ASSERT_NE(it, written.end()); EXPECT_FALSE(it->second); break;
-            }
-        }
-    }
-    // The playback's own undo settings never touch the toolbar button: the one
-    // call during the playback is the replayed step's, as for any key.
-    EXPECT_EQ(f.view.undoButtonCalls - undoButtonCallsBefore, 1);
-    EXPECT_FALSE(game.state().returnToGameEnabled);
+    run("levelLoad", [&] { ASSERT_EQ(game.loadLevel(7), 1); });
+    run("start", [&] { rec.startRecording(); });
+    keys({KEY_RIGHT});
+    run("stop", [&] { rec.stopRecording(); });
+    f.view.onClear = [&] { told["playing"] = f.view.status; };
+    run("playbackEnd", [&] { rec.playRecording(); });
+    f.view.onClear = nullptr;
+    run("returnToGame", [&] { rec.returnToGame(); });
+
+    const std::map<std::string, std::optional<GameStatus>> expected = {
+        {"levelLoad", GameStatus{GameMode::idle, false, true}},
+        {"start", GameStatus{GameMode::recording, false, true}},
+        {"stop", GameStatus{GameMode::recordingHeld, true, true}},
+        {"playing", GameStatus{GameMode::playbackRunning, true, true}},
+        {"playbackEnd", GameStatus{GameMode::playbackOnShow, true, true}},
+        {"returnToGame", GameStatus{GameMode::recordingHeld, true, true}},
+    };
+    EXPECT_EQ(told, expected);
 }
 
-TEST_F(RecordingTest, theEndOfAPlaybackDisablesUndoWhenTheHistoryIsEmpty) {
+TEST_F(RecordingTest, theEndOfAPlaybackOffersNoUndoWhenTheHistoryIsEmpty) {
     play(ROOM);
     rec.startRecording();
     keys({KEY_RIGHT});
@@ -634,8 +586,7 @@ TEST_F(RecordingTest, theEndOfAPlaybackDisablesUndoWhenTheHistoryIsEmpty) {
     game.undoLastMove();  // the history is empty, the recording keeps its key
     ASSERT_TRUE(game.state().undoHistory.empty());
     rec.playRecording();
-    EXPECT_FALSE(f.view.enabled(MenuItem::Undo));
-    EXPECT_TRUE(f.view.enabled(MenuItem::ReturnToGame));
+    EXPECT_EQ(f.view.status, (GameStatus{GameMode::playbackOnShow, false, true}));
 }
 
 TEST_F(RecordingTest, everyCommandStopsTheClockFirstAndRestartsItLast) {

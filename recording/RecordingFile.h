@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "core/LevelMap.h"
+#include "levels/LevelMap.h"
 #include "platform/Bytes.h"
 
 namespace tarrik {

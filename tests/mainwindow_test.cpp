@@ -257,7 +257,7 @@ private slots:
         QFile help(r.dir.path() + "/box.html");
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.close();
-        GameState& st = r.session->game().state();
+        const GameState& st = r.session->game().state();
         auto item = [&](const char* menuTitle, const char* text) -> QAction* {
             for (QAction* menu : r.window.menuBar()->actions())
                 if (menu->text() == QString::fromUtf8(menuTitle))
@@ -288,12 +288,12 @@ private slots:
         item("&O.功能", "重来")->trigger();
         QCOMPARE(st.manRow, 8);
         item("&O.功能", "声音")->trigger();
-        QCOMPARE(st.soundOn, 0);
+        QVERIFY(!st.soundOn);
         item("&R.录像", "开始录像")->trigger();
-        QCOMPARE(st.recordingOn, 1);
+        QCOMPARE(st.mode, GameMode::recording);
         r.keys({Qt::Key_Down});
         item("&R.录像", "停止录像")->trigger();
-        QCOMPARE(st.recordingOn, 0);
+        QCOMPARE(st.mode, GameMode::recordingHeld);
         QCOMPARE(st.recordedKeys, std::vector<std::int32_t>{KEY_DOWN});
         item("&R.录像", "保存录像...")->trigger();
         item("&R.录像", "打开录像文件...")->trigger();
@@ -301,10 +301,10 @@ private slots:
         QCOMPARE(QString::fromStdString(r.dialogs.fileRequests[0].title), QStringLiteral("保存游戏录像"));
         QCOMPARE(QString::fromStdString(r.dialogs.fileRequests[1].title), QStringLiteral("打开游戏录像"));
         item("&R.录像", "播放录像")->trigger();
-        QVERIFY(st.returnToGameEnabled);
+        QCOMPARE(st.mode, GameMode::playbackOnShow);
         QVERIFY(item("&R.录像", "返回游戏")->isEnabled());
         item("&R.录像", "返回游戏")->trigger();
-        QVERIFY(!st.returnToGameEnabled);
+        QCOMPARE(st.mode, GameMode::recordingHeld);
         item("&H.帮助", "帮助")->trigger();
         QCOMPARE(helpOpened, r.dir.path() + "/box.html");
         r.window.runToolbarButton(5);  // the separator
@@ -316,7 +316,7 @@ private slots:
     void shortcutsReachTheirCommands() {
         Running r;
         QVERIFY(r.session->startUp());
-        GameState& st = r.session->game().state();
+        const GameState& st = r.session->game().state();
         QString helpOpened;
         r.window.setHelpOpener([&](const QString& path) {
             helpOpened = path;
@@ -329,7 +329,7 @@ private slots:
             QTest::keyClick(&r.window, Qt::Key(key), mods);
         };
         press(Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(st.soundOn, 0);  // once per press, not twice
+        QVERIFY(!st.soundOn);  // once per press, not twice
         r.keys({Qt::Key_Down, Qt::Key_Up});
         press(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(st.stepCount, 1);
@@ -488,7 +488,7 @@ private slots:
             Running r;
             r.resumeAtLevel93();
             QVERIFY(r.session->startUp());
-            GameState& st = r.session->game().state();
+            const GameState& st = r.session->game().state();
             int quits = 0;
             r.window.setQuitHandler([&] {
                 ++quits;
@@ -508,15 +508,15 @@ private slots:
                 r.window.close();
             });
             if (playback) r.session->recording().playRecording();
-            else r.session->navigator().clickToMove(1 * 30 + 15, 11 * 30 + 15);  // square (12, 2)
+            else r.session->navigator().clickToMove(12, 2);
             QVERIFY2(playback ? colAtClose > 8 : stepsAtClose > 0, what);  // under way when closed
             QCOMPARE(st.stepCount, stepsAtClose);
             QCOMPARE(st.manCol, colAtClose);
             QVERIFY2(r.session->settingsSaved(), what);
             QCOMPARE(quits, 1);
             QVERIFY(!r.window.isVisible());
-            QCOMPARE(st.autoWalkOn, 0);
-            QCOMPARE(st.playbackOn, 0);
+            QVERIFY(!st.autoWalkOn);
+            QVERIFY(st.mode != GameMode::playbackRunning);
             QVERIFY(st.routeKeys.empty());
             // Stopped on the way: not at the walk's target, not at the recording's end.
             if (playback) QVERIFY(st.manRow == 8 && st.manCol < 13);
@@ -548,6 +548,97 @@ private slots:
                 Qt::Key_Up, Qt::Key_Up});
         QCOMPARE(r.dialogs.messages.size(), std::size_t(1));
         QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("box", "box1", 0), 11);
+    }
+
+    // The window's command table where the player sees it: what each
+    // recording command leaves on offer in the menus and on the toolbar.
+    void eachCommandLeavesTheCommandsOfItsColumnOffered() {
+        Running r;
+        QVERIFY(r.session->startUp());  // a level load
+        enum Offer { Off, On };
+        struct Row {
+            MenuItem item;
+            const char* name;
+            Offer levelLoad, start, stop, playing, playbackEnd, returnToGame;
+        };
+        // Undo: nothing to take back after the load and at the start, the
+        // recorded step from then on.
+        const Row table[] = {
+            {MenuItem::StartRecording, "开始录像", On, Off, On, Off, On, On},
+            {MenuItem::StopRecording, "停止录像", Off, On, Off, Off, Off, Off},
+            {MenuItem::SaveRecording, "保存录像", Off, Off, On, Off, On, On},
+            {MenuItem::OpenRecording, "打开录像文件", On, Off, On, Off, On, On},
+            {MenuItem::PlayRecording, "播放录像", Off, Off, On, Off, On, On},
+            {MenuItem::StopPlayback, "停止播放", Off, Off, Off, On, Off, Off},
+            {MenuItem::ReturnToGame, "返回游戏", Off, Off, Off, Off, On, Off},
+            {MenuItem::Undo, "撤消", Off, Off, On, Off, On, On},
+            {MenuItem::Restart, "重来", On, Off, On, Off, On, On},
+            {MenuItem::ChooseLevel, "选关", On, Off, On, Off, On, On},
+            {MenuItem::DesignMenu, "设计", On, Off, On, Off, On, On},
+        };
+        auto check = [&](const char* column, Offer Row::*offer) {
+            for (const Row& row : table) {
+                const QString where = QStringLiteral("%1 / %2").arg(QString::fromUtf8(row.name), QString::fromUtf8(column));
+                QVERIFY2(r.window.menuAction(row.item)->isEnabled() == (row.*offer == On), qPrintable(where));
+            }
+            // The undo button offers what the undo item offers, the design
+            // menu's items what the menu offers; every other command is
+            // offered unless a playback runs.
+            QCOMPARE(r.window.toolbarAction(0)->isEnabled(), r.window.menuAction(MenuItem::Undo)->isEnabled());
+            for (QAction* a : r.window.designMenu()->actions())
+                QCOMPARE(a->isEnabled(), r.window.menuAction(MenuItem::DesignMenu)->isEnabled());
+            const bool others = offer != &Row::playing;
+            QCOMPARE(r.window.soundAction()->isEnabled(), others);
+            for (int button : {1, 2, 3, 4, 6, 7, 8}) QCOMPARE(r.window.toolbarAction(button)->isEnabled(), others);
+        };
+        check("levelLoad", &Row::levelLoad);
+        r.session->recording().startRecording();
+        check("start", &Row::start);
+        r.keys({Qt::Key_Down});
+        r.session->recording().stopRecording();
+        check("stop", &Row::stop);
+        bool checkedWhilePlaying = false;
+        QTimer::singleShot(50, &r.window, [&] {
+            check("playing", &Row::playing);
+            checkedWhilePlaying = true;
+        });
+        r.session->recording().playRecording();
+        QVERIFY(checkedWhilePlaying);
+        check("playbackEnd", &Row::playbackEnd);
+        r.session->recording().returnToGame();
+        check("returnToGame", &Row::returnToGame);
+    }
+
+    // Presses on a board reach the game as the square under the pointer.
+    void aPressOnTheBoardGivesTheSquareUnderIt() {
+        struct Case {
+            QPoint at;
+            Qt::MouseButton button;
+            int row, col;  // 0: no press reaches the game
+        };
+        const Case cases[] = {
+            {{1, 0}, Qt::LeftButton, 1, 1},      {{29, 29}, Qt::LeftButton, 1, 1},
+            {{30, 1}, Qt::LeftButton, 1, 2},     {{1, 30}, Qt::RightButton, 2, 1},
+            {{59, 89}, Qt::LeftButton, 3, 2},    {{479, 419}, Qt::RightButton, 14, 16},
+            {{450, 390}, Qt::LeftButton, 14, 16}, {{480, 1}, Qt::LeftButton, 0, 0},
+            {{1, 420}, Qt::LeftButton, 0, 0},    {{-1, 10}, Qt::LeftButton, 0, 0},
+            {{10, -1}, Qt::LeftButton, 0, 0},    {{45, 45}, Qt::MiddleButton, 0, 0},
+        };
+        BoardWidget board(BOARD_COLS, BOARD_ROWS);
+        QSignalSpy pressed(&board, &BoardWidget::pressed);
+        for (const Case& c : cases) {
+            pressed.clear();
+            QTest::mousePress(&board, c.button, Qt::NoModifier, c.at);
+            const QString where = QStringLiteral("%1,%2").arg(c.at.x()).arg(c.at.y());
+            if (c.row == 0) {
+                QVERIFY2(pressed.isEmpty(), qPrintable(where));
+                continue;
+            }
+            QVERIFY2(pressed.size() == 1, qPrintable(where));
+            QCOMPARE(pressed[0][0].value<Qt::MouseButton>(), c.button);
+            QCOMPARE(pressed[0][1].toInt(), c.row);
+            QCOMPARE(pressed[0][2].toInt(), c.col);
+        }
     }
 
     void aPlaybackTakesNoInputButWhatStopsIt() {
@@ -590,7 +681,7 @@ private slots:
                 QTest::mouseClick(toolbar->widgetForAction(r.window.toolbarAction(1)), Qt::LeftButton);
                 QCOMPARE(st.manCol, col);
                 QCOMPARE(st.stepCount, steps);
-                QCOMPARE(st.playbackOn, 1);
+                QCOMPARE(st.mode, GameMode::playbackRunning);
                 QCOMPARE(r.sound.plays.size(), plays);
                 QCOMPARE(QApplication::activeModalWidget(), nullptr);
                 c.stop(r);
@@ -599,8 +690,7 @@ private slots:
             r.session->recording().playRecording();
             QVERIFY(tried);
             QVERIFY2(st.manCol < 13, c.how);  // the recording ends at column 13
-            QCOMPARE(st.playbackOn, 0);
-            QVERIFY(st.returnToGameEnabled);
+            QCOMPARE(st.mode, GameMode::playbackOnShow);
             QVERIFY(r.window.menuAction(MenuItem::Restart)->isEnabled());
             QVERIFY(!stopItem->isEnabled());
             QVERIFY(r.window.toolbarAction(1)->isEnabled());
@@ -616,11 +706,18 @@ private slots:
     void undoAndRestartReachTheGame() {
         Running r;
         QVERIFY(r.session->startUp());
-        r.keys({Qt::Key_Down, Qt::Key_Up});
+        const Board start = r.session->game().state().board;
+        const QImage shownAtStart = r.window.board()->snapshot();
+        r.keys({Qt::Key_Down, Qt::Key_Up});  // the man of level 1 pushes the box below him, then steps back
+        const Board pushed = r.session->game().state().board;
+        QVERIFY(pushed != start);
         QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(r.session->game().state().stepCount, 1);
-        r.window.toolbarAction(0)->trigger();
+        r.window.toolbarAction(0)->trigger();  // takes back the push
         QCOMPARE(r.session->game().state().stepCount, 0);
+        QVERIFY(r.session->game().state().board == start);
+        QCOMPARE(r.session->game().state().manRow, 8);
+        QCOMPARE(r.window.board()->snapshot(), shownAtStart);
         QVERIFY(!r.window.toolbarAction(0)->isEnabled());
         r.keys({Qt::Key_Down});
         QTest::keyClick(&r.window, Qt::Key_F2);

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "levels/LevelText.h"
 #include "tools/Generator.h"
-#include "tools/LevelText.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tools/Generator.h"
 
-#include "tools/Assignment.h"
+#include "solver/Assignment.h"
 
 #include <algorithm>
 #include <array>

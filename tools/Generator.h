@@ -17,8 +17,8 @@
 #include <optional>
 #include <string>
 
-#include "tools/LevelText.h"
-#include "tools/Solver.h"
+#include "levels/LevelText.h"
+#include "solver/Solver.h"
 
 namespace tarrik {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "levels/LevelText.h"
 #include "tools/Generator.h"
-#include "tools/LevelText.h"
 
 namespace tarrik {
 namespace {

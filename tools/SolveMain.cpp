@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/LevelText.h"
-#include "tools/Solver.h"
+#include "levels/LevelText.h"
+#include "solver/Solver.h"
 
 namespace {
 

@@ -23,11 +23,11 @@ AboutWindow::AboutWindow(GameSession& session, QWidget* parent) : QDialog(parent
     if (!music.empty()) session_.sound().play(music, true);
     setWindowTitle(QStringLiteral("关于 Tarrik2.2"));
     // The window is just the scene: no margin of bare window round it.
-    setFixedSize(ABOUT_SIZE * 30, ABOUT_SIZE * 30);
+    setFixedSize(ABOUT_SIZE * CELL_PIXELS, ABOUT_SIZE * CELL_PIXELS);
 
     scene_ = new BoardWidget(ABOUT_SIZE, ABOUT_SIZE, this);
     scene_->setObjectName(QStringLiteral("画板1"));
-    scene_->setGeometry(0, 0, ABOUT_SIZE * 30, ABOUT_SIZE * 30);
+    scene_->setGeometry(0, 0, ABOUT_SIZE * CELL_PIXELS, ABOUT_SIZE * CELL_PIXELS);
     scene_->setFocusPolicy(Qt::NoFocus);
     scene_->setPictureLookup([this](CellCode code) { return tileImage(session_, code); });
 

@@ -67,11 +67,11 @@ void AboutWindowTest::showsTheSceneAndPlaysItStepByStep() {
     QCOMPARE(shownDifferences(w, aboutScene()), QString());
     QCOMPARE(w.timer()->property("tag").toString(), QStringLiteral("0"));
 
+    // The scene after each step is pinned down by the animation's own tests;
+    // here the window must step once per tick and show what it stepped to.
     w.tick();
-    AboutGrid afterOne = aboutScene();
-    afterOne.setCell(3, 4, CELL_BOX_ON_GOAL);
-    afterOne.setCell(3, 5, 53);
-    afterOne.setCell(3, 6, CELL_FLOOR);
+    const AboutGrid afterOne = sceneAfter(1);
+    QVERIFY(afterOne != aboutScene());
     QCOMPARE(w.animation().grid(), afterOne);
     QCOMPARE(shownDifferences(w, afterOne), QString());
     QCOMPARE(w.timer()->property("tag").toString(), QStringLiteral("1"));
@@ -79,8 +79,7 @@ void AboutWindowTest::showsTheSceneAndPlaysItStepByStep() {
     QVERIFY(w.timer()->isActive());
 
     for (int i = 2; i <= 16; ++i) w.tick();
-    AboutGrid afterSixteen = aboutScene();
-    afterSixteen.setCell(3, 6, CELL_MAN_UP);
+    const AboutGrid afterSixteen = sceneAfter(16);
     QCOMPARE(w.animation().grid(), afterSixteen);
     QCOMPARE(shownDifferences(w, afterSixteen), QString());
     QCOMPARE(w.timer()->property("tag").toString(), QStringLiteral("0"));
@@ -106,7 +105,7 @@ void AboutWindowTest::drawingStopsAtTheFirstCodeWithoutAPicture() {
 
 void AboutWindowTest::musicLoopsWhileOpenEvenWithSoundOffAndStopsOnClose() {
     TestGame g;
-    g.session.game().state().soundOn = 0;
+    g.session.game().setSoundOn(false);
     const Bytes music = g.session.game().state().sounds[SoundSlot::backgroundMusic];
     QVERIFY(!music.empty());
     std::vector<testing::FakeSound::Play> playsWhileOpen;
@@ -127,7 +126,9 @@ void AboutWindowTest::musicLoopsWhileOpenEvenWithSoundOffAndStopsOnClose() {
 
 void AboutWindowTest::emptyBackgroundMusicKeepsTheWindowSilent() {
     TestGame g;
-    g.session.game().state().sounds[SoundSlot::backgroundMusic].clear();
+    SoundSlots silent = g.session.game().state().sounds;
+    silent[SoundSlot::backgroundMusic].clear();
+    g.session.game().setSounds(silent);
     whenShown<AboutWindow>([](AboutWindow& w) { w.close(); });
     showAboutWindow(g.session, nullptr);
     QVERIFY(g.sound.plays.empty());

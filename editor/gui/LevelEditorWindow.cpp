@@ -33,8 +33,6 @@ void addSeparator(QWidget* parent, const char* name, int x, int y, int width, in
     line->setGeometry(x, y, width, height);
 }
 
-constexpr int SQUARE = 30;
-
 }  // namespace
 
 LevelEditorWindow::LevelEditorWindow(GameSession& session, QWidget* parent)
@@ -52,7 +50,7 @@ LevelEditorWindow::LevelEditorWindow(GameSession& session, QWidget* parent)
         canvas->setBackground(QImage::fromData(grid.data(), static_cast<int>(grid.size())));
     }
     connect(canvas, &BoardWidget::pressed, this,
-            [this](Qt::MouseButton button, int x, int y) { editor_.paintCell(editorButtonOf(button), x, y); });
+            [this](Qt::MouseButton button, int row, int col) { editor_.paintCell(editorButtonOf(button), row, col); });
 
     auto* paletteLabel = new QLabel(QStringLiteral("可选的图"), this);
     paletteLabel->setObjectName(QStringLiteral("标签1"));
@@ -140,7 +138,8 @@ void LevelEditorWindow::drawTileOnCanvas(int row, int col, CellCode code) {
 
 void LevelEditorWindow::copyBoardToCanvas(int from, int row, int col) {
     if (BoardWidget* source = board(from))
-        board(CANVAS_BOARD)->drawPicture(source->snapshot(), (col - 1) * SQUARE, (row - 1) * SQUARE, SQUARE, SQUARE);
+        board(CANVAS_BOARD)->drawPicture(source->snapshot(), (col - 1) * CELL_PIXELS, (row - 1) * CELL_PIXELS,
+                                         CELL_PIXELS, CELL_PIXELS);
 }
 
 void LevelEditorWindow::drawTileOnBoard(int number, CellCode code) {
@@ -150,7 +149,7 @@ void LevelEditorWindow::drawTileOnBoard(int number, CellCode code) {
 void LevelEditorWindow::copyBoard(int from, int to) {
     BoardWidget* source = board(from);
     BoardWidget* target = board(to);
-    if (source && target) target->drawPicture(source->snapshot(), 0, 0, SQUARE, SQUARE);
+    if (source && target) target->drawPicture(source->snapshot(), 0, 0, CELL_PIXELS, CELL_PIXELS);
 }
 
 void LevelEditorWindow::showLevelList(const std::vector<LevelListItem>& items) {

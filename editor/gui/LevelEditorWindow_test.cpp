@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/LevelMap.h"
 #include "editor/gui/EditorWindowTestSupport.h"
+#include "levels/LevelMap.h"
 #include "mainwindow/BoardWidget.h"
 #include "mainwindow/Windows.h"
 #include "platform/testing/BoardText.h"

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "assets/BuiltInAssets.h"
-#include "editor/LevelNumber.h"
+#include "levels/LevelNumber.h"
 #include "mainwindow/GameSession.h"
 #include "mainwindow/Windows.h"
 

@@ -13,6 +13,7 @@
 
 #include "core/GameView.h"
 #include "core/LevelStore.h"
+#include "core/ScoreBook.h"
 #include "platform/Services.h"
 
 namespace tarrik::testing {
@@ -28,10 +29,9 @@ public:
     std::string positionText, stepsText, caption;
     int animationInterval = -1;     // -1: never set
     int moveSoundTimerInterval = -1;
-    std::map<MenuItem, bool> menu;  // last state set per item
-    std::optional<bool> undoButtonEnabled;
-    std::optional<bool> soundChecked;
-    bool playbackRunning = false;
+    // The last status the game told; nothing while it never told one, so a
+    // test sees whether a change was told at all.
+    std::optional<GameStatus> status;
     int clears = 0;
     std::function<bool(CellCode)> pictureFor = [](CellCode c) {
         return c == 0 || c == 1 || c == 2 || c == 3 || c == 4 || c == 7 || isMan(c);
@@ -45,15 +45,7 @@ public:
     void setCaption(const std::string& t) override { caption = t; }
     void setAnimationInterval(int ms) override { animationInterval = ms; }
     void setMoveSoundTimerInterval(int ms) override { moveSoundTimerInterval = ms; }
-    void setMenuItemEnabled(MenuItem item, bool enabled) override { menu[item] = enabled; }
-    void setUndoButtonEnabled(bool enabled) override { undoButtonEnabled = enabled; }
-    void setSoundChecked(bool checked) override { soundChecked = checked; }
-    void setPlaybackRunning(bool running) override { playbackRunning = running; }
-
-    bool enabled(MenuItem item) const {
-        auto it = menu.find(item);
-        return it != menu.end() && it->second;
-    }
+    void gameStateChanged(const GameStatus& s) override { status = s; }
 };
 
 class FakeSound : public SoundPlayer {
@@ -166,6 +158,17 @@ public:
     std::string filePath() const override { return "/saves/Z-VEK.edb"; }
 };
 
+// Best scores in memory.
+class FakeScoreBook : public ScoreBook {
+public:
+    std::map<int, int> best;
+    int bestSteps(int level) override { return best.count(level) ? best.at(level) : 0; }
+    bool recordBestSteps(int level, int steps) override {
+        best[level] = steps;
+        return true;
+    }
+};
+
 class FakePictures : public PictureService {
 public:
     struct Picture {
@@ -201,6 +204,7 @@ struct FakeServices {
     FakeDialogs dialogs;
     FakeLevelStore levels;
     FakePump pump;
+    FakeScoreBook scores;
 };
 
 }  // namespace tarrik::testing

@@ -345,7 +345,7 @@ void SchemeDesignerWindowTest::soundButtonsPlayTheirSlotWithGameSoundOff() {
     TestGame g;
     g.openStore();
     QVERIFY(g.session.store().rewriteScheme(3, KIND_MUSIC_SCHEME, DEFAULT_NAME, soundSet("s")));
-    g.session.game().state().soundOn = 0;
+    g.session.game().setSoundOn(false);
     SchemeDesignerWindow w(g.session);
 
     for (int tag : {108, 101, 104, 108}) {

@@ -23,7 +23,7 @@
 #include <string>
 #include <thread>
 
-#include "core/BuiltInLevels.h"
+#include "levels/BuiltInLevels.h"
 #include "mainwindow/GameSession.h"
 #include "platform/ProfileFile.h"
 #include "platform/testing/Fakes.h"
@@ -82,7 +82,7 @@ bool runAndKill(const std::string& dir, std::chrono::microseconds delay, Committ
         words >> a >> b;
         if (what == "level") committed.levels.insert(std::stoi(a));
         if (what == "scheme") committed.schemes.insert(a);
-        if (what == "box") (tried ? committed.boxTried : committed.box)[Game::scoreKey(std::stoi(a))] = b;
+        if (what == "box") (tried ? committed.boxTried : committed.box)[GameSession::scoreKey(std::stoi(a))] = b;
         if (what == "lastscore") (tried ? committed.lastscoreTried : committed.lastscore) = a;
     }
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;

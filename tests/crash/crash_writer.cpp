@@ -40,7 +40,7 @@ int main() {
     GameSession session({f.view, f.sound, f.dialogs, f.pump, pictures}, ".");
     if (!session.startUp() || !session.store().isOpen()) return 2;
     Game& game = session.game();
-    ProfileFile settings(game.settingsPath());
+    ProfileFile settings(session.settingsPath());
     for (int round = 0;; ++round) {
         for (int level = 1; level <= 100; ++level) {
             game.chooseLevel(level);
@@ -48,7 +48,7 @@ int main() {
                 report("level " + std::to_string(level));
             const std::string box = "box " + std::to_string(level) + " " + std::to_string(1000 - level - round);
             report("try " + box);
-            if (settings.writeString("box", Game::scoreKey(level), std::to_string(1000 - level - round))) report(box);
+            if (settings.writeString("box", GameSession::scoreKey(level), std::to_string(1000 - level - round))) report(box);
             const std::string lastscore = "lastscore " + std::to_string(level);
             report("try " + lastscore);
             if (settings.writeString("score", "lastscore", std::to_string(level))) report(lastscore);

@@ -1,4 +1,4 @@
-#include "tools/LevelText.h"
+#include "levels/LevelText.h"
 
 #include <algorithm>
 #include <deque>

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/LevelText.h"
+#include "levels/LevelText.h"
 
 namespace tarrik {
 

@@ -1,4 +1,4 @@
-#include "tools/Assignment.h"
+#include "solver/Assignment.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
-#include "core/BuiltInLevels.h"
+#include "levels/BuiltInLevels.h"
 
-#include "core/LevelMap.h"
-#include "tools/BuiltInLevelsData.h"
+#include "levels/BuiltInLevelsData.h"
+#include "levels/LevelMap.h"
 
 namespace tarrik {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/LevelText.h"
-#include "tools/Solver.h"
+#include "levels/LevelText.h"
+#include "solver/Solver.h"
 
 namespace tarrik {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/LevelMap.h"
+#include "levels/LevelMap.h"
 
 #include <gtest/gtest.h>
 

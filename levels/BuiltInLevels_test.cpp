@@ -4,10 +4,13 @@
 
 #include <array>
 #include <deque>
+#include <string>
+#include <vector>
 
-#include "core/BuiltInLevels.h"
 #include "core/Board.h"
 #include "core/CellCode.h"
+#include "levels/BuiltInLevels.h"
+#include "platform/testing/BoardText.h"
 
 namespace tarrik {
 namespace {
@@ -23,32 +26,29 @@ Board decode(std::span<const std::uint8_t> map) {
     return board;
 }
 
-// Level 1 as the game has always shipped it, row by row.
-constexpr std::array<std::array<CellCode, 16>, 14> kLevelOne = {{
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 1, 4, 1, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 1, 2, 1, 1, 1, 1, 0, 0, 0, 0},
-    {0, 0, 0, 0, 1, 1, 1, 3, 2, 3, 4, 1, 0, 0, 0, 0},
-    {0, 0, 0, 0, 1, 4, 2, 3, 57, 1, 1, 1, 0, 0, 0, 0},
-    {0, 0, 0, 0, 1, 1, 1, 1, 3, 1, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 1, 4, 1, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-}};
+// Level 1 as it ships.
+const std::vector<std::string> LEVEL_ONE = {
+    "",
+    "",
+    "",
+    "      ###",
+    "      #.#",
+    "      #-####",
+    "    ###$-$.#",
+    "    #.-$@###",
+    "    ####$#",
+    "       #.#",
+    "       ###",
+};
 
-TEST(BuiltInLevels, levelOneMatchesTheShippedTableCellForCell) {
+TEST(BuiltInLevels, levelOneMatchesTheShippedPictureCellForCell) {
     const auto map = builtInLevel(1);
     ASSERT_EQ(map.size(), 896u);
     const Board board = decode(map);
+    const Board expected = testing::boardFromText(LEVEL_ONE);
     for (int r = 1; r <= BOARD_ROWS; ++r) {
         for (int c = 1; c <= BOARD_COLS; ++c) {
-            EXPECT_EQ(board.cellAt(r, c), kLevelOne[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(c - 1)])
-                << "row " << r << " col " << c;
+            EXPECT_EQ(board.cellAt(r, c), expected.cellAt(r, c)) << "row " << r << " col " << c;
         }
     }
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/LevelText.h"
+#include "levels/LevelText.h"
 
 namespace tarrik {
 namespace {

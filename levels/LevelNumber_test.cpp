@@ -1,4 +1,4 @@
-#include "editor/LevelNumber.h"
+#include "levels/LevelNumber.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/BuiltInLevels.h"
 #include "core/Game.h"
-#include "core/LevelMap.h"
+#include "levels/BuiltInLevels.h"
+#include "levels/LevelMap.h"
 #include "platform/testing/Fakes.h"
 
 namespace tarrik {
@@ -48,21 +48,15 @@ TEST(BuiltInSolutions, everyLevelIsSolvedByItsStoredSolutionOnTheLastKey) {
         const std::string& lurd = solutions[static_cast<std::size_t>(n - 1)];
         ASSERT_FALSE(lurd.empty());
 
-        testing::FakeView view;
-        testing::FakeSound sound;
-        testing::FakeDialogs dialogs;
-        testing::FakeLevelStore store;
-        testing::FakePump pump;
-        Game game(GameServices{view, sound, dialogs, store, pump});
-        GameState& st = game.state();
-        const DecodedLevel decoded = decodeLevelMap(map, st.board);
-        st.manRow = decoded.manRow;
-        st.manCol = decoded.manCol;
-        st.boxesOffGoal = decoded.boxesOffGoal;
-        st.currentLevel = n;
+        testing::FakeServices f;
+        Game game({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+        const GameState& st = game.state();
+        // Loaded as the game loads it: the store has no copy yet.
+        ASSERT_EQ(game.loadLevel(n), 1);
+        ASSERT_EQ(encodeLevelMap(st.board), Bytes(map.begin(), map.end()));
         // With recording on, a solved board does not run the level-solved
         // flow, so the board stays to be checked.
-        st.recordingOn = 1;
+        game.beginRecording();
         ASSERT_GT(st.boxesOffGoal, 0);
 
         for (std::size_t k = 0; k < lurd.size(); ++k) {
@@ -71,7 +65,7 @@ TEST(BuiltInSolutions, everyLevelIsSolvedByItsStoredSolutionOnTheLastKey) {
             const int steps = st.stepCount;
             ASSERT_EQ(game.applyArrowKey(key), 0);
             ASSERT_EQ(st.stepCount, steps + 1) << "step " << k << " was refused";
-            ASSERT_EQ(st.lastMovePushed, std::isupper(static_cast<unsigned char>(lurd[k])) ? 1 : 0)
+            ASSERT_EQ(st.lastMovePushed, std::isupper(static_cast<unsigned char>(lurd[k])) != 0)
                 << "letter " << k << " '" << lurd[k] << "'";
             if (k + 1 < lurd.size()) {
                 ASSERT_GT(st.boxesOffGoal, 0) << "solved early, at letter " << k;

@@ -1,6 +1,6 @@
-#include "tools/Solver.h"
+#include "solver/Solver.h"
 
-#include "tools/Assignment.h"
+#include "solver/Assignment.h"
 
 #include <algorithm>
 #include <array>
