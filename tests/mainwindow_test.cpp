@@ -14,15 +14,15 @@
 #include <QtTest>
 #include <algorithm>
 
-#include "editor/gui/LevelSelectWindow.h"
-#include "mainwindow/BoardWidget.h"
-#include "mainwindow/GameSession.h"
-#include "mainwindow/MainWindow.h"
+#include "gui/LevelSelectWindow.h"
+#include "gui/BoardWidget.h"
+#include "app/GameSession.h"
+#include "gui/MainWindow.h"
 #include "platform/ProfileFile.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtPictureService.h"
 #include "platform/testing/Fakes.h"
-#include "tests/support/SessionTestSupport.h"
+#include "platform/testing/qt/SessionTestSupport.h"
 
 namespace tarrik {
 

@@ -1,4 +1,4 @@
-#include "schemes/gui/SchemeListCombo.h"
+#include "gui/SchemeListCombo.h"
 
 #include <QByteArray>
 #include <QComboBox>

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "schemes/SchemeStore.h"
-#include "tests/support/SessionTestSupport.h"
+#include "platform/testing/qt/SessionTestSupport.h"
 
 namespace tarrik::testing {
 

@@ -1,4 +1,4 @@
-#include "schemes/gui/SchemeDesignerWindow.h"
+#include "gui/SchemeDesignerWindow.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -10,13 +10,13 @@
 #include <QStylePainter>
 
 #include "assets/BuiltInAssets.h"
-#include "mainwindow/BoardWidget.h"
-#include "mainwindow/GameSession.h"
-#include "mainwindow/Windows.h"
+#include "gui/BoardWidget.h"
+#include "app/GameSession.h"
+#include "gui/Windows.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
-#include "schemes/gui/PictureBox.h"
-#include "schemes/gui/SchemeListCombo.h"
+#include "gui/PictureBox.h"
+#include "gui/SchemeListCombo.h"
 
 namespace tarrik {
 

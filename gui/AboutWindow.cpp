@@ -1,11 +1,11 @@
-#include "editor/gui/AboutWindow.h"
+#include "gui/AboutWindow.h"
 
 #include <QTimer>
 
-#include "mainwindow/TileImages.h"
-#include "mainwindow/BoardWidget.h"
-#include "mainwindow/GameSession.h"
-#include "mainwindow/Windows.h"
+#include "gui/TileImages.h"
+#include "gui/BoardWidget.h"
+#include "app/GameSession.h"
+#include "gui/Windows.h"
 
 namespace tarrik {
 

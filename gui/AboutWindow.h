@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "editor/AboutScene.h"
+#include "gui/AboutScene.h"
 
 class QTimer;
 

@@ -1,4 +1,4 @@
-#include "editor/gui/LevelEditorWindow.h"
+#include "gui/LevelEditorWindow.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -8,10 +8,10 @@
 #include <QSignalBlocker>
 
 #include "assets/BuiltInAssets.h"
-#include "mainwindow/TileImages.h"
-#include "mainwindow/BoardWidget.h"
-#include "mainwindow/GameSession.h"
-#include "mainwindow/Windows.h"
+#include "gui/TileImages.h"
+#include "gui/BoardWidget.h"
+#include "app/GameSession.h"
+#include "gui/Windows.h"
 #include "platform/TextCodec.h"
 
 namespace tarrik {

@@ -1,11 +1,11 @@
-#include "editor/gui/AboutWindow.h"
+#include "gui/AboutWindow.h"
 
 #include <QTest>
 #include <QTimer>
 
-#include "editor/gui/EditorWindowTestSupport.h"
-#include "mainwindow/BoardWidget.h"
-#include "mainwindow/Windows.h"
+#include "platform/testing/qt/EditorWindowTestSupport.h"
+#include "gui/BoardWidget.h"
+#include "gui/Windows.h"
 
 using namespace tarrik;
 using tarrik::testing::colourAt;

@@ -1,4 +1,4 @@
-#include "editor/AboutScene.h"
+#include "gui/AboutScene.h"
 
 #include <gtest/gtest.h>
 

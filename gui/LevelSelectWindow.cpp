@@ -1,4 +1,4 @@
-#include "editor/gui/LevelSelectWindow.h"
+#include "gui/LevelSelectWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -8,8 +8,8 @@
 
 #include "assets/BuiltInAssets.h"
 #include "editor/LevelNumber.h"
-#include "mainwindow/GameSession.h"
-#include "mainwindow/Windows.h"
+#include "app/GameSession.h"
+#include "gui/Windows.h"
 
 namespace tarrik {
 

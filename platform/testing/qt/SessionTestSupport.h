@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "mainwindow/GameSession.h"
+#include "app/GameSession.h"
 #include "platform/qt/QtPictureService.h"
 #include "platform/testing/Fakes.h"
 #include "platform/testing/ScratchDir.h"

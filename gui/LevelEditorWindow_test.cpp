@@ -1,4 +1,4 @@
-#include "editor/gui/LevelEditorWindow.h"
+#include "gui/LevelEditorWindow.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "core/LevelMap.h"
-#include "editor/gui/EditorWindowTestSupport.h"
-#include "mainwindow/BoardWidget.h"
-#include "mainwindow/Windows.h"
+#include "platform/testing/qt/EditorWindowTestSupport.h"
+#include "gui/BoardWidget.h"
+#include "gui/Windows.h"
 #include "platform/testing/BoardText.h"
 
 using namespace tarrik;

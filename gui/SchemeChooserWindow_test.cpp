@@ -1,14 +1,14 @@
-#include "schemes/gui/SchemeChooserWindow.h"
+#include "gui/SchemeChooserWindow.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
 
 #include "assets/BuiltInAssets.h"
-#include "mainwindow/Windows.h"
+#include "gui/Windows.h"
 #include "platform/ProfileFile.h"
-#include "schemes/gui/SchemeListCombo.h"
-#include "schemes/gui/SchemeWindowTestSupport.h"
+#include "gui/SchemeListCombo.h"
+#include "platform/testing/qt/SchemeWindowTestSupport.h"
 
 using namespace tarrik;
 using namespace tarrik::testing;

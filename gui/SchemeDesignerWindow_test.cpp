@@ -1,4 +1,4 @@
-#include "schemes/gui/SchemeDesignerWindow.h"
+#include "gui/SchemeDesignerWindow.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -6,13 +6,13 @@
 #include <QTest>
 
 #include "assets/BuiltInAssets.h"
-#include "mainwindow/BoardWidget.h"
-#include "mainwindow/Windows.h"
+#include "gui/BoardWidget.h"
+#include "gui/Windows.h"
 #include "platform/TextCodec.h"
-#include "schemes/gui/PictureBox.h"
-#include "schemes/gui/SchemeChooserWindow.h"
-#include "schemes/gui/SchemeListCombo.h"
-#include "schemes/gui/SchemeWindowTestSupport.h"
+#include "gui/PictureBox.h"
+#include "gui/SchemeChooserWindow.h"
+#include "gui/SchemeListCombo.h"
+#include "platform/testing/qt/SchemeWindowTestSupport.h"
 
 using namespace tarrik;
 using namespace tarrik::testing;

@@ -1,12 +1,12 @@
-#include "schemes/gui/SchemeChooserWindow.h"
+#include "gui/SchemeChooserWindow.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
-#include "mainwindow/GameSession.h"
-#include "mainwindow/Windows.h"
-#include "schemes/gui/SchemeListCombo.h"
+#include "app/GameSession.h"
+#include "gui/Windows.h"
+#include "gui/SchemeListCombo.h"
 
 namespace tarrik {
 

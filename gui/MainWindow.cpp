@@ -1,4 +1,4 @@
-#include "mainwindow/MainWindow.h"
+#include "gui/MainWindow.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -16,10 +16,10 @@
 #include <utility>
 
 #include "assets/BuiltInAssets.h"
-#include "mainwindow/BoardWidget.h"
-#include "mainwindow/GameSession.h"
-#include "mainwindow/TileImages.h"
-#include "mainwindow/Windows.h"
+#include "gui/BoardWidget.h"
+#include "app/GameSession.h"
+#include "gui/TileImages.h"
+#include "gui/Windows.h"
 
 namespace tarrik {
 

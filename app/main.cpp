@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "assets/BuiltInAssets.h"
-#include "mainwindow/BoardWidget.h"
-#include "mainwindow/GameSession.h"
-#include "mainwindow/MainWindow.h"
+#include "gui/BoardWidget.h"
+#include "app/GameSession.h"
+#include "gui/MainWindow.h"
 #include "platform/qt/ChineseLocale.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtEventPump.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/BoardWidget.h"
+#include "gui/BoardWidget.h"
 
 #include <QMouseEvent>
 #include <QPainter>

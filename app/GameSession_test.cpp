@@ -1,4 +1,4 @@
-#include "mainwindow/GameSession.h"
+#include "app/GameSession.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "schemes/gui/PictureBox.h"
+#include "gui/PictureBox.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <stdexcept>
 
-#include "tests/support/SessionTestSupport.h"
+#include "platform/testing/qt/SessionTestSupport.h"
 
 namespace tarrik::testing {
 

@@ -1,4 +1,4 @@
-#include "editor/gui/LevelSelectWindow.h"
+#include "gui/LevelSelectWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -8,8 +8,8 @@
 #include <climits>
 
 #include "assets/BuiltInAssets.h"
-#include "editor/gui/EditorWindowTestSupport.h"
-#include "mainwindow/Windows.h"
+#include "platform/testing/qt/EditorWindowTestSupport.h"
+#include "gui/Windows.h"
 
 using tarrik::builtInManPictures;
 using tarrik::LevelSelectWindow;

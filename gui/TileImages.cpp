@@ -1,6 +1,6 @@
-#include "mainwindow/TileImages.h"
+#include "gui/TileImages.h"
 
-#include "mainwindow/GameSession.h"
+#include "app/GameSession.h"
 #include "platform/qt/QtPictureService.h"
 
 namespace tarrik {
