@@ -13,6 +13,7 @@
 #include "core/Game.h"
 #include "navigation/ClickNavigator.h"
 #include "recording/RecordingController.h"
+#include "schemes/SchemeDesigner.h"
 #include "schemes/SchemeLoader.h"
 #include "schemes/SchemeStore.h"
 
@@ -28,9 +29,8 @@ struct SessionServices {
 
 // What the modal windows keep from one opening to the next.
 struct WindowMemory {
-    int selectPictureFrame = 0;       // the level selection's next man picture
-    std::vector<Bytes> designerSounds;  // the scheme designer's sounds, slots 1..8
-    int selectedSoundSlot = 1;
+    int selectPictureFrame = 0;  // the level selection's next man picture
+    DesignerSounds designer;
 };
 
 class GameSession {

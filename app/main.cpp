@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
     tarrik::QtDialogs dialogs(&window);
     tarrik::GameSession session({window, sound, dialogs, pump, pictures},
                                 QApplication::applicationDirPath().toStdString());
-    window.attach(session);
+    window.attach(session, pictures);
     window.setQuitHandler([&pump] {
         pump.beginQuitting();
         QApplication::quit();

@@ -2,9 +2,7 @@
 
 #include <QTimer>
 
-#include "gui/TileImages.h"
 #include "gui/BoardWidget.h"
-#include "app/GameSession.h"
 #include "gui/Windows.h"
 
 namespace tarrik {
@@ -16,11 +14,11 @@ const char* const STEP_TAG = "tag";
 
 }  // namespace
 
-AboutWindow::AboutWindow(GameSession& session, QWidget* parent) : QDialog(parent), session_(session) {
+AboutWindow::AboutWindow(TileImages tiles, SoundPlayer& sound, const Bytes& music, QWidget* parent)
+    : QDialog(parent), tiles_(tiles), sound_(sound) {
     setObjectName(QStringLiteral("AboutWindow"));
     // An empty music field is silence: nothing is handed to the player then.
-    const Bytes& music = session_.game().state().sounds[SoundSlot::backgroundMusic];
-    if (!music.empty()) session_.sound().play(music, true);
+    if (!music.empty()) sound_.play(music, true);
     setWindowTitle(QStringLiteral("关于 Tarrik2.2"));
     // The window is just the scene: no margin of bare window round it.
     setFixedSize(ABOUT_SIZE * 30, ABOUT_SIZE * 30);
@@ -29,7 +27,7 @@ AboutWindow::AboutWindow(GameSession& session, QWidget* parent) : QDialog(parent
     scene_->setObjectName(QStringLiteral("画板1"));
     scene_->setGeometry(0, 0, ABOUT_SIZE * 30, ABOUT_SIZE * 30);
     scene_->setFocusPolicy(Qt::NoFocus);
-    scene_->setPictureLookup([this](CellCode code) { return tileImage(session_, code); });
+    scene_->setPictureLookup([this](CellCode code) { return tiles_.image(code); });
 
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("时钟1"));
@@ -42,7 +40,7 @@ AboutWindow::AboutWindow(GameSession& session, QWidget* parent) : QDialog(parent
     timer_->start(ABOUT_TICK_MS);
 }
 
-AboutWindow::~AboutWindow() { session_.sound().stopAllSound(); }
+AboutWindow::~AboutWindow() { sound_.stopAllSound(); }
 
 void AboutWindow::tick() {
     timer_->stop();
@@ -54,12 +52,12 @@ void AboutWindow::tick() {
 
 void AboutWindow::drawScene() {
     drawAboutGrid(
-        animation_.grid(), [this](CellCode code) { return !tileImage(session_, code).isNull(); },
+        animation_.grid(), [this](CellCode code) { return !tiles_.image(code).isNull(); },
         [this](int row, int col, CellCode code) { scene_->drawCell(row, col, code); });
 }
 
-void showAboutWindow(GameSession& session, QWidget* parent) {
-    AboutWindow window(session, parent);
+void showAboutWindow(const TileImages& tiles, SoundPlayer& sound, const Bytes& music, QWidget* parent) {
+    AboutWindow window(tiles, sound, music, parent);
     window.exec();
 }
 

@@ -3,13 +3,14 @@
 #include <QDialog>
 
 #include "gui/AboutScene.h"
+#include "gui/TileImages.h"
+#include "platform/Services.h"
 
 class QTimer;
 
 namespace tarrik {
 
 class BoardWidget;
-class GameSession;
 
 // Shows no text: a little level in which the man pushes a box round a wall,
 // drawn with the chosen schemes' pictures, while the background music plays.
@@ -18,7 +19,7 @@ class GameSession;
 class AboutWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutWindow(GameSession& session, QWidget* parent = nullptr);
+    AboutWindow(TileImages tiles, SoundPlayer& sound, const Bytes& music, QWidget* parent = nullptr);
     ~AboutWindow() override;
 
     // 时钟1: the next step of the scene. The timer is stopped while the step
@@ -32,7 +33,8 @@ public:
 private:
     void drawScene();
 
-    GameSession& session_;
+    TileImages tiles_;
+    SoundPlayer& sound_;
     AboutAnimation animation_;
     BoardWidget* scene_ = nullptr;
     QTimer* timer_ = nullptr;

@@ -29,6 +29,8 @@ QString shownDifferences(const AboutWindow& w, const AboutGrid& expected) {
     return out;
 }
 
+const Bytes& backgroundMusic(TestGame& g) { return g.session.game().state().sounds[SoundSlot::backgroundMusic]; }
+
 AboutGrid sceneAfter(int ticks) {
     AboutAnimation a;
     for (int i = 0; i < ticks; ++i) a.advance();
@@ -49,7 +51,7 @@ private slots:
 
 void AboutWindowTest::layoutAndCaption() {
     TestGame g;
-    AboutWindow w(g.session);
+    AboutWindow w(g.tiles(), g.sound, backgroundMusic(g));
     QCOMPARE(w.windowTitle(), QStringLiteral("关于 Tarrik2.2"));
     QCOMPARE(w.scene()->objectName(), QStringLiteral("画板1"));
     QCOMPARE(w.scene()->geometry(), QRect(0, 0, 210, 210));
@@ -62,7 +64,7 @@ void AboutWindowTest::layoutAndCaption() {
 void AboutWindowTest::showsTheSceneAndPlaysItStepByStep() {
     TestGame g;
     g.useSolidTiles(SCENE_CODES);
-    AboutWindow w(g.session);
+    AboutWindow w(g.tiles(), g.sound, backgroundMusic(g));
     QCOMPARE(w.animation().grid(), aboutScene());
     QCOMPARE(shownDifferences(w, aboutScene()), QString());
     QCOMPARE(w.timer()->property("tag").toString(), QStringLiteral("0"));
@@ -93,7 +95,7 @@ void AboutWindowTest::showsTheSceneAndPlaysItStepByStep() {
 void AboutWindowTest::drawingStopsAtTheFirstCodeWithoutAPicture() {
     TestGame g;
     g.useSolidTiles({0, 1, 2, 3, 7, 51, 53, 55, 57});  // no goal picture
-    AboutWindow w(g.session);
+    AboutWindow w(g.tiles(), g.sound, backgroundMusic(g));
     const QImage shot = w.scene()->snapshot();
     // (3, 4) is the first goal in row order: everything before it is drawn,
     // nothing from it on.
@@ -107,7 +109,7 @@ void AboutWindowTest::drawingStopsAtTheFirstCodeWithoutAPicture() {
 void AboutWindowTest::musicLoopsWhileOpenEvenWithSoundOffAndStopsOnClose() {
     TestGame g;
     g.session.game().state().soundOn = 0;
-    const Bytes music = g.session.game().state().sounds[SoundSlot::backgroundMusic];
+    const Bytes music = backgroundMusic(g);
     QVERIFY(!music.empty());
     std::vector<testing::FakeSound::Play> playsWhileOpen;
     int stopsWhileOpen = -1;
@@ -116,7 +118,7 @@ void AboutWindowTest::musicLoopsWhileOpenEvenWithSoundOffAndStopsOnClose() {
         stopsWhileOpen = g.sound.stops;
         w.close();
     });
-    showAboutWindow(g.session, nullptr);
+    showAboutWindow(g.tiles(), g.sound, backgroundMusic(g), nullptr);
     QCOMPARE(playsWhileOpen.size(), std::size_t{1});
     QVERIFY(playsWhileOpen[0].data == music);
     QVERIFY(playsWhileOpen[0].looping);
@@ -129,7 +131,7 @@ void AboutWindowTest::emptyBackgroundMusicKeepsTheWindowSilent() {
     TestGame g;
     g.session.game().state().sounds[SoundSlot::backgroundMusic].clear();
     whenShown<AboutWindow>([](AboutWindow& w) { w.close(); });
-    showAboutWindow(g.session, nullptr);
+    showAboutWindow(g.tiles(), g.sound, backgroundMusic(g), nullptr);
     QVERIFY(g.sound.plays.empty());
 }
 

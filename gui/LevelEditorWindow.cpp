@@ -8,9 +8,7 @@
 #include <QSignalBlocker>
 
 #include "assets/BuiltInAssets.h"
-#include "gui/TileImages.h"
 #include "gui/BoardWidget.h"
-#include "app/GameSession.h"
 #include "gui/Windows.h"
 #include "platform/TextCodec.h"
 
@@ -37,13 +35,13 @@ constexpr int SQUARE = 30;
 
 }  // namespace
 
-LevelEditorWindow::LevelEditorWindow(GameSession& session, QWidget* parent)
-    : QDialog(parent), session_(session), editor_(session.store(), session.dialogs(), *this) {
+LevelEditorWindow::LevelEditorWindow(SchemeStore& store, Dialogs& dialogs, TileImages tiles, QWidget* parent)
+    : QDialog(parent), tiles_(tiles), editor_(store, dialogs, *this) {
     setObjectName(QStringLiteral("LevelEditorWindow"));
     setWindowTitle(QStringLiteral("设计关卡"));
     setFixedSize(580, 447);
 
-    auto lookup = [this](CellCode code) { return tileImage(session_, code); };
+    auto lookup = [this](CellCode code) { return tiles_.image(code); };
 
     BoardWidget* canvas = makeBoard(CANVAS_BOARD, BOARD_COLS, BOARD_ROWS, this, 1, 1);
     canvas->setPictureLookup(lookup);
@@ -161,8 +159,8 @@ void LevelEditorWindow::showLevelList(const std::vector<LevelListItem>& items) {
     levelList_->setCurrentIndex(-1);
 }
 
-bool showLevelEditorWindow(GameSession& session, QWidget* parent) {
-    LevelEditorWindow window(session, parent);
+bool showLevelEditorWindow(SchemeStore& store, Dialogs& dialogs, const TileImages& tiles, QWidget* parent) {
+    LevelEditorWindow window(store, dialogs, tiles, parent);
     window.exec();
     return window.editor().editorLevelAdded();
 }

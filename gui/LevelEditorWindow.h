@@ -4,6 +4,7 @@
 #include <array>
 
 #include "editor/LevelEditor.h"
+#include "gui/TileImages.h"
 
 class QComboBox;
 class QPushButton;
@@ -11,7 +12,6 @@ class QPushButton;
 namespace tarrik {
 
 class BoardWidget;
-class GameSession;
 
 // The level editor's window: the canvas, the palette, the two selected
 // tiles, the list of the player's levels and the five buttons. It turns
@@ -19,7 +19,7 @@ class GameSession;
 class LevelEditorWindow : public QDialog, private LevelEditorCanvas {
     Q_OBJECT
 public:
-    explicit LevelEditorWindow(GameSession& session, QWidget* parent = nullptr);
+    LevelEditorWindow(SchemeStore& store, Dialogs& dialogs, TileImages tiles, QWidget* parent = nullptr);
 
     LevelEditor& editor() { return editor_; }
     // 画板1 .. 画板11 by number; null for any other number.
@@ -38,7 +38,7 @@ private:
     BoardWidget* makeBoard(int number, int columns, int rows, QWidget* parent, int x, int y);
     QPushButton* makeButton(const char* name, const char* text, int y);
 
-    GameSession& session_;
+    TileImages tiles_;
     LevelEditor editor_;
     std::array<BoardWidget*, RIGHT_SELECTION_BOARD + 1> boards_{};
     QComboBox* levelList_ = nullptr;

@@ -47,7 +47,7 @@ private slots:
 
 void LevelEditorWindowTest::layoutAndCaptions() {
     TestGame g;
-    LevelEditorWindow w(g.session);
+    LevelEditorWindow w(g.session.store(), g.dialogs, g.tiles());
     QCOMPARE(w.windowTitle(), QStringLiteral("设计关卡"));
     QCOMPARE(w.size(), QSize(580, 447));
     struct Control {
@@ -80,7 +80,7 @@ void LevelEditorWindowTest::layoutAndCaptions() {
 void LevelEditorWindowTest::paletteAndSelectionShowTheirTiles() {
     TestGame g;
     g.useSolidTiles(EDITOR_CODES);
-    LevelEditorWindow w(g.session);
+    LevelEditorWindow w(g.session.store(), g.dialogs, g.tiles());
     for (int n = FIRST_PALETTE_BOARD; n <= LAST_PALETTE_BOARD; ++n)
         QCOMPARE(colourAt(w.board(n)->snapshot(), 1, 1), colourOf(paletteCode(n)));
     QCOMPARE(colourAt(w.board(BLANK_PALETTE_BOARD)->snapshot(), 1, 1), QColor(Qt::black));
@@ -97,7 +97,7 @@ void LevelEditorWindowTest::paletteAndSelectionShowTheirTiles() {
 void LevelEditorWindowTest::pressesPaintWhatTheSelectionBoxesShow() {
     TestGame g;
     g.useSolidTiles(EDITOR_CODES);
-    LevelEditorWindow w(g.session);
+    LevelEditorWindow w(g.session.store(), g.dialogs, g.tiles());
     BoardWidget* canvas = w.board(1);
 
     press(canvas, Qt::LeftButton, 3, 4);
@@ -139,7 +139,7 @@ void LevelEditorWindowTest::pressesPaintWhatTheSelectionBoxesShow() {
 void LevelEditorWindowTest::savedLevelIsListedAndLoadsBackOntoTheCanvas() {
     TestGame g;
     g.useSolidTiles(EDITOR_CODES);
-    LevelEditorWindow w(g.session);
+    LevelEditorWindow w(g.session.store(), g.dialogs, g.tiles());
     BoardWidget* canvas = w.board(1);
     press(w.board(6), Qt::LeftButton);
     press(canvas, Qt::LeftButton, 2, 2);
@@ -188,7 +188,7 @@ void LevelEditorWindowTest::showHandsBackWhetherALevelWasAdded() {
         for (const QString& name : clicks) QTest::mouseClick(button(w, name.toUtf8().constData()), Qt::LeftButton);
         QTest::mouseClick(button(w, "退出按钮"), Qt::LeftButton);
     });
-    QCOMPARE(showLevelEditorWindow(g.session, nullptr), added);
+    QCOMPARE(showLevelEditorWindow(g.session.store(), g.dialogs, g.tiles(), nullptr), added);
     QCOMPARE(g.session.store().findLevelRecord(101), stored);
 }
 

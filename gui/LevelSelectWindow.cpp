@@ -8,7 +8,6 @@
 
 #include "assets/BuiltInAssets.h"
 #include "editor/LevelNumber.h"
-#include "app/GameSession.h"
 #include "gui/Windows.h"
 
 namespace tarrik {
@@ -31,8 +30,8 @@ QPixmap builtInManPixmap(std::size_t index) {
 
 }  // namespace
 
-LevelSelectWindow::LevelSelectWindow(GameSession& session, int currentLevel, QWidget* parent)
-    : QDialog(parent), session_(session), chosenLevel_(currentLevel) {
+LevelSelectWindow::LevelSelectWindow(int currentLevel, int& pictureFrame, QWidget* parent)
+    : QDialog(parent), pictureFrame_(pictureFrame), chosenLevel_(currentLevel) {
     setObjectName(QStringLiteral("LevelSelectWindow"));
     setWindowTitle(QStringLiteral("选关"));
     setFixedSize(246, 115);
@@ -75,9 +74,8 @@ LevelSelectWindow::LevelSelectWindow(GameSession& session, int currentLevel, QWi
 }
 
 void LevelSelectWindow::tick() {
-    int& frame = session_.memory().selectPictureFrame;
-    pictureBox_->setPixmap(builtInManPixmap(frame == 1 ? MAN_DOWN_FIRST_FRAME : MAN_DOWN_SECOND_FRAME));
-    frame = frame == 1 ? 0 : 1;
+    pictureBox_->setPixmap(builtInManPixmap(pictureFrame_ == 1 ? MAN_DOWN_FIRST_FRAME : MAN_DOWN_SECOND_FRAME));
+    pictureFrame_ = pictureFrame_ == 1 ? 0 : 1;
 }
 
 void LevelSelectWindow::acceptNumber() {
@@ -85,8 +83,8 @@ void LevelSelectWindow::acceptNumber() {
     accept();
 }
 
-int showLevelSelectWindow(GameSession& session, int currentLevel, QWidget* parent) {
-    LevelSelectWindow window(session, currentLevel, parent);
+int showLevelSelectWindow(int currentLevel, int& pictureFrame, QWidget* parent) {
+    LevelSelectWindow window(currentLevel, pictureFrame, parent);
     window.exec();
     return window.chosenLevel();
 }

@@ -8,13 +8,13 @@
 #include <climits>
 
 #include "assets/BuiltInAssets.h"
-#include "platform/testing/qt/EditorWindowTestSupport.h"
 #include "gui/Windows.h"
+#include "platform/testing/qt/SessionTestSupport.h"
 
 using tarrik::builtInManPictures;
 using tarrik::LevelSelectWindow;
 using tarrik::showLevelSelectWindow;
-using tarrik::testing::TestGame;
+using tarrik::WindowMemory;
 using tarrik::testing::whenShown;
 
 namespace {
@@ -46,8 +46,8 @@ private slots:
 };
 
 void LevelSelectWindowTest::layoutAndCaptions() {
-    TestGame g;
-    LevelSelectWindow w(g.session, 7);
+    int frame = 0;
+    LevelSelectWindow w(7, frame);
     QCOMPARE(w.windowTitle(), QStringLiteral("选关"));
     QCOMPARE(w.size(), QSize(246, 115));
     struct Control {
@@ -70,8 +70,8 @@ void LevelSelectWindowTest::layoutAndCaptions() {
 }
 
 void LevelSelectWindowTest::numberBoxStartsWithTheLevelAllSelected() {
-    TestGame g;
-    LevelSelectWindow w(g.session, 23);
+    int frame = 0;
+    LevelSelectWindow w(23, frame);
     QCOMPARE(w.numberBox()->text(), QStringLiteral("23"));
     QCOMPARE(w.numberBox()->selectedText(), QStringLiteral("23"));
 }
@@ -94,7 +94,7 @@ void LevelSelectWindowTest::okHandsBackTheNumberTyped_data() {
 void LevelSelectWindowTest::okHandsBackTheNumberTyped() {
     QFETCH(QString, typed);
     QFETCH(int, expected);
-    TestGame g;
+    int frame = 0;
     whenShown<LevelSelectWindow>([typed](LevelSelectWindow& w) {
         if (typed == "<erase>")
             QTest::keyClick(w.numberBox(), Qt::Key_Backspace);
@@ -102,7 +102,7 @@ void LevelSelectWindowTest::okHandsBackTheNumberTyped() {
             QTest::keyClicks(w.numberBox(), typed);
         QTest::mouseClick(w.okButton(), Qt::LeftButton);
     });
-    QCOMPARE(showLevelSelectWindow(g.session, 5, nullptr), expected);
+    QCOMPARE(showLevelSelectWindow(5, frame, nullptr), expected);
 }
 
 
@@ -114,7 +114,7 @@ void LevelSelectWindowTest::cancelAndCloseBoxHandBackTheCallersNumber_data() {
 
 void LevelSelectWindowTest::cancelAndCloseBoxHandBackTheCallersNumber() {
     QFETCH(QString, how);
-    TestGame g;
+    int frame = 0;
     whenShown<LevelSelectWindow>([how](LevelSelectWindow& w) {
         QTest::keyClicks(w.numberBox(), QStringLiteral("88"));
         if (how == "cancel")
@@ -122,13 +122,12 @@ void LevelSelectWindowTest::cancelAndCloseBoxHandBackTheCallersNumber() {
         else
             w.close();
     });
-    QCOMPARE(showLevelSelectWindow(g.session, 31, nullptr), 31);
+    QCOMPARE(showLevelSelectWindow(31, frame, nullptr), 31);
 }
 
 void LevelSelectWindowTest::manPictureAlternatesFromTheSecondFrameOnFirstOpening() {
-    TestGame g;
-    QCOMPARE(g.session.memory().selectPictureFrame, 0);
-    LevelSelectWindow w(g.session, 1);
+    WindowMemory memory;  // as a new game has it
+    LevelSelectWindow w(1, memory.selectPictureFrame);
     const QImage first = builtInMan(2), second = builtInMan(3);
     QVERIFY(first != second);
     w.tick();
@@ -140,12 +139,12 @@ void LevelSelectWindowTest::manPictureAlternatesFromTheSecondFrameOnFirstOpening
 }
 
 void LevelSelectWindowTest::laterOpeningGoesOnWithThePictureDue() {
-    TestGame g;
+    WindowMemory memory;
     {
-        LevelSelectWindow w(g.session, 1);
+        LevelSelectWindow w(1, memory.selectPictureFrame);
         w.tick();  // shows the second frame; the first is due next
     }
-    LevelSelectWindow again(g.session, 1);
+    LevelSelectWindow again(1, memory.selectPictureFrame);
     QVERIFY(again.pictureBox()->pixmap().isNull());
     again.tick();
     QCOMPARE(shownPicture(again), builtInMan(2));

@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "app/GameSession.h"
 #include "assets/BuiltInAssets.h"
 #include "gui/BoardWidget.h"
-#include "app/GameSession.h"
 #include "gui/TileImages.h"
 #include "gui/Windows.h"
 
@@ -113,9 +113,10 @@ void MainWindow::lineUpLabels() {
         label->setGeometry(part->mapTo(this, QPoint(0, 0)).x() - rowLeft, 0, part->width(), labelsRow_->height());
 }
 
-void MainWindow::attach(GameSession& session) {
+void MainWindow::attach(GameSession& session, const QtPictureService& pictures) {
     session_ = &session;
-    board_->setPictureLookup([this](CellCode code) { return pictureOf(code); });
+    pictures_ = &pictures;
+    board_->setPictureLookup([this](CellCode code) { return tiles().image(code); });
     connect(&animationTimer_, &QTimer::timeout, this, [this] { session_->game().animateMan(); });
     connect(&moveSoundTimer_, &QTimer::timeout, this, [this] { session_->game().moveSoundTimerTick(); });
 }
@@ -166,45 +167,34 @@ void MainWindow::buildToolbar() {
     toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
     struct Button {
-        int number;
+        ToolbarButton button;
         const char* text;
         const char* theme;
         ToolbarIcon icon;
+        std::function<void()> command;
     };
     const Button buttons[] = {
-        {0, "撤消", "edit-undo", ToolbarIcon::Undo},
-        {1, "重来", "view-refresh", ToolbarIcon::Restart},
-        {2, "声音", "audio-volume-high", ToolbarIcon::Sound},
-        {3, "选关", "go-jump", ToolbarIcon::ChooseLevel},
-        {4, "退出", "application-exit", ToolbarIcon::Quit},
-        {6, "新的想法", "document-new", ToolbarIcon::NewLevel},
-        {7, "编辑方案", "preferences-desktop-theme", ToolbarIcon::EditScheme},
-        {8, "选择方案", "preferences-desktop", ToolbarIcon::ChooseScheme},
+        {ToolbarButton::Undo, "撤消", "edit-undo", ToolbarIcon::Undo, [this] { session_->game().undoLastMove(); }},
+        {ToolbarButton::Restart, "重来", "view-refresh", ToolbarIcon::Restart, [this] { session_->game().restartLevel(); }},
+        {ToolbarButton::Sound, "声音", "audio-volume-high", ToolbarIcon::Sound, [this] { session_->game().toggleSound(); }},
+        {ToolbarButton::ChooseLevel, "选关", "go-jump", ToolbarIcon::ChooseLevel, [this] { chooseLevel(); }},
+        {ToolbarButton::Quit, "退出", "application-exit", ToolbarIcon::Quit, [this] { quitGame(); }},
+        {ToolbarButton::NewLevel, "新的想法", "document-new", ToolbarIcon::NewLevel, [this] { openLevelEditor(); }},
+        {ToolbarButton::EditScheme, "编辑方案", "preferences-desktop-theme", ToolbarIcon::EditScheme,
+         [this] { openSchemeDesigner(); }},
+        {ToolbarButton::ChooseScheme, "选择方案", "preferences-desktop", ToolbarIcon::ChooseScheme,
+         [this] { openSchemeChooser(); }},
     };
     for (const Button& b : buttons) {
-        if (b.number == 6) buttons_[5] = toolbar_->addSeparator();
+        // The game's commands on the left, the design commands on the right.
+        if (b.button == ToolbarButton::NewLevel) toolbar_->addSeparator();
         QAction* a = toolbar_->addAction(toolbarIcon(b.theme, b.icon), QString::fromUtf8(b.text));
-        const int number = b.number;
-        connect(a, &QAction::triggered, this, [this, number] { runToolbarButton(number); });
-        buttons_[b.number] = a;
+        connect(a, &QAction::triggered, this, b.command);
+        buttons_[b.button] = a;
     }
-    buttons_[2]->setCheckable(true);
+    buttons_[ToolbarButton::Sound]->setCheckable(true);
     // The keys belong to the board: toolbar buttons never take the focus.
     for (QWidget* w : toolbar_->findChildren<QWidget*>()) w->setFocusPolicy(Qt::NoFocus);
-}
-
-void MainWindow::runToolbarButton(int button) {
-    switch (button) {
-        case 0: session_->game().undoLastMove(); break;
-        case 1: session_->game().restartLevel(); break;
-        case 2: session_->game().toggleSound(); break;
-        case 3: chooseLevel(); break;
-        case 4: quitGame(); break;
-        case 6: openLevelEditor(); break;
-        case 7: openSchemeDesigner(); break;
-        case 8: openSchemeChooser(); break;
-        default: break;
-    }
 }
 
 QAction* MainWindow::menuAction(MenuItem item) const {
@@ -212,7 +202,7 @@ QAction* MainWindow::menuAction(MenuItem item) const {
     return it == items_.end() ? nullptr : it->second;
 }
 
-QAction* MainWindow::toolbarAction(int button) const {
+QAction* MainWindow::toolbarAction(ToolbarButton button) const {
     auto it = buttons_.find(button);
     return it == buttons_.end() ? nullptr : it->second;
 }
@@ -221,11 +211,9 @@ QAction* MainWindow::toolbarAction(int button) const {
 
 void MainWindow::drawCell(int row, int col, CellCode code) { board_->drawCell(row, col, code); }
 
-QImage MainWindow::pictureOf(CellCode code) const {
-    return session_ ? tileImage(*session_, code) : QImage();
-}
+TileImages MainWindow::tiles() const { return TileImages(*pictures_, session_->tilePictures()); }
 
-bool MainWindow::hasPicture(CellCode code) const { return !pictureOf(code).isNull(); }
+bool MainWindow::hasPicture(CellCode code) const { return session_ && !tiles().image(code).isNull(); }
 
 void MainWindow::clearBoard() { board_->clear(); }
 
@@ -264,11 +252,11 @@ void MainWindow::setMenuItemEnabled(MenuItem item, bool enabled) {
         for (QAction* a : designMenu_->actions()) setActionEnabled(a, enabled);
 }
 
-void MainWindow::setUndoButtonEnabled(bool enabled) { setActionEnabled(buttons_[0], enabled); }
+void MainWindow::setUndoButtonEnabled(bool enabled) { setActionEnabled(buttons_[ToolbarButton::Undo], enabled); }
 
 void MainWindow::setSoundChecked(bool checked) {
     soundItem_->setChecked(checked);
-    buttons_[2]->setChecked(checked);
+    buttons_[ToolbarButton::Sound]->setChecked(checked);
 }
 
 void MainWindow::setPlaybackRunning(bool running) {
@@ -343,30 +331,31 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::chooseLevel() {
     Game& game = session_->game();
-    const int chosen = showLevelSelectWindow(*session_, game.state().currentLevel, this);
+    const int chosen = showLevelSelectWindow(game.state().currentLevel, session_->memory().selectPictureFrame, this);
     game.chooseLevel(chosen);
     board_->setFocus();
 }
 
 void MainWindow::openLevelEditor() {
-    const bool added = showLevelEditorWindow(*session_, this);
+    const bool added = showLevelEditorWindow(session_->store(), session_->dialogs(), tiles(), this);
     session_->levelEditorClosed(added);
     board_->setFocus();
 }
 
 void MainWindow::openSchemeDesigner() {
-    showSchemeDesignerWindow(*session_, this);
+    showSchemeDesignerWindow({session_->store(), session_->dialogs(), session_->pictures(), session_->sound()},
+                             session_->memory().designer, this);
     board_->setFocus();
 }
 
 void MainWindow::openSchemeChooser() {
-    const bool accepted = showSchemeChooserWindow(*session_, this);
+    const bool accepted = showSchemeChooserWindow(session_->store(), session_->names(), this);
     session_->schemeChooserClosed(accepted);
     board_->setFocus();
 }
 
 void MainWindow::openAbout() {
-    showAboutWindow(*session_, this);
+    showAboutWindow(tiles(), session_->sound(), session_->game().state().sounds[SoundSlot::backgroundMusic], this);
     board_->setFocus();
 }
 

@@ -16,6 +16,12 @@ namespace tarrik {
 
 class BoardWidget;
 class GameSession;
+class QtPictureService;
+class TileImages;
+
+// The toolbar's buttons, left to right; a separator stands between 退出 and
+// 新的想法.
+enum class ToolbarButton { Undo, Restart, Sound, ChooseLevel, Quit, NewLevel, EditScheme, ChooseScheme };
 
 // The game's window: the board, the position and step texts, the menus and
 // the toolbar. It shows what the game says and turns keys, clicks and
@@ -26,8 +32,9 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Connects the window to the game it shows. Call once, before start-up.
-    void attach(GameSession& session);
+    // Connects the window to the game it shows and to the service that
+    // decodes its pictures. Call once, before start-up.
+    void attach(GameSession& session, const QtPictureService& pictures);
     // Runs after the settings were saved on closing: ends the process.
     void setQuitHandler(std::function<void()> quit) { quitHandler_ = std::move(quit); }
     // Opens the help page and tells whether a program took it; by default
@@ -36,8 +43,7 @@ public:
 
     BoardWidget* board() const { return board_; }
     QAction* menuAction(MenuItem item) const;
-    // Toolbar buttons 0..8 (5 is the separator).
-    QAction* toolbarAction(int button) const;
+    QAction* toolbarAction(ToolbarButton button) const;
     QAction* soundAction() const { return soundItem_; }
     QMenu* designMenu() const { return designMenu_; }
     QLabel* statusPart(int part) const { return part == 0 ? statusPart0_ : statusPart1_; }
@@ -57,9 +63,6 @@ public:
     void setUndoButtonEnabled(bool enabled) override;
     void setSoundChecked(bool checked) override;
     void setPlaybackRunning(bool running) override;
-
-    // Runs the command of a toolbar button, 0..8; any other number does nothing.
-    void runToolbarButton(int button);
 
 public slots:
     void chooseLevel();
@@ -87,22 +90,24 @@ private:
     // Sets an action's state, or keeps it for the end of a running playback.
     void setActionEnabled(QAction* action, bool enabled);
 
+    TileImages tiles() const;
+
     GameSession* session_ = nullptr;
-    QImage pictureOf(CellCode code) const;
+    const QtPictureService* pictures_ = nullptr;
     BoardWidget* board_ = nullptr;
     QWidget* labelsRow_ = nullptr;
     QLabel* label1_ = nullptr;  // 标签1: the step text
     QLabel* label2_ = nullptr;  // 标签2: the position text
     QLabel* statusPart0_ = nullptr;
     QLabel* statusPart1_ = nullptr;
-    QTimer animationTimer_;     // 时钟1
-    QTimer moveSoundTimer_;     // 时钟2
+    QTimer animationTimer_;  // 时钟1: the man's animation
+    QTimer moveSoundTimer_;  // 时钟2: the delay that ends the move sound after a key's release
     std::map<MenuItem, QAction*> items_;
     QAction* soundItem_ = nullptr;
     QMenu* designMenu_ = nullptr;
     QMenu* recordingMenu_ = nullptr;
     QToolBar* toolbar_ = nullptr;
-    std::map<int, QAction*> buttons_;
+    std::map<ToolbarButton, QAction*> buttons_;
     bool closing_ = false;
     bool playbackRunning_ = false;
     std::map<QAction*, bool> heldEnabled_;  // the states to show when the playback ends

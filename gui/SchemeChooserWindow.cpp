@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/GameSession.h"
-#include "gui/Windows.h"
 #include "gui/SchemeListCombo.h"
+#include "gui/Windows.h"
+#include "schemes/SchemeLoader.h"
 
 namespace tarrik {
 
@@ -30,8 +30,8 @@ void addLabel(QWidget* parent, const char* name, const char* text, int x, int y)
 
 }  // namespace
 
-SchemeChooserWindow::SchemeChooserWindow(GameSession& session, QWidget* parent)
-    : QDialog(parent), session_(session) {
+SchemeChooserWindow::SchemeChooserWindow(SchemeStore& store, SchemeNames& names, QWidget* parent)
+    : QDialog(parent), store_(store), names_(names) {
     setObjectName(QStringLiteral("SchemeChooserWindow"));
     setWindowTitle(QStringLiteral("选择方案"));
     setFixedSize(267, 183);
@@ -62,13 +62,12 @@ SchemeChooserWindow::SchemeChooserWindow(GameSession& session, QWidget* parent)
 }
 
 void SchemeChooserWindow::fillLists() {
-    SchemeStore& store = session_.store();
     const std::pair<std::string_view, QComboBox*> lists[] = {
         {KIND_SCENE_SCHEME, sceneBox_}, {KIND_MAN_SCHEME, manBox_}, {KIND_MUSIC_SCHEME, musicBox_}};
     for (const auto& [kind, box] : lists) {
         // A deleted default comes back here, so each kind always has one to offer.
-        store.ensureDefaultScheme(kind);
-        fillRecordCombo(*box, store.listRecords(kind));
+        store_.ensureDefaultScheme(kind);
+        fillRecordCombo(*box, store_.listRecords(kind));
     }
 }
 
@@ -79,16 +78,15 @@ void SchemeChooserWindow::acceptChoice() {
         const auto selected = selectedRecord(box);
         return selected ? selected->name : GbkText();
     };
-    SchemeNames& names = session_.names();
-    names.sceneSchemeName = nameIn(*sceneBox_);
-    names.manSchemeName = nameIn(*manBox_);
-    names.musicSchemeName = nameIn(*musicBox_);
+    names_.sceneSchemeName = nameIn(*sceneBox_);
+    names_.manSchemeName = nameIn(*manBox_);
+    names_.musicSchemeName = nameIn(*musicBox_);
     chooserAccepted_ = true;
     accept();
 }
 
-bool showSchemeChooserWindow(GameSession& session, QWidget* parent) {
-    SchemeChooserWindow window(session, parent);
+bool showSchemeChooserWindow(SchemeStore& store, SchemeNames& names, QWidget* parent) {
+    SchemeChooserWindow window(store, names, parent);
     window.exec();
     return window.chooserAccepted();
 }

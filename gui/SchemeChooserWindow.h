@@ -6,17 +6,18 @@ class QComboBox;
 
 namespace tarrik {
 
-class GameSession;
+class SchemeStore;
+struct SchemeNames;
 
 // Lets the player pick the scene, man and music scheme by name. Each
 // opening lists the store anew, starting from the first listed scheme of
 // each kind rather than the one in use. 确定 writes the three selected
-// names into the session; reloading is the caller's business
+// names into `names`; reloading is the caller's business
 // (GameSession::schemeChooserClosed).
 class SchemeChooserWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit SchemeChooserWindow(GameSession& session, QWidget* parent = nullptr);
+    SchemeChooserWindow(SchemeStore& store, SchemeNames& names, QWidget* parent = nullptr);
 
     // True only when the window was closed with 确定.
     bool chooserAccepted() const { return chooserAccepted_; }
@@ -29,7 +30,8 @@ private:
     void fillLists();
     void acceptChoice();
 
-    GameSession& session_;
+    SchemeStore& store_;
+    SchemeNames& names_;
     QComboBox* sceneBox_ = nullptr;
     QComboBox* manBox_ = nullptr;
     QComboBox* musicBox_ = nullptr;

@@ -45,7 +45,7 @@ void SchemeChooserWindowTest::missingDefaultMusicIsAppendedBeforeListing() {
     QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, "abc", pictureSet(6, Qt::red)));
     QCOMPARE(g.recordCount(), 3);
 
-    SchemeChooserWindow w(g.session);
+    SchemeChooserWindow w(g.session.store(), g.session.names());
 
     QCOMPARE(g.recordCount(), 4);
     QCOMPARE(g.text(4, FIELD_KIND), GbkText(KIND_MUSIC_SCHEME));
@@ -88,7 +88,7 @@ void SchemeChooserWindowTest::cancelAndCloseBoxChangeNothing() {
         else if (how == "close") w.close();
         else QTest::keyClick(&w, Qt::Key_Escape);
     });
-    const bool accepted = showSchemeChooserWindow(g.session, nullptr);
+    const bool accepted = showSchemeChooserWindow(g.session.store(), g.session.names(), nullptr);
     g.session.schemeChooserClosed(accepted);
 
     // Accepting would have chosen the first listed scene scheme, not "abc".
@@ -122,7 +122,7 @@ void SchemeChooserWindowTest::okWithoutChangesLoadsFirstListedSchemeOfEachKind()
         selected = w.sceneBox()->currentIndex();
         QTest::mouseClick(button(w, "按钮1"), Qt::LeftButton);
     });
-    const bool accepted = showSchemeChooserWindow(g.session, nullptr);
+    const bool accepted = showSchemeChooserWindow(g.session.store(), g.session.names(), nullptr);
     g.session.schemeChooserClosed(accepted);
 
     QCOMPARE(listed, 2);
@@ -153,7 +153,7 @@ void SchemeChooserWindowTest::emptySelectionLoadsBuiltInSetUnderDefaultName() {
         selected = w.sceneBox()->currentIndex();
         QTest::mouseClick(button(w, "按钮1"), Qt::LeftButton);
     });
-    const bool accepted = showSchemeChooserWindow(g.session, nullptr);
+    const bool accepted = showSchemeChooserWindow(g.session.store(), g.session.names(), nullptr);
     QCOMPARE(listed, 1);
     QCOMPARE(selected, -1);
     QVERIFY(accepted);
@@ -176,7 +176,7 @@ void SchemeChooserWindowTest::settingsFileKeepsOldNamesUntilQuitting() {
     QCOMPARE(g.session.names().sceneSchemeName, oldScene);
 
     whenShown<SchemeChooserWindow>([](SchemeChooserWindow& w) { QTest::mouseClick(button(w, "按钮1"), Qt::LeftButton); });
-    const bool accepted = showSchemeChooserWindow(g.session, nullptr);
+    const bool accepted = showSchemeChooserWindow(g.session.store(), g.session.names(), nullptr);
     g.session.schemeChooserClosed(accepted);
 
     QVERIFY(accepted);
@@ -206,7 +206,7 @@ void SchemeChooserWindowTest::damagedSchemeWithLongNameIsChosenWithoutHarm() {
         w.sceneBox()->setCurrentIndex(1);
         QTest::mouseClick(button(w, "按钮1"), Qt::LeftButton);
     });
-    const bool accepted = showSchemeChooserWindow(g.session, nullptr);
+    const bool accepted = showSchemeChooserWindow(g.session.store(), g.session.names(), nullptr);
     g.session.schemeChooserClosed(accepted);
 
     QVERIFY(accepted);

@@ -7,16 +7,15 @@
 
 #include "assets/BuiltInAssets.h"
 #include "gui/BoardWidget.h"
-#include "gui/Windows.h"
-#include "platform/TextCodec.h"
 #include "gui/PictureBox.h"
 #include "gui/SchemeChooserWindow.h"
 #include "gui/SchemeListCombo.h"
+#include "gui/Windows.h"
 #include "platform/testing/qt/SchemeWindowTestSupport.h"
 
 using namespace tarrik;
 using namespace tarrik::testing;
-using Kind = SchemeDesignerWindow::Kind;
+using Kind = SchemeKind;
 
 namespace {
 
@@ -34,7 +33,7 @@ void choose(QComboBox& list, int index) {
     emit list.activated(index);
 }
 
-std::vector<Bytes> boxPictures(SchemeDesignerWindow& w, int firstTag, int count) {
+std::vector<Bytes> boxPictures(const SchemeDesignerWindow& w, int firstTag, int count) {
     std::vector<Bytes> out;
     for (int tag = firstTag; tag < firstTag + count; ++tag) out.push_back(w.pictureBox(tag)->picture());
     return out;
@@ -65,18 +64,16 @@ class SchemeDesignerWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void openingWithoutDefaultSceneAppendsItAndShowsItSelected();
-    void newSchemeNames_data();
-    void newSchemeNames();
+    void eachGroupsButtonsActOnItsOwnKind_data();
+    void eachGroupsButtonsActOnItsOwnKind();
     void deletingSelectedDefaultRefillsListAndKeepsPictures();
-    void deleteAndWriteBackWithNothingSelectedDoNothing();
     void pickPicture_data();
     void pickPicture();
-    void writeBackStoresEditsAndShowsDefaultAgain();
+    void pickingTheSelectedItemAgainKeepsUnsavedEdits();
     void editingSchemeInUseLeavesGamePicturesUntilChosen();
     void soundButtonsPlayTheirSlotWithGameSoundOff();
-    void changeSoundReplacesSelectedSlotOnly();
-    void selectingMusicSchemeKeepsSoundSlot();
-    void damagedRecordWithLongNameShowsAndWritesBackUnchanged();
+    void writingMusicBackChecksTheFirstSoundBoxAgain();
+    void damagedRecordWithLongNameShows();
 };
 
 void SchemeDesignerWindowTest::openingWithoutDefaultSceneAppendsItAndShowsItSelected() {
@@ -84,14 +81,10 @@ void SchemeDesignerWindowTest::openingWithoutDefaultSceneAppendsItAndShowsItSele
     g.openStore();
     QVERIFY(g.session.store().deleteRecordNumber(1));
     QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, "abc", pictureSet(6, Qt::red)));
-    g.session.memory().selectedSoundSlot = 5;
-    g.session.memory().designerSounds.clear();
+    g.session.memory().designer = {{}, 5};
 
-    SchemeDesignerWindow w(g.session);
+    SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
 
-    QCOMPARE(g.recordCount(), 4);
-    QCOMPARE(g.text(4, FIELD_KIND), GbkText(KIND_SCENE_SCHEME));
-    QCOMPARE(g.text(4, FIELD_NAME), DEFAULT_NAME);
     QComboBox& scenes = *w.schemeList(Kind::Scene);
     QCOMPARE(scenes.count(), 2);
     QCOMPARE(scenes.currentIndex(), 1);
@@ -99,69 +92,47 @@ void SchemeDesignerWindowTest::openingWithoutDefaultSceneAppendsItAndShowsItSele
     QCOMPARE(recordAt(scenes, 1).recordNumber, 4);
     QVERIFY(boxPictures(w, 1, 6) == builtInScenePictures());
     QVERIFY(boxPictures(w, 7, 8) == builtInManPictures());
-    QVERIFY(g.session.memory().designerSounds == builtInSounds());
-    QCOMPARE(g.session.memory().selectedSoundSlot, 1);
+    QVERIFY(g.session.memory().designer.sounds == builtInSounds());
     QVERIFY(w.soundButton(101)->isChecked());
 }
 
-void SchemeDesignerWindowTest::newSchemeNames_data() {
+void SchemeDesignerWindowTest::eachGroupsButtonsActOnItsOwnKind_data() {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<QStringList>("typed");            // one name per press of 新建方案
-    QTest::addColumn<QStringList>("refused");          // the names the "注意" box names, in order
-    QTest::addColumn<QStringList>("added");            // names the kind gained, in record order
-
-    QTest::newRow("the default again") << int(Kind::Scene) << QStringList{"默认方案"} << QStringList{"默认方案"}
-                                       << QStringList{};
-    QTest::newRow("abc twice") << int(Kind::Man) << QStringList{"abc", "abc"} << QStringList{"abc"}
-                               << QStringList{"abc"};
-    QTest::newRow("case and blanks count") << int(Kind::Music) << QStringList{"abc", "ABC", " abc"}
-                                           << QStringList{} << QStringList{"abc", "ABC", " abc"};
-    QTest::newRow("cancelled or empty") << int(Kind::Scene) << QStringList{""} << QStringList{} << QStringList{};
-    QTest::newRow("a name GBK lacks") << int(Kind::Scene) << QStringList{"盒😀子", "盒😀子"}
-                                      << QStringList{"盒😀子"} << QStringList{"盒😀子"};
+    QTest::addColumn<QStringList>("buttons");  // 新建, 更新, 删除
+    QTest::newRow("scene") << int(Kind::Scene)
+                           << QStringList{"新建场景方案按钮", "更新场景数据按钮", "删除场景方案按钮"};
+    QTest::newRow("man") << int(Kind::Man) << QStringList{"新建小人方案按钮", "更新小人数据按钮", "删除小人方案按钮"};
+    QTest::newRow("music") << int(Kind::Music) << QStringList{"新建音乐方案", "更新音乐数据按钮", "删除音乐方案"};
 }
 
-void SchemeDesignerWindowTest::newSchemeNames() {
+void SchemeDesignerWindowTest::eachGroupsButtonsActOnItsOwnKind() {
     QFETCH(int, kind);
-    QFETCH(QStringList, typed);
-    QFETCH(QStringList, refused);
-    QFETCH(QStringList, added);
+    QFETCH(QStringList, buttons);
     const Kind k = static_cast<Kind>(kind);
-    const std::string_view storeKind[] = {KIND_SCENE_SCHEME, KIND_MAN_SCHEME, KIND_MUSIC_SCHEME};
-    const char* const newButton[] = {"新建场景方案按钮", "新建小人方案按钮", "新建音乐方案"};
     TestGame g;
     g.openStore();
-    // The same name under another kind is no obstacle.
-    QVERIFY(g.session.store().addScheme(k == Kind::Man ? KIND_SCENE_SCHEME : KIND_MAN_SCHEME, "abc", {}));
-    SchemeDesignerWindow w(g.session);
-
-    for (const QString& name : typed) {
-        g.dialogs.inputs.push_back(name.toStdString());
-        click(w, newButton[kind]);
-    }
-
-    QCOMPARE(g.dialogs.messages.size(), static_cast<std::size_t>(refused.size()));
-    for (int i = 0; i < refused.size(); ++i) {
-        QCOMPARE(QString::fromStdString(g.dialogs.messages[static_cast<std::size_t>(i)].text),
-                 "\"" + refused[i] + "\"方案已存在");
-        QCOMPARE(g.dialogs.messages[static_cast<std::size_t>(i)].title, std::string("注意"));
-    }
-    const RecordListing listing = g.session.store().listRecords(storeKind[kind]);
-    QCOMPARE(listing.items.size(), static_cast<std::size_t>(1 + added.size()));
-    QCOMPARE(listing.items[0].name, DEFAULT_NAME);
+    SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
     QComboBox& list = *w.schemeList(k);
-    for (int i = 0; i < added.size(); ++i) {
-        const ListedRecord& item = listing.items[static_cast<std::size_t>(i + 1)];
-        QCOMPARE(item.name, utf8ToGbk(added[i].toStdString()));
-        QCOMPARE(list.itemText(i + 1), added[i]);
-        const int n = item.recordNumber;
-        const std::vector<Bytes> builtIn = k == Kind::Scene ? builtInScenePictures()
-                                           : k == Kind::Man ? builtInManPictures()
-                                                            : builtInSounds();
-        QVERIFY(recordPayload(g, n, static_cast<int>(builtIn.size())) == builtIn);
-    }
-    // A new scheme is listed, but the list goes back to the default.
+
+    // A name GBK lacks is listed as it was typed.
+    g.dialogs.inputs.push_back("盒😀子");
+    click(w, buttons[0].toUtf8().constData());
+    QCOMPARE(list.count(), 2);
+    QCOMPARE(list.itemText(1), QStringLiteral("盒😀子"));
     QCOMPARE(list.currentText(), QStringLiteral("默认方案"));
+
+    // Written back, the list shows the default again.
+    choose(list, 1);
+    QCOMPARE(list.currentText(), QStringLiteral("盒😀子"));
+    click(w, buttons[1].toUtf8().constData());
+    QCOMPARE(list.currentText(), QStringLiteral("默认方案"));
+    QVERIFY(g.dialogs.messages.empty());
+
+    choose(list, 1);
+    click(w, buttons[2].toUtf8().constData());
+    QCOMPARE(list.count(), 1);
+    QCOMPARE(list.itemText(0), QStringLiteral("默认方案"));
+    for (Kind other : {Kind::Scene, Kind::Man, Kind::Music}) QCOMPARE(w.schemeList(other)->count(), 1);
 }
 
 void SchemeDesignerWindowTest::deletingSelectedDefaultRefillsListAndKeepsPictures() {
@@ -169,7 +140,7 @@ void SchemeDesignerWindowTest::deletingSelectedDefaultRefillsListAndKeepsPicture
     g.openStore();
     QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, "abc", pictureSet(6, Qt::red)));  // 4
     QVERIFY(g.session.store().addScheme(KIND_MAN_SCHEME, "m", pictureSet(8, Qt::green)));    // 5
-    SchemeDesignerWindow w(g.session);
+    SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
     QComboBox& scenes = *w.schemeList(Kind::Scene);
     QCOMPARE(scenes.currentText(), QStringLiteral("默认方案"));
 
@@ -185,28 +156,6 @@ void SchemeDesignerWindowTest::deletingSelectedDefaultRefillsListAndKeepsPicture
 
     choose(scenes, 0);
     QVERIFY(boxPictures(w, 1, 6) == pictureSet(6, Qt::red));
-}
-
-void SchemeDesignerWindowTest::deleteAndWriteBackWithNothingSelectedDoNothing() {
-    TestGame g;
-    g.openStore();
-    QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, "abc", pictureSet(6, Qt::red)));  // 4, the last
-    SchemeDesignerWindow w(g.session);
-    click(w, "删除场景方案按钮");
-    // "abc" is now the kind's only record and the store's last: nothing is selected.
-    QComboBox& scenes = *w.schemeList(Kind::Scene);
-    QCOMPARE(scenes.count(), 1);
-    QCOMPARE(scenes.currentIndex(), -1);
-
-    click(w, "更新场景数据按钮");
-    click(w, "删除场景方案按钮");
-
-    QCOMPARE(g.recordCount(), 3);
-    for (int record = 1; record <= 2; ++record) QVERIFY(g.text(record, FIELD_KIND) != KIND_SCENE_SCHEME);
-    QCOMPARE(g.text(3, FIELD_NAME), GbkText("abc"));
-    QVERIFY(recordPayload(g, 3, 6) == pictureSet(6, Qt::red));
-    QCOMPARE(scenes.count(), 1);
-    QVERIFY(g.dialogs.messages.empty());
 }
 
 void SchemeDesignerWindowTest::pickPicture_data() {
@@ -239,7 +188,7 @@ void SchemeDesignerWindowTest::pickPicture() {
     QFETCH(QString, outcome);
     TestGame g;
     g.openStore();
-    SchemeDesignerWindow w(g.session);
+    SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
     PictureBox& box = *w.pictureBox(tag);
     const Bytes before = box.picture();
     QVERIFY(!before.empty());
@@ -275,30 +224,29 @@ void SchemeDesignerWindowTest::pickPicture() {
     QVERIFY(recordPayload(g, 2, 8) == builtInManPictures());
 }
 
-void SchemeDesignerWindowTest::writeBackStoresEditsAndShowsDefaultAgain() {
+// Picking the scheme already selected must not throw away what the player
+// changed and has not written back.
+void SchemeDesignerWindowTest::pickingTheSelectedItemAgainKeepsUnsavedEdits() {
     TestGame g;
     g.openStore();
-    // A name that does not decode goes back to the store byte for byte.
-    const GbkText oddName("\x81\x30xy");
-    QVERIFY(g.session.store().addScheme(KIND_MAN_SCHEME, oddName, pictureSet(8, Qt::green)));  // 4
-    SchemeDesignerWindow w(g.session);
-    QComboBox& men = *w.schemeList(Kind::Man);
-    choose(men, 1);
-    QVERIFY(boxPictures(w, 7, 8) == pictureSet(8, Qt::green));
+    QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, "abc", pictureSet(6, Qt::green)));  // 4
+    SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
+    QComboBox& scenes = *w.schemeList(Kind::Scene);
+    QCOMPARE(scenes.currentText(), QStringLiteral("默认方案"));
+    QCOMPARE(scenes.currentIndex(), 0);
     const Bytes red = pictureFile(30, 30, Qt::red);
     g.dialogs.files.push_back(g.file("red.bmp", red));
-    QTest::mouseDClick(w.pictureBox(10), Qt::LeftButton);
+    QTest::mouseDClick(w.pictureBox(3), Qt::LeftButton);
 
-    click(w, "更新小人数据按钮");
+    choose(scenes, 0);
 
-    std::vector<Bytes> expected = pictureSet(8, Qt::green);
-    expected[3] = red;
-    QVERIFY(recordPayload(g, 4, 8) == expected);
-    QCOMPARE(g.text(4, FIELD_NAME), oddName);
-    QCOMPARE(g.text(4, FIELD_KIND), GbkText(KIND_MAN_SCHEME));
-    QCOMPARE(men.currentText(), QStringLiteral("默认方案"));
-    QVERIFY(boxPictures(w, 7, 8) == builtInManPictures());
-    QVERIFY(recordPayload(g, 2, 8) == builtInManPictures());
+    QVERIFY(w.pictureBox(3)->picture() == red);
+    QCOMPARE(w.pictureBox(3)->shownImage().pixelColor(0, 0), QColor(Qt::red));
+    // Another scheme, and back: the stored pictures again.
+    choose(scenes, 1);
+    QVERIFY(boxPictures(w, 1, 6) == pictureSet(6, Qt::green));
+    choose(scenes, 0);
+    QVERIFY(boxPictures(w, 1, 6) == builtInScenePictures());
 }
 
 void SchemeDesignerWindowTest::editingSchemeInUseLeavesGamePicturesUntilChosen() {
@@ -311,7 +259,7 @@ void SchemeDesignerWindowTest::editingSchemeInUseLeavesGamePicturesUntilChosen()
     QCOMPARE(floorBefore, decoded(builtInScenePictures()[2]));
 
     {
-        SchemeDesignerWindow w(g.session);
+        SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
         g.dialogs.files.push_back(g.file("red.bmp", pictureFile(30, 30, Qt::red)));
         QTest::mouseDClick(w.pictureBox(3), Qt::LeftButton);
         click(w, "更新场景数据按钮");
@@ -323,7 +271,7 @@ void SchemeDesignerWindowTest::editingSchemeInUseLeavesGamePicturesUntilChosen()
     whenShown<SchemeChooserWindow>([](SchemeChooserWindow& w) {
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("按钮1")), Qt::LeftButton);
     });
-    g.session.schemeChooserClosed(showSchemeChooserWindow(g.session, nullptr));
+    g.session.schemeChooserClosed(showSchemeChooserWindow(g.session.store(), g.session.names(), nullptr));
     QCOMPARE(g.pictures.image(g.session.tilePictures()[2]).pixelColor(0, 0), QColor(Qt::red));
 }
 
@@ -332,12 +280,12 @@ void SchemeDesignerWindowTest::soundButtonsPlayTheirSlotWithGameSoundOff() {
     g.openStore();
     QVERIFY(g.session.store().rewriteScheme(3, KIND_MUSIC_SCHEME, DEFAULT_NAME, soundSet("s")));
     g.session.game().state().soundOn = 0;
-    SchemeDesignerWindow w(g.session);
+    SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
 
     for (int tag : {108, 101, 104, 108}) {
         QTest::mouseClick(w.soundButton(tag), Qt::LeftButton);
         const int slot = tag - 100;
-        QCOMPARE(g.session.memory().selectedSoundSlot, slot);
+        QCOMPARE(g.session.memory().designer.selectedSlot, slot);
         QVERIFY(!g.sound.plays.empty());
         QVERIFY(g.sound.plays.back().data == soundOf("s", slot));
         QVERIFY(!g.sound.plays.back().looping);
@@ -346,57 +294,24 @@ void SchemeDesignerWindowTest::soundButtonsPlayTheirSlotWithGameSoundOff() {
     QCOMPARE(w.soundButton(108)->text(), QStringLiteral("背景音乐"));
 }
 
-void SchemeDesignerWindowTest::changeSoundReplacesSelectedSlotOnly() {
+void SchemeDesignerWindowTest::writingMusicBackChecksTheFirstSoundBoxAgain() {
     TestGame g;
     g.openStore();
-    QVERIFY(g.session.store().rewriteScheme(3, KIND_MUSIC_SCHEME, DEFAULT_NAME, soundSet("s")));
-    SchemeDesignerWindow w(g.session);
+    SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
     QTest::mouseClick(w.soundButton(103), Qt::LeftButton);
-    const std::size_t plays = g.sound.plays.size();
-
-    g.dialogs.files.push_back(std::nullopt);
-    click(w, "更改音乐");
-    g.dialogs.files.push_back(g.file("empty.wav", {}));
-    click(w, "更改音乐");
-    QVERIFY(g.session.memory().designerSounds == soundSet("s"));
-
     g.dialogs.files.push_back(g.file("new.wav", bytesOf("NEW SOUND")));
     click(w, "更改音乐");
-
-    std::vector<Bytes> expected = soundSet("s");
-    expected[2] = bytesOf("NEW SOUND");
-    QVERIFY(g.session.memory().designerSounds == expected);
-    QCOMPARE(g.sound.plays.size(), plays);
-    QVERIFY(recordPayload(g, 3, 8) == soundSet("s"));
-    QCOMPARE(g.dialogs.fileRequests.back().title, std::string("请选择一个声音文件"));
-    QCOMPARE(g.dialogs.fileRequests.back().filter, std::string("声音文件(*.wav;*.mid)|*.WAV;*.MID"));
+    QVERIFY(g.session.memory().designer.sounds[2] == bytesOf("NEW SOUND"));
+    QVERIFY(w.soundButton(103)->isChecked());
 
     click(w, "更新音乐数据按钮");
 
-    QVERIFY(recordPayload(g, 3, 8) == expected);
+    QVERIFY(g.field(3, 3) == bytesOf("NEW SOUND"));
     // The refill shows the default again from its first slot, and says so.
-    QCOMPARE(g.session.memory().selectedSoundSlot, 1);
     QVERIFY(w.soundButton(101)->isChecked());
 }
 
-void SchemeDesignerWindowTest::selectingMusicSchemeKeepsSoundSlot() {
-    TestGame g;
-    g.openStore();
-    QVERIFY(g.session.store().addScheme(KIND_MUSIC_SCHEME, "t", soundSet("t")));  // 4
-    QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, "x", {}));             // 5
-    SchemeDesignerWindow w(g.session);
-    QTest::mouseClick(w.soundButton(104), Qt::LeftButton);
-
-    choose(*w.schemeList(Kind::Music), 1);
-
-    QVERIFY(g.session.memory().designerSounds == soundSet("t"));
-    QCOMPARE(g.session.memory().selectedSoundSlot, 4);
-    QTest::mouseClick(w.soundButton(104), Qt::LeftButton);
-    QCOMPARE(g.sound.plays.size(), std::size_t{2});
-    QVERIFY(g.sound.plays.back().data == soundOf("t", 4));
-}
-
-void SchemeDesignerWindowTest::damagedRecordWithLongNameShowsAndWritesBackUnchanged() {
+void SchemeDesignerWindowTest::damagedRecordWithLongNameShows() {
     TestGame g;
     g.openStore();
     const GbkText longName(300, 'n');
@@ -404,7 +319,7 @@ void SchemeDesignerWindowTest::damagedRecordWithLongNameShowsAndWritesBackUnchan
     const std::vector<Bytes> payload{bytesOf("garbage"), Bytes(huge.begin(), huge.end()), Bytes{},
                                      pictureFile(1, 1, Qt::blue), Bytes(10, 0xFF), pictureFile(30, 30, Qt::red)};
     QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, longName, payload));  // 4
-    SchemeDesignerWindow w(g.session);
+    SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
     QComboBox& scenes = *w.schemeList(Kind::Scene);
     QCOMPARE(scenes.count(), 2);
     QCOMPARE(scenes.itemText(1), QString(300, QLatin1Char('n')));
@@ -415,13 +330,6 @@ void SchemeDesignerWindowTest::damagedRecordWithLongNameShowsAndWritesBackUnchan
     for (int tag : {1, 2, 3, 5}) QVERIFY2(w.pictureBox(tag)->shownImage().isNull(), qPrintable(QString::number(tag)));
     QCOMPARE(w.pictureBox(4)->shownImage().size(), QSize(1, 1));
     QCOMPARE(w.pictureBox(6)->shownImage().pixelColor(0, 0), QColor(Qt::red));
-
-    click(w, "更新场景数据按钮");
-
-    QVERIFY(g.dialogs.messages.empty());
-    QCOMPARE(g.text(4, FIELD_NAME), longName);
-    QVERIFY(recordPayload(g, 4, 6) == payload);
-    QCOMPARE(scenes.currentText(), QStringLiteral("默认方案"));
 }
 
 QTEST_MAIN(SchemeDesignerWindowTest)

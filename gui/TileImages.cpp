@@ -1,14 +1,10 @@
 #include "gui/TileImages.h"
 
-#include "app/GameSession.h"
 #include "platform/qt/QtPictureService.h"
+#include "schemes/SchemeLoader.h"
 
 namespace tarrik {
 
-QImage tileImage(GameSession& session, CellCode code) {
-    const auto* qt = dynamic_cast<const QtPictureService*>(&session.pictures());
-    if (qt == nullptr) return QImage();
-    return qt->image(session.tilePicture(code));
-}
+QImage TileImages::image(CellCode code) const { return pictures_.image(tiles_[code]); }
 
 }  // namespace tarrik

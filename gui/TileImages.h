@@ -6,12 +6,22 @@
 
 namespace tarrik {
 
-class GameSession;
+class QtPictureService;
+struct TilePictures;
 
-// The picture the chosen schemes give a cell code, as every board of the
-// game's windows draws it; null when there is none.
-// The pictures are decoded by the session's picture service, which in the
-// program is Qt's; any other service (a test fake) yields no pictures.
-QImage tileImage(GameSession& session, CellCode code);
+// The pictures the chosen schemes give the cell codes, as every board of
+// the game's windows draws them. It reads the session's tile pictures as
+// they are at each call, so a reload of the schemes shows at once.
+class TileImages {
+public:
+    TileImages(const QtPictureService& pictures, const TilePictures& tiles) : pictures_(pictures), tiles_(tiles) {}
+
+    // Null when the chosen schemes have no picture for `code`.
+    QImage image(CellCode code) const;
+
+private:
+    const QtPictureService& pictures_;
+    const TilePictures& tiles_;
+};
 
 }  // namespace tarrik

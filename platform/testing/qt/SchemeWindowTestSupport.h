@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "schemes/SchemeStore.h"
 #include "platform/testing/qt/SessionTestSupport.h"
+#include "schemes/SchemeDesigner.h"
+#include "schemes/SchemeStore.h"
 
 namespace tarrik::testing {
 
@@ -24,6 +25,8 @@ struct TestGame : SessionUnderTest {
         for (auto kind : {KIND_SCENE_SCHEME, KIND_MAN_SCHEME, KIND_MUSIC_SCHEME})
             session.store().ensureDefaultScheme(kind);
     }
+    // What the scheme designer works with, as the main window hands it over.
+    SchemeDesignerServices designerServices() { return {session.store(), dialogs, pictures, sound}; }
     int recordCount() { return session.store().table().recordCount(); }
     Bytes field(int record, int n) {
         RecordTable& t = session.store().table();

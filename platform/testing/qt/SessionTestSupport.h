@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "app/GameSession.h"
+#include "gui/TileImages.h"
 #include "platform/qt/QtPictureService.h"
 #include "platform/testing/Fakes.h"
 #include "platform/testing/ScratchDir.h"
@@ -26,6 +27,9 @@ struct SessionUnderTest {
     FakePump pump;
     QtPictureService pictures;
     GameSession session{{view, sound, dialogs, pump, pictures}, dir.path()};
+
+    // The session's tile pictures as the windows draw them.
+    TileImages tiles() const { return TileImages(pictures, session.tilePictures()); }
 };
 
 // A picture file of one colour.
