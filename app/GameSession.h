@@ -13,7 +13,6 @@
 #include "core/Game.h"
 #include "navigation/ClickNavigator.h"
 #include "recording/RecordingController.h"
-#include "schemes/SchemeDesigner.h"
 #include "schemes/SchemeLoader.h"
 #include "schemes/SchemeStore.h"
 
@@ -25,12 +24,6 @@ struct SessionServices {
     Dialogs& dialogs;
     EventPump& pump;
     PictureService& pictures;
-};
-
-// What the modal windows keep from one opening to the next.
-struct WindowMemory {
-    int selectPictureFrame = 0;  // the level selection's next man picture
-    DesignerSounds designer;
 };
 
 class GameSession {
@@ -63,7 +56,6 @@ public:
     TilePictures& tilePictures() { return tilePictures_; }
     const TilePictures& tilePictures() const { return tilePictures_; }
     SchemeNames& names() { return names_; }
-    WindowMemory& memory() { return memory_; }
     SoundPlayer& sound() { return s_.sound; }
     Dialogs& dialogs() { return s_.dialogs; }
     PictureService& pictures() { return s_.pictures; }
@@ -81,7 +73,6 @@ private:
     Game game_;
     ClickNavigator navigator_;
     RecordingController recording_;
-    WindowMemory memory_;
     bool saved_ = false;
 };
 

@@ -43,6 +43,7 @@ class AboutWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void layoutAndCaption();
+    void theScenePlaysOnByItself();
     void showsTheSceneAndPlaysItStepByStep();
     void drawingStopsAtTheFirstCodeWithoutAPicture();
     void musicLoopsWhileOpenEvenWithSoundOffAndStopsOnClose();
@@ -57,8 +58,14 @@ void AboutWindowTest::layoutAndCaption() {
     QCOMPARE(w.scene()->geometry(), QRect(0, 0, 210, 210));
     // the scene fills the window: no bare strip along any edge
     QCOMPARE(w.size(), w.scene()->size());
-    QCOMPARE(w.timer()->interval(), 200);
-    QVERIFY(w.timer()->isActive());
+}
+
+void AboutWindowTest::theScenePlaysOnByItself() {
+    TestGame g;
+    AboutWindow w(g.tiles(), g.sound, backgroundMusic(g));
+    QCOMPARE(w.timer()->interval(), 200);  // its pace
+    QTRY_COMPARE_WITH_TIMEOUT(w.animation().aboutStep(), 2, 3000);
+    QCOMPARE(w.animation().grid(), sceneAfter(2));
 }
 
 void AboutWindowTest::showsTheSceneAndPlaysItStepByStep() {
@@ -77,8 +84,6 @@ void AboutWindowTest::showsTheSceneAndPlaysItStepByStep() {
     QCOMPARE(w.animation().grid(), afterOne);
     QCOMPARE(shownDifferences(w, afterOne), QString());
     QCOMPARE(w.timer()->property("tag").toString(), QStringLiteral("1"));
-    // The timer runs again after every tick.
-    QVERIFY(w.timer()->isActive());
 
     for (int i = 2; i <= 16; ++i) w.tick();
     AboutGrid afterSixteen = aboutScene();

@@ -63,10 +63,10 @@ void LevelSelectWindowTest::layoutAndCaptions() {
         QCOMPARE(widget->geometry(), c.rect);
         QCOMPARE(widget->property("text").toString(), QString::fromUtf8(c.text));
     }
-    QCOMPARE(w.timer()->interval(), 500);
-    QVERIFY(w.timer()->isActive());
-    // Empty until the first tick.
+    // Empty until the first tick; then the man shows by himself, at the pace of his blinking.
     QVERIFY(w.pictureBox()->pixmap().isNull());
+    QCOMPARE(w.timer()->interval(), 500);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.pictureBox()->pixmap().isNull(), 3000);
 }
 
 void LevelSelectWindowTest::numberBoxStartsWithTheLevelAllSelected() {
@@ -126,7 +126,7 @@ void LevelSelectWindowTest::cancelAndCloseBoxHandBackTheCallersNumber() {
 }
 
 void LevelSelectWindowTest::manPictureAlternatesFromTheSecondFrameOnFirstOpening() {
-    WindowMemory memory;  // as a new game has it
+    WindowMemory memory;  // as a new main window has it
     LevelSelectWindow w(1, memory.selectPictureFrame);
     const QImage first = builtInMan(2), second = builtInMan(3);
     QVERIFY(first != second);

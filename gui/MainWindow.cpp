@@ -331,7 +331,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::chooseLevel() {
     Game& game = session_->game();
-    const int chosen = showLevelSelectWindow(game.state().currentLevel, session_->memory().selectPictureFrame, this);
+    const int chosen = showLevelSelectWindow(game.state().currentLevel, windowMemory_.selectPictureFrame, this);
     game.chooseLevel(chosen);
     board_->setFocus();
 }
@@ -344,7 +344,7 @@ void MainWindow::openLevelEditor() {
 
 void MainWindow::openSchemeDesigner() {
     showSchemeDesignerWindow({session_->store(), session_->dialogs(), session_->pictures(), session_->sound()},
-                             session_->memory().designer, this);
+                             windowMemory_.designer, this);
     board_->setFocus();
 }
 

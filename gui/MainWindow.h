@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/GameView.h"
+#include "gui/Windows.h"
 
 class QAction;
 class QMenu;
@@ -48,7 +49,6 @@ public:
     QMenu* designMenu() const { return designMenu_; }
     QLabel* statusPart(int part) const { return part == 0 ? statusPart0_ : statusPart1_; }
     const QTimer& animationTimer() const { return animationTimer_; }
-    const QTimer& moveSoundTimer() const { return moveSoundTimer_; }
 
     // GameView
     void drawCell(int row, int col, CellCode code) override;
@@ -111,6 +111,7 @@ private:
     bool closing_ = false;
     bool playbackRunning_ = false;
     std::map<QAction*, bool> heldEnabled_;  // the states to show when the playback ends
+    WindowMemory windowMemory_;
     std::function<void()> quitHandler_;
     std::function<bool(const QString&)> helpOpener_;
 };

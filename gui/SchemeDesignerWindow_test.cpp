@@ -81,9 +81,9 @@ void SchemeDesignerWindowTest::openingWithoutDefaultSceneAppendsItAndShowsItSele
     g.openStore();
     QVERIFY(g.session.store().deleteRecordNumber(1));
     QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, "abc", pictureSet(6, Qt::red)));
-    g.session.memory().designer = {{}, 5};
+    g.memory.designer = {{}, 5};
 
-    SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
+    SchemeDesignerWindow w(g.designerServices(), g.memory.designer);
 
     QComboBox& scenes = *w.schemeList(Kind::Scene);
     QCOMPARE(scenes.count(), 2);
@@ -92,7 +92,7 @@ void SchemeDesignerWindowTest::openingWithoutDefaultSceneAppendsItAndShowsItSele
     QCOMPARE(recordAt(scenes, 1).recordNumber, 4);
     QVERIFY(boxPictures(w, 1, 6) == builtInScenePictures());
     QVERIFY(boxPictures(w, 7, 8) == builtInManPictures());
-    QVERIFY(g.session.memory().designer.sounds == builtInSounds());
+    QVERIFY(g.memory.designer.sounds == builtInSounds());
     QVERIFY(w.soundButton(101)->isChecked());
 }
 
@@ -111,7 +111,7 @@ void SchemeDesignerWindowTest::eachGroupsButtonsActOnItsOwnKind() {
     const Kind k = static_cast<Kind>(kind);
     TestGame g;
     g.openStore();
-    SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
+    SchemeDesignerWindow w(g.designerServices(), g.memory.designer);
     QComboBox& list = *w.schemeList(k);
 
     // A name GBK lacks is listed as it was typed.
@@ -140,7 +140,7 @@ void SchemeDesignerWindowTest::deletingSelectedDefaultRefillsListAndKeepsPicture
     g.openStore();
     QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, "abc", pictureSet(6, Qt::red)));  // 4
     QVERIFY(g.session.store().addScheme(KIND_MAN_SCHEME, "m", pictureSet(8, Qt::green)));    // 5
-    SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
+    SchemeDesignerWindow w(g.designerServices(), g.memory.designer);
     QComboBox& scenes = *w.schemeList(Kind::Scene);
     QCOMPARE(scenes.currentText(), QStringLiteral("默认方案"));
 
@@ -188,7 +188,7 @@ void SchemeDesignerWindowTest::pickPicture() {
     QFETCH(QString, outcome);
     TestGame g;
     g.openStore();
-    SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
+    SchemeDesignerWindow w(g.designerServices(), g.memory.designer);
     PictureBox& box = *w.pictureBox(tag);
     const Bytes before = box.picture();
     QVERIFY(!before.empty());
@@ -230,7 +230,7 @@ void SchemeDesignerWindowTest::pickingTheSelectedItemAgainKeepsUnsavedEdits() {
     TestGame g;
     g.openStore();
     QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, "abc", pictureSet(6, Qt::green)));  // 4
-    SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
+    SchemeDesignerWindow w(g.designerServices(), g.memory.designer);
     QComboBox& scenes = *w.schemeList(Kind::Scene);
     QCOMPARE(scenes.currentText(), QStringLiteral("默认方案"));
     QCOMPARE(scenes.currentIndex(), 0);
@@ -259,7 +259,7 @@ void SchemeDesignerWindowTest::editingSchemeInUseLeavesGamePicturesUntilChosen()
     QCOMPARE(floorBefore, decoded(builtInScenePictures()[2]));
 
     {
-        SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
+        SchemeDesignerWindow w(g.designerServices(), g.memory.designer);
         g.dialogs.files.push_back(g.file("red.bmp", pictureFile(30, 30, Qt::red)));
         QTest::mouseDClick(w.pictureBox(3), Qt::LeftButton);
         click(w, "更新场景数据按钮");
@@ -280,12 +280,12 @@ void SchemeDesignerWindowTest::soundButtonsPlayTheirSlotWithGameSoundOff() {
     g.openStore();
     QVERIFY(g.session.store().rewriteScheme(3, KIND_MUSIC_SCHEME, DEFAULT_NAME, soundSet("s")));
     g.session.game().state().soundOn = 0;
-    SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
+    SchemeDesignerWindow w(g.designerServices(), g.memory.designer);
 
     for (int tag : {108, 101, 104, 108}) {
         QTest::mouseClick(w.soundButton(tag), Qt::LeftButton);
         const int slot = tag - 100;
-        QCOMPARE(g.session.memory().designer.selectedSlot, slot);
+        QCOMPARE(g.memory.designer.selectedSlot, slot);
         QVERIFY(!g.sound.plays.empty());
         QVERIFY(g.sound.plays.back().data == soundOf("s", slot));
         QVERIFY(!g.sound.plays.back().looping);
@@ -297,11 +297,11 @@ void SchemeDesignerWindowTest::soundButtonsPlayTheirSlotWithGameSoundOff() {
 void SchemeDesignerWindowTest::writingMusicBackChecksTheFirstSoundBoxAgain() {
     TestGame g;
     g.openStore();
-    SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
+    SchemeDesignerWindow w(g.designerServices(), g.memory.designer);
     QTest::mouseClick(w.soundButton(103), Qt::LeftButton);
     g.dialogs.files.push_back(g.file("new.wav", bytesOf("NEW SOUND")));
     click(w, "更改音乐");
-    QVERIFY(g.session.memory().designer.sounds[2] == bytesOf("NEW SOUND"));
+    QVERIFY(g.memory.designer.sounds[2] == bytesOf("NEW SOUND"));
     QVERIFY(w.soundButton(103)->isChecked());
 
     click(w, "更新音乐数据按钮");
@@ -319,7 +319,7 @@ void SchemeDesignerWindowTest::damagedRecordWithLongNameShows() {
     const std::vector<Bytes> payload{bytesOf("garbage"), Bytes(huge.begin(), huge.end()), Bytes{},
                                      pictureFile(1, 1, Qt::blue), Bytes(10, 0xFF), pictureFile(30, 30, Qt::red)};
     QVERIFY(g.session.store().addScheme(KIND_SCENE_SCHEME, longName, payload));  // 4
-    SchemeDesignerWindow w(g.designerServices(), g.session.memory().designer);
+    SchemeDesignerWindow w(g.designerServices(), g.memory.designer);
     QComboBox& scenes = *w.schemeList(Kind::Scene);
     QCOMPARE(scenes.count(), 2);
     QCOMPARE(scenes.itemText(1), QString(300, QLatin1Char('n')));

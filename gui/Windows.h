@@ -14,6 +14,12 @@ namespace tarrik {
 class TileImages;
 struct SchemeNames;
 
+// What the modal windows keep from one opening to the next.
+struct WindowMemory {
+    int selectPictureFrame = 0;  // the level selection's man picture due next
+    DesignerSounds designer;
+};
+
 // The level number chosen: `currentLevel` when cancelled or closed.
 // `pictureFrame` is the man's picture due next, kept from one opening to
 // the next.

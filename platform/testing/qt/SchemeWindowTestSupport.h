@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/Windows.h"
 #include "platform/testing/qt/SessionTestSupport.h"
 #include "schemes/SchemeDesigner.h"
 #include "schemes/SchemeStore.h"
@@ -18,6 +19,8 @@
 namespace tarrik::testing {
 
 struct TestGame : SessionUnderTest {
+    WindowMemory memory;  // as the main window keeps it
+
     // Opens the store as start-up does: the defaults of scene, man and
     // music become records 1, 2 and 3 of a new store.
     void openStore() {
