@@ -45,18 +45,6 @@ std::vector<Bytes> recordPayload(TestGame& g, int record, int count) {
     return out;
 }
 
-// A stand-in sound: the text `prefix` followed by the slot number.
-Bytes soundOf(const std::string& prefix, int slot) {
-    std::string text = prefix;
-    text += std::to_string(slot);
-    return bytesOf(text);
-}
-
-std::vector<Bytes> soundSet(const std::string& prefix) {
-    std::vector<Bytes> out;
-    for (int i = 1; i <= 8; ++i) out.push_back(soundOf(prefix, i));
-    return out;
-}
 
 }  // namespace
 
@@ -278,16 +266,17 @@ void SchemeDesignerWindowTest::editingSchemeInUseLeavesGamePicturesUntilChosen()
 void SchemeDesignerWindowTest::soundButtonsPlayTheirSlotWithGameSoundOff() {
     TestGame g;
     g.openStore();
-    QVERIFY(g.session.store().rewriteScheme(3, KIND_MUSIC_SCHEME, DEFAULT_NAME, soundSet("s")));
     g.session.game().state().soundOn = 0;
     SchemeDesignerWindow w(g.designerServices(), g.memory.designer);
+    const std::vector<Bytes> sounds = builtInSounds();  // the default scheme's
+    QVERIFY(sounds[0] != sounds[3] && sounds[3] != sounds[7] && sounds[7] != sounds[0]);
 
     for (int tag : {108, 101, 104, 108}) {
         QTest::mouseClick(w.soundButton(tag), Qt::LeftButton);
         const int slot = tag - 100;
         QCOMPARE(g.memory.designer.selectedSlot, slot);
         QVERIFY(!g.sound.plays.empty());
-        QVERIFY(g.sound.plays.back().data == soundOf("s", slot));
+        QVERIFY(g.sound.plays.back().data == sounds[static_cast<std::size_t>(slot - 1)]);
         QVERIFY(!g.sound.plays.back().looping);
     }
     QCOMPARE(g.sound.plays.size(), std::size_t{4});
