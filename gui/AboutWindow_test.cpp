@@ -3,9 +3,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/testing/qt/EditorWindowTestSupport.h"
 #include "gui/BoardWidget.h"
 #include "gui/Windows.h"
+#include "platform/testing/qt/EditorWindowTestSupport.h"
 
 using namespace tarrik;
 using tarrik::testing::colourAt;
@@ -46,7 +46,7 @@ private slots:
     void theScenePlaysOnByItself();
     void showsTheSceneAndPlaysItStepByStep();
     void drawingStopsAtTheFirstCodeWithoutAPicture();
-    void musicLoopsWhileOpenEvenWithSoundOffAndStopsOnClose();
+    void musicLoopsWhileOpenAndStopsOnClose();
     void emptyBackgroundMusicKeepsTheWindowSilent();
 };
 
@@ -111,9 +111,10 @@ void AboutWindowTest::drawingStopsAtTheFirstCodeWithoutAPicture() {
     QCOMPARE(colourAt(shot, 7, 3), QColor(Qt::black));
 }
 
-void AboutWindowTest::musicLoopsWhileOpenEvenWithSoundOffAndStopsOnClose() {
+// Whether the game's sound is on does not reach the window: the main window
+// hands it the sound player itself (tested with the main window).
+void AboutWindowTest::musicLoopsWhileOpenAndStopsOnClose() {
     TestGame g;
-    g.session.game().state().soundOn = 0;
     const Bytes music = backgroundMusic(g);
     QVERIFY(!music.empty());
     std::vector<testing::FakeSound::Play> playsWhileOpen;

@@ -6,10 +6,10 @@
 #include <QTest>
 
 #include "core/LevelMap.h"
-#include "platform/testing/qt/EditorWindowTestSupport.h"
 #include "gui/BoardWidget.h"
 #include "gui/Windows.h"
 #include "platform/testing/BoardText.h"
+#include "platform/testing/qt/EditorWindowTestSupport.h"
 
 using namespace tarrik;
 using tarrik::testing::colourAt;

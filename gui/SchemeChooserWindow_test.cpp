@@ -5,9 +5,9 @@
 #include <QTest>
 
 #include "assets/BuiltInAssets.h"
+#include "gui/SchemeListCombo.h"
 #include "gui/Windows.h"
 #include "platform/ProfileFile.h"
-#include "gui/SchemeListCombo.h"
 #include "platform/testing/qt/SchemeWindowTestSupport.h"
 
 using namespace tarrik;

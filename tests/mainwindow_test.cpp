@@ -334,6 +334,20 @@ private slots:
         QVERIFY(r.session->settingsSaved());
     }
 
+    void theAboutWindowsMusicIsHeardWithTheGamesSoundOff() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        r.session->game().toggleSound();
+        QCOMPARE(r.session->game().state().soundOn, 0);
+        QAction* about = nullptr;
+        for (QAction* a : r.window.menuBar()->actions().back()->menu()->actions())
+            if (a->text() == QStringLiteral("关于")) about = a;
+        QVERIFY(about);
+        const long long before = r.playsOf(SoundSlot::backgroundMusic);
+        QCOMPARE(closeModalOpenedBy([&] { about->trigger(); }), QStringLiteral("关于 Tarrik2.2"));
+        QCOMPARE(r.playsOf(SoundSlot::backgroundMusic) - before, 1);
+    }
+
     void shortcutsReachTheirCommands() {
         Running r;
         QVERIFY(r.session->startUp());
