@@ -56,12 +56,15 @@ endfunction()
 # configuration if any logic source includes a Qt header.
 function(tarrik_check_no_qt_in_logic)
   set(hits "")
-  # mainwindow holds the Qt main window beside the session logic, which must stay Qt-free.
-  foreach(dir core levels solver navigation recording schemes editor platform tools fuzz tests/crash mainwindow/GameSession)
+  # app/ and gui/ are Qt, except the session and the about window's scene,
+  # which must stay Qt-free.
+  foreach(dir core levels solver navigation recording schemes editor platform tools fuzz tests/crash app/GameSession gui/AboutScene)
     file(GLOB_RECURSE srcs "${CMAKE_SOURCE_DIR}/${dir}/*.h" "${CMAKE_SOURCE_DIR}/${dir}/*.cpp"
                            "${CMAKE_SOURCE_DIR}/${dir}.h" "${CMAKE_SOURCE_DIR}/${dir}.cpp" "${CMAKE_SOURCE_DIR}/${dir}_test.cpp")
     foreach(src ${srcs})
-      if(src MATCHES "/(qt|gui)/")
+      # Subfolders named qt or gui hold a logic folder's Qt parts (platform/qt).
+      file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${src}")
+      if(rel MATCHES "/(qt|gui)/")
         continue()
       endif()
       file(STRINGS "${src}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|qt)")

@@ -13,21 +13,27 @@
 #include <QToolBar>
 #include <QtTest>
 #include <algorithm>
+#include <optional>
 
-#include "editor/gui/LevelSelectWindow.h"
-#include "mainwindow/BoardWidget.h"
-#include "mainwindow/GameSession.h"
-#include "mainwindow/MainWindow.h"
+#include "app/GameSession.h"
+#include "levels/LevelMap.h"
+#include "gui/BoardWidget.h"
+#include "gui/LevelSelectWindow.h"
+#include "gui/MainWindow.h"
 #include "platform/ProfileFile.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtPictureService.h"
+#include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
-#include "tests/support/SessionTestSupport.h"
+#include "platform/testing/qt/SessionTestSupport.h"
+#include "schemes/SchemeStore.h"
 
 namespace tarrik {
 
 class MainWindowTest : public QObject {
     Q_OBJECT
+
+    static constexpr int ROOM_LEVEL = 101;
 
     struct Running {
         QTemporaryDir dir;
@@ -43,17 +49,33 @@ class MainWindowTest : public QObject {
             QDir::setCurrent(dir.path());
             session = std::make_unique<GameSession>(SessionServices{window, sound, dialogs, pump, pictures},
                                                     dir.path().toStdString());
-            window.attach(*session);
+            window.attach(*session, pictures);
             window.show();
         }
         ~Running() { QDir::setCurrent(oldDir); }
         void keys(std::initializer_list<Qt::Key> ks) {
             for (Qt::Key k : ks) QTest::keyClick(window.board(), k);
         }
-        // Level 93 has a straight corridor of seven squares to the right of
-        // the man (8, 8) and a walk of ten steps to the square (12, 2).
-        void resumeAtLevel93() {
-            ProfileFile((dir.path() + "/box.ini").toStdString()).writeString("score", "lastscore", "93");
+        // Starts the game in a room of the test's own, stored as level 101,
+        // a player's level that no built-in level set can change: a straight
+        // corridor of seven squares to the right of the man (8, 8) and a walk
+        // of ten steps to the square (12, 2).
+        void resumeInTheRoom() {
+            SchemeStore store;
+            QVERIFY(store.openSchemeStore());
+            QVERIFY(store.addLevelRecord(ROOM_LEVEL, encodeLevelMap(testing::boardFromText({
+                                                         "", "", "", "", "", "",
+                                                         "################",
+                                                         "#------@-------#",
+                                                         "#--------------#",
+                                                         "#--------------#",
+                                                         "#--------------#",
+                                                         "#------------$.#",
+                                                         "################",
+                                                     }))));
+            store.closeTable();
+            ProfileFile((dir.path() + "/box.ini").toStdString())
+                .writeString("score", "lastscore", std::to_string(ROOM_LEVEL));
         }
         long long playsOf(SoundSlot slot) const {
             const Bytes& data = session->game().state().sounds[slot];
@@ -99,7 +121,7 @@ private slots:
         QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:6"));
         QCOMPARE(r.window.statusPart(0)->text(), QStringLiteral("X:8  Y:9"));
         QVERIFY(r.window.menuAction(MenuItem::Undo)->isEnabled());
-        QVERIFY(r.window.toolbarAction(0)->isEnabled());
+        QVERIFY(r.window.toolbarAction(ToolbarButton::Undo)->isEnabled());
         r.keys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up});
         QVERIFY(r.dialogs.messages.empty());
         r.keys({Qt::Key_Up});
@@ -116,7 +138,7 @@ private slots:
     void aLevelNumberBelowOneChoosesLevelOne() {
         for (const char* typed : {"0", "-3", "abc", ""}) {
             Running r;
-            r.resumeAtLevel93();
+            r.resumeInTheRoom();
             QVERIFY(r.session->startUp());
             const GameState& st = r.session->game().state();
             testing::whenShown<LevelSelectWindow>([typed](LevelSelectWindow& w) {
@@ -163,10 +185,9 @@ private slots:
         const QImage before = r.window.board()->snapshot();
         const QImage man = r.pictures.image(r.session->tilePicture(CELL_MAN_DOWN));
         QVERIFY(!man.isNull());
-        QVERIFY(r.window.animationTimer().isActive());
+        // He turns to his other picture by himself, at the pace of his animation.
         QCOMPARE(r.window.animationTimer().interval(), 500);
-        r.session->game().animateMan();
-        QCOMPARE(r.session->game().state().board.cellAt(8, 9), 58);
+        QTRY_COMPARE_WITH_TIMEOUT(r.session->game().state().board.cellAt(8, 9), 58, 2000);
         QVERIFY(r.window.board()->snapshot() != before);
     }
 
@@ -239,10 +260,10 @@ private slots:
         QTest::keyClick(&r.window, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(r.session->game().state().soundOn, 0);
         QVERIFY(!r.window.soundAction()->isChecked());
-        QVERIFY(!r.window.toolbarAction(2)->isChecked());
-        r.window.toolbarAction(2)->trigger();
+        QVERIFY(!r.window.toolbarAction(ToolbarButton::Sound)->isChecked());
+        r.window.toolbarAction(ToolbarButton::Sound)->trigger();
         QCOMPARE(r.session->game().state().soundOn, 1);
-        QVERIFY(r.window.toolbarAction(2)->isChecked());
+        QVERIFY(r.window.toolbarAction(ToolbarButton::Sound)->isChecked());
         QVERIFY(r.window.soundAction()->isChecked());
     }
 
@@ -268,17 +289,19 @@ private slots:
         struct Modal {
             const char* menu;
             const char* item;
-            int button;  // -1: menu only
+            std::optional<ToolbarButton> button;  // none: menu only
             const char* title;
         };
-        for (const Modal& m : {Modal{"&O.功能", "选关", 3, "选关"}, Modal{"&N.设计", "新的想法", 6, "设计关卡"},
-                               Modal{"&N.设计", "编辑方案", 7, "方案设计"}, Modal{"&N.设计", "选择方案", 8, "选择方案"},
-                               Modal{"&H.帮助", "关于", -1, "关于 Tarrik2.2"}}) {
+        for (const Modal& m : {Modal{"&O.功能", "选关", ToolbarButton::ChooseLevel, "选关"},
+                               Modal{"&N.设计", "新的想法", ToolbarButton::NewLevel, "设计关卡"},
+                               Modal{"&N.设计", "编辑方案", ToolbarButton::EditScheme, "方案设计"},
+                               Modal{"&N.设计", "选择方案", ToolbarButton::ChooseScheme, "选择方案"},
+                               Modal{"&H.帮助", "关于", std::nullopt, "关于 Tarrik2.2"}}) {
             QAction* a = item(m.menu, m.item);
             QVERIFY2(a, m.item);
             QCOMPARE(closeModalOpenedBy([&] { a->trigger(); }), QString::fromUtf8(m.title));
-            if (m.button >= 0)
-                QCOMPARE(closeModalOpenedBy([&] { r.window.toolbarAction(m.button)->trigger(); }),
+            if (m.button)
+                QCOMPARE(closeModalOpenedBy([&] { r.window.toolbarAction(*m.button)->trigger(); }),
                          QString::fromUtf8(m.title));
         }
         r.keys({Qt::Key_Down});
@@ -307,10 +330,22 @@ private slots:
         QCOMPARE(st.mode, GameMode::recordingHeld);
         item("&H.帮助", "帮助")->trigger();
         QCOMPARE(helpOpened, r.dir.path() + "/box.html");
-        r.window.runToolbarButton(5);  // the separator
-        r.window.runToolbarButton(9);
-        item("&O.功能", "退出")->trigger();
+        r.window.toolbarAction(ToolbarButton::Quit)->trigger();  // the menu's 退出 is Ctrl+Q, tested with the shortcuts
         QVERIFY(r.session->settingsSaved());
+    }
+
+    void theAboutWindowsMusicIsHeardWithTheGamesSoundOff() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        r.session->game().toggleSound();
+        QCOMPARE(r.session->game().state().soundOn, 0);
+        QAction* about = nullptr;
+        for (QAction* a : r.window.menuBar()->actions().back()->menu()->actions())
+            if (a->text() == QStringLiteral("关于")) about = a;
+        QVERIFY(about);
+        const long long before = r.playsOf(SoundSlot::backgroundMusic);
+        QCOMPARE(closeModalOpenedBy([&] { about->trigger(); }), QStringLiteral("关于 Tarrik2.2"));
+        QCOMPARE(r.playsOf(SoundSlot::backgroundMusic) - before, 1);
     }
 
     void shortcutsReachTheirCommands() {
@@ -387,28 +422,28 @@ private slots:
         Running r;
         QVERIFY(r.session->startUp());
         QAction* undoItem = r.window.menuAction(MenuItem::Undo);
-        QAction* undoButton = r.window.toolbarAction(0);
+        QAction* undoButton = r.window.toolbarAction(ToolbarButton::Undo);
         QVERIFY(!undoItem->isEnabled() && !undoButton->isEnabled());
         QVERIFY(r.window.menuAction(MenuItem::StartRecording)->isEnabled());
         QVERIFY(!r.window.menuAction(MenuItem::PlayRecording)->isEnabled());
         r.keys({Qt::Key_Left});  // refused, still taken in
         QVERIFY(undoItem->isEnabled() && undoButton->isEnabled());
-        r.window.toolbarAction(0)->trigger();
+        r.window.toolbarAction(ToolbarButton::Undo)->trigger();
         QVERIFY(!undoItem->isEnabled() && !undoButton->isEnabled());
         r.session->recording().startRecording();
         QVERIFY(!r.window.menuAction(MenuItem::Restart)->isEnabled());
         QVERIFY(!r.window.designMenu()->menuAction()->isEnabled());
-        QVERIFY(r.window.toolbarAction(1)->isEnabled());  // toolbar buttons keep their state
+        QVERIFY(r.window.toolbarAction(ToolbarButton::Restart)->isEnabled());  // toolbar buttons keep their state
         // The design menu's items, and so their shortcuts, go with the menu.
         for (QAction* a : r.window.designMenu()->actions()) QVERIFY(!a->isEnabled());
-        r.window.toolbarAction(1)->trigger();  // a restart ends the recording
+        r.window.toolbarAction(ToolbarButton::Restart)->trigger();  // a restart ends the recording
         QVERIFY(r.window.menuAction(MenuItem::Restart)->isEnabled());
         QVERIFY(r.window.designMenu()->menuAction()->isEnabled());
         for (QAction* a : r.window.designMenu()->actions()) QVERIFY(a->isEnabled());
         QVERIFY(!r.window.menuAction(MenuItem::StopRecording)->isEnabled());
-        r.window.toolbarAction(2)->trigger();
+        r.window.toolbarAction(ToolbarButton::Sound)->trigger();
         QVERIFY(!r.window.soundAction()->isChecked());
-        QVERIFY(!r.window.toolbarAction(2)->isChecked());
+        QVERIFY(!r.window.toolbarAction(ToolbarButton::Sound)->isChecked());
     }
 
     void theClickSoundIsOnlyForPressesOutsideTheControls() {
@@ -454,7 +489,7 @@ private slots:
 
     void aHeldArrowKeyLoopsTheMoveSoundUntilItIsReallyReleased() {
         Running r;
-        r.resumeAtLevel93();
+        r.resumeInTheRoom();
         QVERIFY(r.session->startUp());
         const GameState& st = r.session->game().state();
         QCOMPARE(st.manCol, 8);
@@ -462,23 +497,25 @@ private slots:
         // The window system repeats a held key as release/press pairs marked as repeats.
         for (int i = 0; i < 3; ++i) {
             r.sendKey(QEvent::KeyRelease, Qt::Key_Right, true);
-            QVERIFY(!r.window.moveSoundTimer().isActive());
             r.sendKey(QEvent::KeyPress, Qt::Key_Right, true);
         }
-        QCOMPARE(st.manCol, 12);
-        QCOMPARE(st.stepCount, 4);
+        // A slow repeat: longer from its release to its press than the
+        // sound lasts after a real release.
+        r.sendKey(QEvent::KeyRelease, Qt::Key_Right, true);
+        QTest::qWait(400);
+        r.sendKey(QEvent::KeyPress, Qt::Key_Right, true);
+        QCOMPARE(st.manCol, 13);
+        QCOMPARE(st.stepCount, 5);
+        // One looping move sound, heard all the while the key was held.
         QCOMPARE(r.playsOf(SoundSlot::moveSound), 1);
         QVERIFY(r.sound.plays.back().looping);
         QCOMPARE(r.sound.stops, 0);
         r.sendKey(QEvent::KeyRelease, Qt::Key_Right, false);
-        QVERIFY(r.window.moveSoundTimer().isActive());
-        QCOMPARE(r.window.moveSoundTimer().interval(), 200);
-        QCOMPARE(st.moveSoundLooping, 0);
+        // It ends a little after the real release, and only once.
         QTest::qWait(100);
         QCOMPARE(r.sound.stops, 0);
         QTRY_COMPARE_WITH_TIMEOUT(r.sound.stops, 1, 1000);
-        QVERIFY(!r.window.moveSoundTimer().isActive());
-        QTest::qWait(300);  // one tick only: the timer does not run on
+        QTest::qWait(300);
         QCOMPARE(r.sound.stops, 1);
     }
 
@@ -486,7 +523,7 @@ private slots:
         for (const bool playback : {false, true}) {
             const char* what = playback ? "playback" : "walk";
             Running r;
-            r.resumeAtLevel93();
+            r.resumeInTheRoom();
             QVERIFY(r.session->startUp());
             const GameState& st = r.session->game().state();
             int quits = 0;
@@ -522,7 +559,7 @@ private slots:
             if (playback) QVERIFY(st.manRow == 8 && st.manCol < 13);
             else QVERIFY(st.manRow != 12 || st.manCol != 2);
             const QString ini = r.dir.path() + "/box.ini";
-            QCOMPARE(ProfileFile(ini.toStdString()).getInt("score", "lastscore", 0), 93);
+            QCOMPARE(ProfileFile(ini.toStdString()).getInt("score", "lastscore", 0), ROOM_LEVEL);
             // Written once: neither another close nor another quit writes again.
             QVERIFY(QFile::remove(ini));
             r.window.close();
@@ -584,12 +621,15 @@ private slots:
             // The undo button offers what the undo item offers, the design
             // menu's items what the menu offers; every other command is
             // offered unless a playback runs.
-            QCOMPARE(r.window.toolbarAction(0)->isEnabled(), r.window.menuAction(MenuItem::Undo)->isEnabled());
+            QCOMPARE(r.window.toolbarAction(ToolbarButton::Undo)->isEnabled(), r.window.menuAction(MenuItem::Undo)->isEnabled());
             for (QAction* a : r.window.designMenu()->actions())
                 QCOMPARE(a->isEnabled(), r.window.menuAction(MenuItem::DesignMenu)->isEnabled());
             const bool others = offer != &Row::playing;
             QCOMPARE(r.window.soundAction()->isEnabled(), others);
-            for (int button : {1, 2, 3, 4, 6, 7, 8}) QCOMPARE(r.window.toolbarAction(button)->isEnabled(), others);
+            for (ToolbarButton button : {ToolbarButton::Restart, ToolbarButton::Sound, ToolbarButton::ChooseLevel,
+                                         ToolbarButton::Quit, ToolbarButton::NewLevel, ToolbarButton::EditScheme,
+                                         ToolbarButton::ChooseScheme})
+                QCOMPARE(r.window.toolbarAction(button)->isEnabled(), others);
         };
         check("levelLoad", &Row::levelLoad);
         r.session->recording().startRecording();
@@ -652,7 +692,7 @@ private slots:
         };
         for (const Case& c : cases) {
             Running r;
-            r.resumeAtLevel93();
+            r.resumeInTheRoom();
             QVERIFY(r.session->startUp());
             const GameState& st = r.session->game().state();
             r.session->recording().startRecording();
@@ -678,7 +718,7 @@ private slots:
                 QTest::keyClick(&r.window, Qt::Key_F4);
                 QTest::mouseClick(r.window.board(), Qt::LeftButton, Qt::NoModifier, QPoint(45, 345));  // square (12, 2)
                 QTest::mouseClick(r.window.centralWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(0, 5));
-                QTest::mouseClick(toolbar->widgetForAction(r.window.toolbarAction(1)), Qt::LeftButton);
+                QTest::mouseClick(toolbar->widgetForAction(r.window.toolbarAction(ToolbarButton::Restart)), Qt::LeftButton);
                 QCOMPARE(st.manCol, col);
                 QCOMPARE(st.stepCount, steps);
                 QCOMPARE(st.mode, GameMode::playbackRunning);
@@ -693,7 +733,7 @@ private slots:
             QCOMPARE(st.mode, GameMode::playbackOnShow);
             QVERIFY(r.window.menuAction(MenuItem::Restart)->isEnabled());
             QVERIFY(!stopItem->isEnabled());
-            QVERIFY(r.window.toolbarAction(1)->isEnabled());
+            QVERIFY(r.window.toolbarAction(ToolbarButton::Restart)->isEnabled());
             QVERIFY(r.window.menuBar()->actions().front()->isEnabled());
             r.window.menuAction(MenuItem::ReturnToGame)->trigger();
             QCOMPARE(st.manCol, 12);
@@ -713,12 +753,12 @@ private slots:
         QVERIFY(pushed != start);
         QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(r.session->game().state().stepCount, 1);
-        r.window.toolbarAction(0)->trigger();  // takes back the push
+        r.window.toolbarAction(ToolbarButton::Undo)->trigger();  // takes back the push
         QCOMPARE(r.session->game().state().stepCount, 0);
         QVERIFY(r.session->game().state().board == start);
         QCOMPARE(r.session->game().state().manRow, 8);
         QCOMPARE(r.window.board()->snapshot(), shownAtStart);
-        QVERIFY(!r.window.toolbarAction(0)->isEnabled());
+        QVERIFY(!r.window.toolbarAction(ToolbarButton::Undo)->isEnabled());
         r.keys({Qt::Key_Down});
         QTest::keyClick(&r.window, Qt::Key_F2);
         QCOMPARE(r.session->game().state().stepCount, 0);

@@ -24,7 +24,7 @@
 #include <thread>
 
 #include "levels/BuiltInLevels.h"
-#include "mainwindow/GameSession.h"
+#include "app/GameSession.h"
 #include "platform/ProfileFile.h"
 #include "platform/testing/Fakes.h"
 #include "platform/testing/ScratchDir.h"

@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <string>
 
-#include "mainwindow/GameSession.h"
+#include "app/GameSession.h"
 #include "platform/ProfileFile.h"
 #include "platform/testing/Fakes.h"
 

@@ -1,0 +1,119 @@
+#include "app/GameSession.h"
+
+#include "platform/Files.h"
+#include "platform/ProfileFile.h"
+
+namespace tarrik {
+
+GameSession::GameSession(SessionServices services, const GamePaths& paths)
+    : s_(services),
+      loader_(store_, services.pictures),
+      game_({services.view, services.sound, services.dialogs, store_, services.pump, *this}),
+      navigator_(game_, services.pump),
+      recording_(game_, services.pump, paths.recordingsDir),
+      settingsDir_(paths.settingsDir),
+      storeDir_(paths.storeDir),
+      helpDir_(paths.helpDir) {}
+
+std::string GameSession::helpFilePath() const { return helpDir_ + "/box.html"; }
+
+std::string GameSession::settingsPath() const { return settingsDir_ + "/box.ini"; }
+
+std::string GameSession::scoreKey(int level) { return "box" + std::to_string(level); }
+
+int GameSession::bestSteps(int level) { return ProfileFile(settingsPath()).getInt("box", scoreKey(level), 0); }
+
+bool GameSession::recordBestSteps(int level, int steps) {
+    return ProfileFile(settingsPath()).writeString("box", scoreKey(level), std::to_string(steps));
+}
+
+bool GameSession::startUp() {
+    // What writes cut short by a crash left behind; a write in progress
+    // belongs to a running process and is left alone.
+    removeStaleTemporaries(settingsPath());
+    removeStaleTemporaries(
+        RecordTable::fileNameOf(storeDir_.empty() ? SCHEME_TABLE_NAME : storeDir_ + "/" + SCHEME_TABLE_NAME));
+    if (store_.openSchemeStore(storeDir_)) {
+        store_.ensureDefaultScheme(KIND_SCENE_SCHEME);
+        store_.ensureDefaultScheme(KIND_MAN_SCHEME);
+        store_.ensureDefaultScheme(KIND_MUSIC_SCHEME);
+    }
+    if (!store_.setAsidePath().empty()) {
+        s_.dialogs.messageBox("存档文件\n" + store_.filePath() + "\n不是本游戏能读的存档，已原样移到\n" +
+                                  absolutePath(store_.setAsidePath()) + "\n游戏用新的存档开始。",
+                              "存档文件");
+    }
+    const ProfileFile settings(settingsPath());
+    const GbkText defaultName(DEFAULT_SCHEME_NAME);
+    names_.manSchemeName = settings.getString("config", "ren", defaultName);
+    if (!loader_.loadPictureScheme(KIND_MAN_SCHEME, names_, tilePictures_)) {
+        s_.dialogs.messageBox("小人图片载入失败!", "退出");
+        return false;
+    }
+    names_.sceneSchemeName = settings.getString("config", "gui", defaultName);
+    if (!loader_.loadPictureScheme(KIND_SCENE_SCHEME, names_, tilePictures_)) {
+        s_.dialogs.messageBox("场景图片载入失败!", "退出");
+        return false;
+    }
+    names_.musicSchemeName = settings.getString("config", "sound", defaultName);
+    loadMusic();
+    game_.setSoundOn(settings.getInt("sound", "sound", 1) == 1);
+    if (game_.loadLevel(settings.getInt("score", "lastscore", 1)) == 1) {
+        game_.redrawBoard();
+        s_.view.setCaption(Game::captionText(game_.state().currentLevel, true));
+        s_.view.setAnimationInterval(500);
+    } else {
+        s_.view.setAnimationInterval(0);
+        s_.dialogs.messageBox("没有可以过的关!", "一个很严重的问题:");
+        game_.forgetLevel();
+    }
+    // The start-up sound plays even with the game's sound switched off.
+    s_.sound.play(game_.state().sounds[SoundSlot::restartSound], false);
+    return true;
+}
+
+void GameSession::saveSettingsAndQuit() {
+    if (saved_) return;
+    saved_ = true;
+    loader_.releasePictures(tilePictures_);
+    const GbkText defaultName(DEFAULT_SCHEME_NAME);
+    for (GbkText* name : {&names_.manSchemeName, &names_.musicSchemeName, &names_.sceneSchemeName})
+        if (name->empty()) *name = defaultName;
+    ProfileFile settings(settingsPath());
+    const GameState& st = game_.state();
+    // After a failed load no level is on the board: the level saved before
+    // stays, rather than a number that names none.
+    if (st.currentLevel >= 1) settings.writeString("score", "lastscore", std::to_string(st.currentLevel));
+    settings.writeString("config", "ren", names_.manSchemeName);
+    settings.writeString("config", "sound", names_.musicSchemeName);
+    settings.writeString("config", "gui", names_.sceneSchemeName);
+    settings.writeString("sound", "sound", st.soundOn ? "1" : "0");
+    store_.closeTable();
+}
+
+void GameSession::reloadSchemes() {
+    loader_.releasePictures(tilePictures_);
+    loader_.loadPictureScheme(KIND_MAN_SCHEME, names_, tilePictures_);
+    loader_.loadPictureScheme(KIND_SCENE_SCHEME, names_, tilePictures_);
+    loadMusic();
+    game_.redrawBoard();
+}
+
+void GameSession::loadMusic() {
+    SoundSlots sounds = game_.state().sounds;
+    loader_.loadMusicScheme(names_, sounds);
+    game_.setSounds(sounds);
+}
+
+void GameSession::schemeChooserClosed(bool accepted) {
+    if (accepted) reloadSchemes();
+}
+
+void GameSession::levelEditorClosed(bool levelAdded) {
+    if (!levelAdded || game_.state().currentLevel != 0) return;
+    game_.loadLevel(1);
+    game_.redrawBoard();
+    s_.view.setCaption(Game::captionText(game_.state().currentLevel, false));
+}
+
+}  // namespace tarrik

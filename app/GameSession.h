@@ -1,0 +1,97 @@
+#pragma once
+
+// One running game with everything around it: the store, the chosen
+// schemes, the mouse navigation and the recordings. It brings the game up
+// and takes it down; the windows call into it and show what it says. No Qt
+// here, so start-up and shutdown are tested with fake services.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Game.h"
+#include "navigation/ClickNavigator.h"
+#include "platform/GamePaths.h"
+#include "recording/RecordingController.h"
+#include "schemes/SchemeLoader.h"
+#include "schemes/SchemeStore.h"
+
+namespace tarrik {
+
+struct SessionServices {
+    GameView& view;
+    SoundPlayer& sound;
+    Dialogs& dialogs;
+    EventPump& pump;
+    PictureService& pictures;
+};
+
+// The session keeps the best scores in box.ini, in the section "box".
+class GameSession : public ScoreBook {
+public:
+    // Every file where `paths` says.
+    GameSession(SessionServices services, const GamePaths& paths);
+    // As run from its build tree: box.ini and the help page in `programDir`,
+    // the store in the current directory.
+    GameSession(SessionServices services, const std::string& programDir)
+        : GameSession(services, GamePaths::portable(programDir)) {}
+
+    // The start-up sequence. False when the man or scene pictures cannot be
+    // loaded: the player has been told, and the process must end without
+    // writing the settings.
+    bool startUp();
+    // Releases the pictures, writes the settings and closes the store. Runs
+    // once; later calls do nothing.
+    void saveSettingsAndQuit();
+    bool settingsSaved() const { return saved_; }
+
+    // After the scheme chooser: reload the pictures and sounds when accepted.
+    void schemeChooserClosed(bool accepted);
+    // After the level editor: with no level on the board, a newly added level
+    // makes level 1 playable.
+    void levelEditorClosed(bool levelAdded);
+    std::string helpFilePath() const;
+    // box.ini, where the paths say.
+    std::string settingsPath() const;
+
+    // ScoreBook
+    int bestSteps(int level) override;
+    bool recordBestSteps(int level, int steps) override;
+    // The key of a level's best step count in the "box" section of box.ini.
+    static std::string scoreKey(int level);
+
+    Game& game() { return game_; }
+    ClickNavigator& navigator() { return navigator_; }
+    RecordingController& recording() { return recording_; }
+    SchemeStore& store() { return store_; }
+    SchemeLoader& loader() { return loader_; }
+    TilePictures& tilePictures() { return tilePictures_; }
+    const TilePictures& tilePictures() const { return tilePictures_; }
+    SchemeNames& names() { return names_; }
+    SoundPlayer& sound() { return s_.sound; }
+    Dialogs& dialogs() { return s_.dialogs; }
+    PictureService& pictures() { return s_.pictures; }
+    EventPump& pump() { return s_.pump; }
+    PictureHandle tilePicture(CellCode code) const { return tilePictures_[code]; }
+    // Reloads the chosen schemes into the pictures and sounds.
+    void reloadSchemes();
+
+private:
+    void loadMusic();
+
+    SessionServices s_;
+    SchemeStore store_;
+    SchemeLoader loader_;
+    TilePictures tilePictures_;
+    SchemeNames names_;
+    Game game_;
+    ClickNavigator navigator_;
+    RecordingController recording_;
+    std::string settingsDir_;
+    std::string storeDir_;
+    std::string helpDir_;
+    bool saved_ = false;
+};
+
+}  // namespace tarrik

@@ -1,0 +1,401 @@
+#include "gui/MainWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFile>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "app/GameSession.h"
+#include "assets/BuiltInAssets.h"
+#include "gui/BoardWidget.h"
+#include "gui/TileImages.h"
+#include "gui/Windows.h"
+
+namespace tarrik {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::int32_t keyCodeOf(int qtKey) {
+    switch (qtKey) {
+        case Qt::Key_Left: return KEY_LEFT;
+        case Qt::Key_Up: return KEY_UP;
+        case Qt::Key_Right: return KEY_RIGHT;
+        case Qt::Key_Down: return KEY_DOWN;
+        // Every other key is "another key" to the game; 0 can never be
+        // mistaken for an arrow.
+        default: return 0;
+    }
+}
+
+QIcon toolbarIcon(const char* themeName, ToolbarIcon fallback) {
+    const Bytes png = toolbarIconPng(fallback);
+    QPixmap pm;
+    pm.loadFromData(png.data(), static_cast<uint>(png.size()));
+    return QIcon::fromTheme(QString::fromLatin1(themeName), QIcon(pm));
+}
+
+// Whether a command is offered; UNDO: while there is a move to take back.
+enum Offer { NO, YES, UNDO };
+
+struct CommandRow {
+    MenuItem item;
+    Offer idle, recording, recordingHeld, playbackRunning, playbackOnShow;
+};
+
+// Which commands the window offers in each mode of the game. While a
+// recording runs, restart, level selection and the design menu wait for its
+// end; while a playback runs, only the way out of it is offered. Commands not
+// named here (声音, 退出, 帮助, 关于, the toolbar's buttons, the menus) are
+// offered unless a playback runs, which leaves only the recording menu open;
+// the toolbar's undo button offers what the undo item offers.
+constexpr CommandRow COMMAND_TABLE[] = {
+    //                          idle  recording held  running onShow
+    {MenuItem::Undo,            UNDO, UNDO,     UNDO, NO,     UNDO},
+    {MenuItem::Restart,         YES,  NO,       YES,  NO,     YES},
+    {MenuItem::ChooseLevel,     YES,  NO,       YES,  NO,     YES},
+    {MenuItem::DesignMenu,      YES,  NO,       YES,  NO,     YES},
+    {MenuItem::StartRecording,  YES,  NO,       YES,  NO,     YES},
+    {MenuItem::StopRecording,   NO,   YES,      NO,   NO,     NO},
+    {MenuItem::SaveRecording,   NO,   NO,       YES,  NO,     YES},
+    {MenuItem::OpenRecording,   YES,  NO,       YES,  NO,     YES},
+    {MenuItem::PlayRecording,   NO,   NO,       YES,  NO,     YES},
+    {MenuItem::StopPlayback,    NO,   NO,       NO,   YES,    NO},
+    {MenuItem::ReturnToGame,    NO,   NO,       NO,   NO,     YES},
+};
+
+bool offered(const CommandRow& row, const GameStatus& status) {
+    Offer offer = NO;
+    switch (status.mode) {
+        case GameMode::idle: offer = row.idle; break;
+        case GameMode::recording: offer = row.recording; break;
+        case GameMode::recordingHeld: offer = row.recordingHeld; break;
+        case GameMode::playbackRunning: offer = row.playbackRunning; break;
+        case GameMode::playbackOnShow: offer = row.playbackOnShow; break;
+    }
+    return offer == YES || (offer == UNDO && status.canUndo);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(2);
+    board_ = new BoardWidget(BOARD_COLS, BOARD_ROWS, central);
+    board_->setObjectName(QStringLiteral("画板1"));
+    layout->addWidget(board_);
+    // The labels sit under the board, each over the status-bar part that
+    // shows the same text (lineUpLabels).
+    labelsRow_ = new QWidget(central);
+    label2_ = new QLabel(labelsRow_);
+    label2_->setObjectName(QStringLiteral("标签2"));
+    label1_ = new QLabel(labelsRow_);
+    label1_->setObjectName(QStringLiteral("标签1"));
+    layout->addWidget(labelsRow_);
+    setCentralWidget(central);
+
+    statusPart0_ = new QLabel(this);
+    statusPart0_->setFixedWidth(190);
+    statusPart1_ = new QLabel(this);
+    statusBar()->setObjectName(QStringLiteral("状态条1"));
+    statusBar()->addWidget(statusPart0_);
+    statusBar()->addWidget(statusPart1_, 1);
+    statusBar()->setSizeGripEnabled(false);
+
+    // Both rows are as tall as the step text from the start: its Chinese
+    // glyphs stand taller than the position text's, and a row that grew
+    // when the first step text appeared would make the whole window grow.
+    label1_->setText(q(Game::stepsText(0)));
+    const int rowHeight = label1_->sizeHint().height();
+    label1_->clear();
+    labelsRow_->setFixedHeight(rowHeight);
+    for (QLabel* part : {statusPart0_, statusPart1_}) {
+        part->setFixedHeight(rowHeight);
+        part->installEventFilter(this);
+    }
+    labelsRow_->installEventFilter(this);
+
+    animationTimer_.setObjectName(QStringLiteral("时钟1"));
+    moveSoundTimer_.setObjectName(QStringLiteral("时钟2"));
+    moveSoundTimer_.setSingleShot(true);
+
+    buildMenus();
+    buildToolbar();
+    QList<QAction*> named = designMenu_->actions();
+    named += buttons_[ToolbarButton::Undo];
+    for (const auto& [item, action] : items_) named += action;
+    QList<QAction*> all = menuBar()->actions();
+    for (QAction* menu : menuBar()->actions()) all += menu->menu()->actions();
+    all += toolbar_->actions();
+    for (QAction* a : all)
+        if (!named.contains(a)) otherCommands_ += a;
+    move(50, 50);
+    setFixedWidth(488);
+    board_->setFocus();
+    connect(board_, &BoardWidget::pressed, this, &MainWindow::boardPressed);
+}
+
+MainWindow::~MainWindow() = default;
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const bool placed = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (placed && (watched == statusPart0_ || watched == statusPart1_ || watched == labelsRow_)) lineUpLabels();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::lineUpLabels() {
+    const int rowLeft = labelsRow_->mapTo(this, QPoint(0, 0)).x();
+    for (const auto& [label, part] : {std::pair{label2_, statusPart0_}, std::pair{label1_, statusPart1_}})
+        label->setGeometry(part->mapTo(this, QPoint(0, 0)).x() - rowLeft, 0, part->width(), labelsRow_->height());
+}
+
+void MainWindow::attach(GameSession& session, const QtPictureService& pictures) {
+    session_ = &session;
+    pictures_ = &pictures;
+    board_->setPictureLookup([this](CellCode code) { return tiles().image(code); });
+    connect(&animationTimer_, &QTimer::timeout, this, [this] { session_->game().animateMan(); });
+    connect(&moveSoundTimer_, &QTimer::timeout, this, [this] { session_->game().moveSoundTimerTick(); });
+}
+
+void MainWindow::buildMenus() {
+    auto add = [this](QMenu* menu, const char* text, QKeySequence key, auto slot) {
+        QAction* a = menu->addAction(QString::fromUtf8(text));
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    QMenu* game = menuBar()->addMenu(QStringLiteral("&O.功能"));
+    items_[MenuItem::Undo] = add(game, "撤消", QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { session_->game().undoLastMove(); });
+    items_[MenuItem::Restart] = add(game, "重来", QKeySequence(Qt::Key_F2), [this] { session_->game().restartLevel(); });
+    soundItem_ = add(game, "声音", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { session_->game().toggleSound(); });
+    soundItem_->setCheckable(true);
+    items_[MenuItem::ChooseLevel] = add(game, "选关", QKeySequence(Qt::Key_F4), [this] { chooseLevel(); });
+    add(game, "退出", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { quitGame(); });
+
+    designMenu_ = menuBar()->addMenu(QStringLiteral("&N.设计"));
+    items_[MenuItem::DesignMenu] = designMenu_->menuAction();
+    add(designMenu_, "新的想法", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { openLevelEditor(); });
+    add(designMenu_, "编辑方案", QKeySequence(Qt::CTRL | Qt::Key_P), [this] { openSchemeDesigner(); });
+    // Ctrl+S belongs to 声音: two actions with one shortcut would make the
+    // key do nothing at all, so this item only shows it.
+    add(designMenu_, "选择方案\tCtrl+S", QKeySequence(), [this] { openSchemeChooser(); });
+
+    QMenu* rec = recordingMenu_ = menuBar()->addMenu(QStringLiteral("&R.录像"));
+    items_[MenuItem::StartRecording] = add(rec, "开始录像", QKeySequence(), [this] { session_->recording().startRecording(); });
+    items_[MenuItem::StopRecording] = add(rec, "停止录像", QKeySequence(), [this] { session_->recording().stopRecording(); });
+    items_[MenuItem::SaveRecording] = add(rec, "保存录像...", QKeySequence(), [this] { session_->recording().saveRecording(); });
+    items_[MenuItem::OpenRecording] = add(rec, "打开录像文件...", QKeySequence(), [this] { session_->recording().openRecording(); });
+    items_[MenuItem::PlayRecording] = add(rec, "播放录像", QKeySequence(), [this] { session_->recording().playRecording(); });
+    items_[MenuItem::StopPlayback] = add(rec, "停止播放", QKeySequence(), [this] { session_->recording().stopPlayback(); });
+    items_[MenuItem::ReturnToGame] = add(rec, "返回游戏", QKeySequence(), [this] { session_->recording().returnToGame(); });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&H.帮助"));
+    add(help, "帮助", QKeySequence(Qt::Key_F1), [this] { openHelp(); });
+    add(help, "关于", QKeySequence(), [this] { openAbout(); });
+}
+
+void MainWindow::buildToolbar() {
+    toolbar_ = addToolBar(QStringLiteral("工具条1"));
+    toolbar_->setObjectName(QStringLiteral("工具条1"));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setIconSize(QSize(16, 16));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    struct Button {
+        ToolbarButton button;
+        const char* text;
+        const char* theme;
+        ToolbarIcon icon;
+        std::function<void()> command;
+    };
+    const Button buttons[] = {
+        {ToolbarButton::Undo, "撤消", "edit-undo", ToolbarIcon::Undo, [this] { session_->game().undoLastMove(); }},
+        {ToolbarButton::Restart, "重来", "view-refresh", ToolbarIcon::Restart, [this] { session_->game().restartLevel(); }},
+        {ToolbarButton::Sound, "声音", "audio-volume-high", ToolbarIcon::Sound, [this] { session_->game().toggleSound(); }},
+        {ToolbarButton::ChooseLevel, "选关", "go-jump", ToolbarIcon::ChooseLevel, [this] { chooseLevel(); }},
+        {ToolbarButton::Quit, "退出", "application-exit", ToolbarIcon::Quit, [this] { quitGame(); }},
+        {ToolbarButton::NewLevel, "新的想法", "document-new", ToolbarIcon::NewLevel, [this] { openLevelEditor(); }},
+        {ToolbarButton::EditScheme, "编辑方案", "preferences-desktop-theme", ToolbarIcon::EditScheme,
+         [this] { openSchemeDesigner(); }},
+        {ToolbarButton::ChooseScheme, "选择方案", "preferences-desktop", ToolbarIcon::ChooseScheme,
+         [this] { openSchemeChooser(); }},
+    };
+    for (const Button& b : buttons) {
+        // The game's commands on the left, the design commands on the right.
+        if (b.button == ToolbarButton::NewLevel) toolbar_->addSeparator();
+        QAction* a = toolbar_->addAction(toolbarIcon(b.theme, b.icon), QString::fromUtf8(b.text));
+        connect(a, &QAction::triggered, this, b.command);
+        buttons_[b.button] = a;
+    }
+    buttons_[ToolbarButton::Sound]->setCheckable(true);
+    // The keys belong to the board: toolbar buttons never take the focus.
+    for (QWidget* w : toolbar_->findChildren<QWidget*>()) w->setFocusPolicy(Qt::NoFocus);
+}
+
+QAction* MainWindow::menuAction(MenuItem item) const {
+    auto it = items_.find(item);
+    return it == items_.end() ? nullptr : it->second;
+}
+
+QAction* MainWindow::toolbarAction(ToolbarButton button) const {
+    auto it = buttons_.find(button);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+// ---- GameView ----------------------------------------------------------------
+
+void MainWindow::drawCell(int row, int col, CellCode code) { board_->drawCell(row, col, code); }
+
+TileImages MainWindow::tiles() const { return TileImages(*pictures_, session_->tilePictures()); }
+
+bool MainWindow::hasPicture(CellCode code) const { return session_ && !tiles().image(code).isNull(); }
+
+void MainWindow::clearBoard() { board_->clear(); }
+
+void MainWindow::showPositionText(const std::string& text) {
+    label2_->setText(q(text));
+    statusPart0_->setText(q(text));
+}
+
+void MainWindow::showStepsText(const std::string& text) {
+    label1_->setText(q(text));
+    statusPart1_->setText(q(text));
+}
+
+void MainWindow::setCaption(const std::string& text) { setWindowTitle(q(text)); }
+
+void MainWindow::setAnimationInterval(int milliseconds) {
+    if (milliseconds <= 0) animationTimer_.stop();
+    else animationTimer_.start(milliseconds);
+}
+
+void MainWindow::setMoveSoundTimerInterval(int milliseconds) {
+    if (milliseconds <= 0) moveSoundTimer_.stop();
+    else moveSoundTimer_.start(milliseconds);
+}
+
+void MainWindow::gameStateChanged(const GameStatus& status) {
+    const bool wasRunning = playbackRunning_;
+    playbackRunning_ = status.mode == GameMode::playbackRunning;
+    for (const CommandRow& row : COMMAND_TABLE) {
+        const bool on = offered(row, status);
+        menuAction(row.item)->setEnabled(on);
+        // A disabled menu still lets its items' shortcuts through: the items
+        // go with their menu.
+        if (row.item == MenuItem::DesignMenu)
+            for (QAction* a : designMenu_->actions()) a->setEnabled(on);
+        if (row.item == MenuItem::Undo) buttons_[ToolbarButton::Undo]->setEnabled(on);
+    }
+    for (QAction* a : otherCommands_) a->setEnabled(!playbackRunning_ || a == recordingMenu_->menuAction());
+    soundItem_->setChecked(status.soundOn);
+    buttons_[ToolbarButton::Sound]->setChecked(status.soundOn);
+    if (wasRunning && !playbackRunning_) board_->setFocus();
+}
+
+// ---- events ------------------------------------------------------------------
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (!session_ || closing_) return;
+    event->accept();
+    if (playbackRunning_) {
+        if (event->key() == Qt::Key_Escape) session_->recording().stopPlayback();
+        return;
+    }
+    session_->game().applyArrowKey(keyCodeOf(event->key()));
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event) {
+    // Held keys repeat as press/release pairs; only the real release ends the move sound.
+    if (!session_ || event->isAutoRepeat() || playbackRunning_) return;
+    session_->game().keyReleased(keyCodeOf(event->key()));
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    // Labels, the status bar and the toolbar's empty stretch hand presses they
+    // do not use on to the window; those are still presses on a control, and
+    // only the window's own bare area clicks.
+    if (session_ && !playbackRunning_ && event->button() == Qt::LeftButton) {
+        const QWidget* under = childAt(event->position().toPoint());
+        if (!under || under == centralWidget()) session_->game().windowClicked();
+    }
+    QMainWindow::mousePressEvent(event);
+}
+
+void MainWindow::boardPressed(Qt::MouseButton button, int row, int col) {
+    if (!session_ || playbackRunning_) return;
+    if (button == Qt::LeftButton) session_->navigator().clickToMove(row, col);
+    else if (button == Qt::RightButton) session_->navigator().clickToPushLine(row, col);
+}
+
+void MainWindow::quitGame() { close(); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!closing_ && session_) {
+        closing_ = true;
+        animationTimer_.stop();
+        session_->saveSettingsAndQuit();
+        if (quitHandler_) quitHandler_();
+    }
+    event->accept();
+}
+
+// ---- commands that open windows -----------------------------------------------
+
+void MainWindow::chooseLevel() {
+    Game& game = session_->game();
+    const int chosen = showLevelSelectWindow(game.state().currentLevel, windowMemory_.selectPictureFrame, this);
+    game.chooseLevel(chosen);
+    board_->setFocus();
+}
+
+void MainWindow::openLevelEditor() {
+    const bool added = showLevelEditorWindow(session_->store(), session_->dialogs(), tiles(), this);
+    session_->levelEditorClosed(added);
+    board_->setFocus();
+}
+
+void MainWindow::openSchemeDesigner() {
+    showSchemeDesignerWindow({session_->store(), session_->dialogs(), session_->pictures(), session_->sound()},
+                             windowMemory_.designer, this);
+    board_->setFocus();
+}
+
+void MainWindow::openSchemeChooser() {
+    const bool accepted = showSchemeChooserWindow(session_->store(), session_->names(), this);
+    session_->schemeChooserClosed(accepted);
+    board_->setFocus();
+}
+
+void MainWindow::openAbout() {
+    showAboutWindow(tiles(), session_->sound(), session_->game().state().sounds[SoundSlot::backgroundMusic], this);
+    board_->setFocus();
+}
+
+void MainWindow::openHelp() {
+    // The desktop's own handler opens the page; no command line is built.
+    // When no program takes it, the player is told where the page is, so
+    // he can open it himself.
+    const std::string path = session_->helpFilePath();
+    const QString page = q(path);
+    if (!QFile::exists(page))
+        session_->dialogs().messageBox("帮助文件不存在:\n" + path, "帮助");
+    else if (!(helpOpener_ ? helpOpener_(page) : QDesktopServices::openUrl(QUrl::fromLocalFile(page))))
+        session_->dialogs().messageBox("没有可以打开帮助文件的程序。帮助文件在:\n" + path, "帮助");
+    board_->setFocus();
+}
+
+}  // namespace tarrik

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <map>
+
+#include "core/GameView.h"
+#include "gui/Windows.h"
+
+class QAction;
+class QMenu;
+class QToolBar;
+
+namespace tarrik {
+
+class BoardWidget;
+class GameSession;
+class QtPictureService;
+class TileImages;
+
+// The toolbar's buttons, left to right; a separator stands between 退出 and
+// 新的想法.
+enum class ToolbarButton { Undo, Restart, Sound, ChooseLevel, Quit, NewLevel, EditScheme, ChooseScheme };
+
+// The menu items whose state follows the game (the command table in
+// MainWindow.cpp).
+enum class MenuItem {
+    Undo, Restart, ChooseLevel, DesignMenu,
+    StartRecording, StopRecording, SaveRecording, OpenRecording,
+    PlayRecording, StopPlayback, ReturnToGame,
+};
+
+// The game's window: the board, the position and step texts, the menus and
+// the toolbar. It shows what the game says and turns keys, clicks and
+// commands into calls on the session; it keeps no game state of its own.
+class MainWindow : public QMainWindow, public GameView {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Connects the window to the game it shows and to the service that
+    // decodes its pictures. Call once, before start-up.
+    void attach(GameSession& session, const QtPictureService& pictures);
+    // Runs after the settings were saved on closing: ends the process.
+    void setQuitHandler(std::function<void()> quit) { quitHandler_ = std::move(quit); }
+    // Opens the help page and tells whether a program took it; by default
+    // the desktop's handler for a file URL.
+    void setHelpOpener(std::function<bool(const QString& path)> open) { helpOpener_ = std::move(open); }
+
+    BoardWidget* board() const { return board_; }
+    QAction* menuAction(MenuItem item) const;
+    QAction* toolbarAction(ToolbarButton button) const;
+    QAction* soundAction() const { return soundItem_; }
+    QMenu* designMenu() const { return designMenu_; }
+    QLabel* statusPart(int part) const { return part == 0 ? statusPart0_ : statusPart1_; }
+    const QTimer& animationTimer() const { return animationTimer_; }
+
+    // GameView
+    void drawCell(int row, int col, CellCode code) override;
+    bool hasPicture(CellCode code) const override;
+    void clearBoard() override;
+    void showPositionText(const std::string& text) override;
+    void showStepsText(const std::string& text) override;
+    void setCaption(const std::string& text) override;
+    void setAnimationInterval(int milliseconds) override;
+    void setMoveSoundTimerInterval(int milliseconds) override;
+    void gameStateChanged(const GameStatus& status) override;
+
+public slots:
+    void chooseLevel();
+    void openLevelEditor();
+    void openSchemeDesigner();
+    void openSchemeChooser();
+    void openAbout();
+    void openHelp();
+    void quitGame();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void boardPressed(Qt::MouseButton button, int row, int col);
+    // Puts each label over the status-bar part that shows its text: same
+    // left edge, same width, whatever the style makes of the status bar.
+    void lineUpLabels();
+
+    TileImages tiles() const;
+
+    GameSession* session_ = nullptr;
+    const QtPictureService* pictures_ = nullptr;
+    BoardWidget* board_ = nullptr;
+    QWidget* labelsRow_ = nullptr;
+    QLabel* label1_ = nullptr;  // 标签1: the step text
+    QLabel* label2_ = nullptr;  // 标签2: the position text
+    QLabel* statusPart0_ = nullptr;
+    QLabel* statusPart1_ = nullptr;
+    QTimer animationTimer_;  // 时钟1: the man's animation
+    QTimer moveSoundTimer_;  // 时钟2: the delay that ends the move sound after a key's release
+    std::map<MenuItem, QAction*> items_;
+    QAction* soundItem_ = nullptr;
+    QMenu* designMenu_ = nullptr;
+    QMenu* recordingMenu_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
+    std::map<ToolbarButton, QAction*> buttons_;
+    // Every command the table does not name: offered unless a playback runs.
+    QList<QAction*> otherCommands_;
+    bool closing_ = false;
+    bool playbackRunning_ = false;
+    WindowMemory windowMemory_;
+    std::function<void()> quitHandler_;
+    std::function<bool(const QString&)> helpOpener_;
+};
+
+}  // namespace tarrik

@@ -1,0 +1,35 @@
+#pragma once
+
+// The modal windows the main window opens. Each is handed only what it
+// works on, shows its window, waits for it to close and hands back what the
+// caller needs.
+
+#include "platform/Bytes.h"
+#include "schemes/SchemeDesigner.h"
+
+class QWidget;
+
+namespace tarrik {
+
+class TileImages;
+struct SchemeNames;
+
+// What the modal windows keep from one opening to the next.
+struct WindowMemory {
+    int selectPictureFrame = 0;  // the level selection's man picture due next
+    DesignerSounds designer;
+};
+
+// The level number chosen: `currentLevel` when cancelled or closed.
+// `pictureFrame` is the man's picture due next, kept from one opening to
+// the next.
+int showLevelSelectWindow(int currentLevel, int& pictureFrame, QWidget* parent);
+// True when a new level was saved while the editor was open.
+bool showLevelEditorWindow(SchemeStore& store, Dialogs& dialogs, const TileImages& tiles, QWidget* parent);
+void showSchemeDesignerWindow(SchemeDesignerServices services, DesignerSounds& sounds, QWidget* parent);
+// True when closed with 确定; the chosen names are then in `names`.
+bool showSchemeChooserWindow(SchemeStore& store, SchemeNames& names, QWidget* parent);
+// Plays `music` while open, whether or not the game's sound is on.
+void showAboutWindow(const TileImages& tiles, SoundPlayer& sound, const Bytes& music, QWidget* parent);
+
+}  // namespace tarrik
