@@ -49,8 +49,69 @@ struct Maze {
     std::vector<int> goalList;
     std::vector<std::uint8_t> dead;            // no goal can be reached from here
     std::vector<std::vector<int>> goalDistance;  // [goal][square]: pushes ignoring other boxes
+    // side[u * squares + x]: with square u blocked, which part of the level
+    // square x lies in, named by the direction from u of the first
+    // neighbour of u in that part (0..3); NO_SIDE for x == u.
+    std::vector<std::uint8_t> side;
+    // [goal][u * 4 + side]: pushes that bring a box from u to the goal with
+    // the man starting on that side of it, other boxes ignored. Stronger
+    // than goalDistance where the man cannot get round a box.
+    std::vector<std::vector<int>> sideDistance;
     std::string error;
 };
+
+constexpr std::uint8_t NO_SIDE = 0xff;
+
+void findSides(Maze& m) {
+    const auto n = static_cast<std::size_t>(m.squares);
+    m.side.assign(n * n, NO_SIDE);
+    std::vector<int> queue;
+    for (int u = 0; u < m.squares; ++u) {
+        std::uint8_t* part = &m.side[static_cast<std::size_t>(u) * n];
+        for (int d = 0; d < 4; ++d) {
+            const int first = m.next[static_cast<std::size_t>(u)][static_cast<std::size_t>(d)];
+            if (first < 0 || part[first] != NO_SIDE) continue;
+            part[first] = static_cast<std::uint8_t>(d);
+            queue.assign(1, first);
+            for (std::size_t qi = 0; qi < queue.size(); ++qi) {
+                for (int y : m.next[static_cast<std::size_t>(queue[qi])]) {
+                    if (y < 0 || y == u || part[y] != NO_SIDE) continue;
+                    part[y] = static_cast<std::uint8_t>(d);
+                    queue.push_back(y);
+                }
+            }
+        }
+    }
+}
+
+// Backwards from the goal over (box square, man's side) states: a push in
+// direction d from u to t needs the man on the square before u, in its side
+// of u, and leaves him on u, in that side of t.
+std::vector<int> sideDistances(const Maze& m, int goal) {
+    const auto n = static_cast<std::size_t>(m.squares);
+    std::vector<int> dist(n * 4, UNREACHABLE);
+    std::vector<int> queue;
+    for (int d = 0; d < 4; ++d) {
+        const int y = m.next[static_cast<std::size_t>(goal)][static_cast<std::size_t>(d)];
+        if (y < 0 || m.side[static_cast<std::size_t>(goal) * n + static_cast<std::size_t>(y)] != d) continue;
+        dist[static_cast<std::size_t>(goal * 4 + d)] = 0;
+        queue.push_back(goal * 4 + d);
+    }
+    for (std::size_t qi = 0; qi < queue.size(); ++qi) {
+        const int t = queue[qi] / 4, sideOfT = queue[qi] % 4;
+        for (int d = 0; d < 4; ++d) {
+            const int u = m.next[static_cast<std::size_t>(t)][static_cast<std::size_t>(d ^ 1)];
+            if (u < 0 || m.side[static_cast<std::size_t>(t) * n + static_cast<std::size_t>(u)] != sideOfT) continue;
+            const int behind = m.next[static_cast<std::size_t>(u)][static_cast<std::size_t>(d ^ 1)];
+            if (behind < 0) continue;
+            const int from = u * 4 + m.side[static_cast<std::size_t>(u) * n + static_cast<std::size_t>(behind)];
+            if (dist[static_cast<std::size_t>(from)] != UNREACHABLE) continue;
+            dist[static_cast<std::size_t>(from)] = dist[static_cast<std::size_t>(queue[qi])] + 1;
+            queue.push_back(from);
+        }
+    }
+    return dist;
+}
 
 Maze buildMaze(const TextLevel& level) {
     Maze m;
@@ -153,6 +214,8 @@ Maze buildMaze(const TextLevel& level) {
         }
         m.goalDistance.push_back(std::move(dist));
     }
+    findSides(m);
+    for (int g : m.goalList) m.sideDistance.push_back(sideDistances(m, g));
     return m;
 }
 
@@ -195,7 +258,7 @@ private:
     // for the squares marked with the returned stamp and queue_[0..count).
     std::uint32_t walk(int start, const Bits& boxes, int& count);
     int topLeft(int start, const Bits& boxes);
-    int matchingBound(const Bits& boxes);
+    int matchingBound(const Bits& boxes, int man);
     bool frozen(int s, const Bits& boxes, Bits& fixed, std::vector<int>& group);
     bool freezeDeadlock(int s, const Bits& boxes);
     std::uint32_t find(const Bits& boxes, int norm, std::uint64_t hash) const;
@@ -247,18 +310,25 @@ int Search::topLeft(int start, const Bits& boxes) {
     return best;
 }
 
-// Minimum-cost perfect matching of boxes to goals (Hungarian method), each
-// pair costing the box's push distance to that goal with the other boxes
-// ignored. One push changes one box's distance by at most one, so the bound
-// never drops by more than one per push and A* needs no reopening.
+// Minimum-cost perfect matching of boxes to goals (Hungarian method). With
+// `man` < 0 each pair costs the box's push distance to that goal with the
+// other boxes ignored: the plain bound, every box going its own shortest
+// way. Otherwise the distance also counts the man's way round the box from
+// the side he is on (his area cannot be cut by the other boxes on a side
+// they are not). One push changes one box's distance by at most one and
+// leaves the side of every other box alone, so the bound never drops by
+// more than one per push and A* needs no reopening.
 // Returns NO_BOUND when some box can reach no goal left to it.
-int Search::matchingBound(const Bits& boxes) {
+int Search::matchingBound(const Bits& boxes, int man) {
     const int n = m_.boxCount;
+    const auto squares = static_cast<std::size_t>(m_.squares);
     int i = 0;
     for (int s = 0; s < m_.squares; ++s) {
         if (!has(boxes, s)) continue;
+        const int state = man < 0 ? 0 : s * 4 + m_.side[static_cast<std::size_t>(s) * squares + static_cast<std::size_t>(man)];
         for (int j = 0; j < n; ++j) {
-            const int d = m_.goalDistance[static_cast<std::size_t>(j)][static_cast<std::size_t>(s)];
+            const int d = man < 0 ? m_.goalDistance[static_cast<std::size_t>(j)][static_cast<std::size_t>(s)]
+                                  : m_.sideDistance[static_cast<std::size_t>(j)][static_cast<std::size_t>(state)];
             cost_[static_cast<std::size_t>(i * n + j)] = d >= UNREACHABLE ? NO_PAIR : d;
         }
         ++i;
@@ -378,11 +448,13 @@ SolveResult Search::run() {
     for (int s = 0; s < m_.squares; ++s) {
         if (has(m_.boxes, s)) root.hash ^= boxKey_[static_cast<std::size_t>(s)];
     }
-    const int rootBound = matchingBound(m_.boxes);
+    const int rootBound = matchingBound(m_.boxes, root.norm);
     root.bound = static_cast<std::uint16_t>(rootBound);
     nodes_.push_back(root);
     insert(0);
-    result.lowerBound = rootBound == NO_BOUND ? 0 : rootBound;
+    const int plainBound = matchingBound(m_.boxes, -1);
+    result.lowerBound = plainBound == NO_BOUND ? 0 : plainBound;
+    result.searchBound = rootBound == NO_BOUND ? 0 : rootBound;
     if (rootBound == NO_BOUND) {
         result.status = SolveStatus::Unsolvable;
         result.nodes = nodes_.size();
@@ -458,7 +530,7 @@ SolveResult Search::run() {
                 child.norm = static_cast<std::uint8_t>(norm);
                 child.from = static_cast<std::uint8_t>(b);
                 child.dir = static_cast<std::uint8_t>(d);
-                const int bound = matchingBound(boxes);
+                const int bound = matchingBound(boxes, norm);
                 child.bound = static_cast<std::uint16_t>(bound);
                 // A position no matching can finish is kept, closed, so that
                 // meeting it again costs one lookup.

@@ -36,7 +36,12 @@ struct SolveResult {
     std::string solution;
     int pushes = 0;
     int moves = 0;
-    int lowerBound = 0;     // the matching bound of the start position
+    // The matching bound of the start position: every box its own shortest
+    // way to its own goal, the others and the man's walk ignored.
+    int lowerBound = 0;
+    // The bound the search starts from: the same matching with the man's way
+    // round each box counted; at least lowerBound.
+    int searchBound = 0;
     std::size_t nodes = 0;  // positions stored in the transposition table
     double seconds = 0;
 };
