@@ -1,47 +1,54 @@
 #pragma once
 
 // Our level generator. One attempt, fully determined by its seed:
-//  1. a room: a floor rectangle that fits the 12 x 14 interior, broken up by
-//     small wall templates until it has no big open area, then shaped;
-//  2. goals placed on it, boxes standing on them;
+//  1. a room composed from designed pieces in the style asked for (see
+//     Rooms.h);
+//  2. goals placed on it, gathered in the room's goal area or spread out,
+//     boxes standing on them;
 //  3. a backward search that pulls the boxes away from the goals along
-//     random walks and keeps the most interesting far position (farthest
-//     from the goals by the matching bound, most box changes and box lines
-//     on the way, no box left on a goal);
-//  4. the solver proves it; dead ends the solution never uses are walled up,
-//     and the attempt is refused when more unused floor remains (a pocket),
-//     when the push count is outside the wanted range or when a greedy
-//     box-to-nearest-goal policy solves it.
+//     random walks and keeps the most promising far positions: far from the
+//     goals by the solver's bound, and farther still where the man has to
+//     walk round the boxes, reached with many box changes;
+//  4. the solver proves each kept position; the attempt is refused when the
+//     push count or the detour (pushes beyond the plain matching bound) is
+//     outside the wanted range, or when a greedy box-to-nearest-goal policy
+//     solves it.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "tools/LevelText.h"
+#include "tools/Rooms.h"
 #include "tools/Solver.h"
 
 namespace tarrik {
 
 struct GeneratorSettings {
+    RoomStyle style = RoomStyle::Chambers;
     int rows = 7;     // room interior, at most 12
     int cols = 7;     // at most 14
     int boxes = 4;
     int minPushes = 0;
     int maxPushes = 1000;
+    int minDetour = 0;  // pushes beyond the plain matching bound
     std::size_t solverNodes = 150'000;
     int walks = 40;        // random pull walks per attempt
     int walkLength = 250;  // pulls per walk at most
+    int candidates = 3;    // far positions the solver tries per attempt
 };
 
 struct GeneratedLevel {
     TextLevel level;
+    RoomStyle style = RoomStyle::Chambers;
     SolveResult solve;
     SolutionStats stats;
     int difficulty = 0;
 };
 
 // Why an attempt was refused, for the generator's statistics.
-enum class Rejection { None, Room, Goals, NoFarState, Solver, PushRange, Pockets, Greedy };
+enum class Rejection { None, Room, Goals, NoFarState, Solver, PushRange, Detour, Greedy };
+inline constexpr int REJECTION_KINDS = 8;
 
 struct Attempt {
     std::optional<GeneratedLevel> level;
@@ -59,5 +66,10 @@ bool greedySolves(const TextLevel& level);
 // man reduced to the top-left square he can reach: two levels with the same
 // form are the same puzzle.
 std::string canonicalForm(const TextLevel& level);
+
+// The same for the room alone (its walls and floor, goals, boxes and man
+// left out): two levels with the same room form differ only in where the
+// boxes and goals stand.
+std::string roomForm(const TextLevel& level);
 
 }  // namespace tarrik

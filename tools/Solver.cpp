@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <queue>
 #include <vector>
@@ -57,6 +58,7 @@ struct Maze {
     // the man starting on that side of it, other boxes ignored. Stronger
     // than goalDistance where the man cannot get round a box.
     std::vector<std::vector<int>> sideDistance;
+    std::vector<int> squareOfCell;  // level cell -> square, -1 outside the man's area
     std::string error;
 };
 
@@ -182,6 +184,7 @@ Maze buildMaze(const TextLevel& level) {
         return m;
     }
     m.squares = static_cast<int>(cellOf.size());
+    m.squareOfCell = index;
     m.next.resize(static_cast<std::size_t>(m.squares));
     for (int s = 0; s < m.squares; ++s) {
         const int cell = cellOf[static_cast<std::size_t>(s)];
@@ -219,6 +222,34 @@ Maze buildMaze(const TextLevel& level) {
     return m;
 }
 
+// Minimum-cost perfect matching of boxes to goals (Hungarian method). With
+// `man` < 0 each pair costs the box's push distance to that goal with the
+// other boxes ignored: the plain bound, every box going its own shortest
+// way. Otherwise the distance also counts the man's way round the box from
+// the side he is on (his area cannot be cut by the other boxes on a side
+// they are not). One push changes one box's distance by at most one and
+// leaves the side of every other box alone, so the bound never drops by
+// more than one per push and A* needs no reopening.
+// Returns NO_BOUND when some box can reach no goal left to it.
+constexpr std::uint16_t NO_BOUND = 0xffff;
+
+int boxMatching(const Maze& m, const std::vector<int>& boxes, int man, std::vector<int>& cost) {
+    const int n = static_cast<int>(boxes.size());
+    const auto squares = static_cast<std::size_t>(m.squares);
+    cost.resize(static_cast<std::size_t>(n * n));
+    for (int i = 0; i < n; ++i) {
+        const int s = boxes[static_cast<std::size_t>(i)];
+        const int state = man < 0 ? 0 : s * 4 + m.side[static_cast<std::size_t>(s) * squares + static_cast<std::size_t>(man)];
+        for (int j = 0; j < n; ++j) {
+            const int d = man < 0 ? m.goalDistance[static_cast<std::size_t>(j)][static_cast<std::size_t>(s)]
+                                  : m.sideDistance[static_cast<std::size_t>(j)][static_cast<std::size_t>(state)];
+            cost[static_cast<std::size_t>(i * n + j)] = d >= UNREACHABLE ? NO_PAIR : d;
+        }
+    }
+    const int total = minCostAssignment(cost.data(), n);
+    return total < 0 ? NO_BOUND : std::min(total, NO_BOUND - 1);
+}
+
 struct Node {
     Bits boxes;
     std::uint64_t hash;
@@ -233,8 +264,6 @@ struct Node {
     std::uint8_t closed;
 };
 
-constexpr std::uint16_t NO_BOUND = 0xffff;
-
 class Search {
 public:
     Search(const Maze& maze, const SolverLimits& limits) : m_(maze), limits_(limits) {
@@ -248,7 +277,6 @@ public:
         dist_.assign(n, 0);
         queue_.resize(n);
         pathFrom_.assign(n, -1);
-        cost_.resize(static_cast<std::size_t>(m_.boxCount * m_.boxCount));
     }
 
     SolveResult run();
@@ -277,6 +305,7 @@ private:
     std::vector<int> queue_;
     std::vector<int> pathFrom_;
     std::vector<int> cost_;
+    std::vector<int> boxList_;
     std::vector<int> group_;
     std::vector<int> reach_;
     std::vector<int> steps_;
@@ -310,31 +339,12 @@ int Search::topLeft(int start, const Bits& boxes) {
     return best;
 }
 
-// Minimum-cost perfect matching of boxes to goals (Hungarian method). With
-// `man` < 0 each pair costs the box's push distance to that goal with the
-// other boxes ignored: the plain bound, every box going its own shortest
-// way. Otherwise the distance also counts the man's way round the box from
-// the side he is on (his area cannot be cut by the other boxes on a side
-// they are not). One push changes one box's distance by at most one and
-// leaves the side of every other box alone, so the bound never drops by
-// more than one per push and A* needs no reopening.
-// Returns NO_BOUND when some box can reach no goal left to it.
 int Search::matchingBound(const Bits& boxes, int man) {
-    const int n = m_.boxCount;
-    const auto squares = static_cast<std::size_t>(m_.squares);
-    int i = 0;
-    for (int s = 0; s < m_.squares; ++s) {
-        if (!has(boxes, s)) continue;
-        const int state = man < 0 ? 0 : s * 4 + m_.side[static_cast<std::size_t>(s) * squares + static_cast<std::size_t>(man)];
-        for (int j = 0; j < n; ++j) {
-            const int d = man < 0 ? m_.goalDistance[static_cast<std::size_t>(j)][static_cast<std::size_t>(s)]
-                                  : m_.sideDistance[static_cast<std::size_t>(j)][static_cast<std::size_t>(state)];
-            cost_[static_cast<std::size_t>(i * n + j)] = d >= UNREACHABLE ? NO_PAIR : d;
-        }
-        ++i;
+    boxList_.clear();
+    for (int sq = 0; sq < m_.squares; ++sq) {
+        if (has(boxes, sq)) boxList_.push_back(sq);
     }
-    const int total = minCostAssignment(cost_.data(), n);
-    return total < 0 ? NO_BOUND : std::min(total, NO_BOUND - 1);
+    return boxMatching(m_, boxList_, man, cost_);
 }
 
 // A box is frozen when it can move along neither axis: on each axis a wall
@@ -548,6 +558,40 @@ SolveResult Search::run() {
 }
 
 }  // namespace
+
+struct PositionBounds::Tables {
+    Maze maze;
+    std::vector<int> squares;
+    std::vector<int> cost;
+};
+
+PositionBounds::PositionBounds(const TextLevel& level) : t_(std::make_unique<Tables>()) {
+    t_->maze = buildMaze(level);
+}
+
+PositionBounds::~PositionBounds() = default;
+
+const std::string& PositionBounds::problem() const { return t_->maze.error; }
+
+int PositionBounds::bound(const std::vector<int>& boxCells, int manCell) const {
+    const Maze& m = t_->maze;
+    if (!m.error.empty() || static_cast<int>(boxCells.size()) != m.boxCount) return -1;
+    auto square = [&](int cell) {
+        return cell >= 0 && cell < static_cast<int>(m.squareOfCell.size()) ? m.squareOfCell[static_cast<std::size_t>(cell)] : -1;
+    };
+    t_->squares.clear();
+    for (int cell : boxCells) {
+        if (square(cell) < 0) return -1;
+        t_->squares.push_back(square(cell));
+    }
+    int man = -1;
+    if (manCell >= 0) {
+        man = square(manCell);
+        if (man < 0 || std::find(t_->squares.begin(), t_->squares.end(), man) != t_->squares.end()) return -1;
+    }
+    const int total = boxMatching(m, t_->squares, man, t_->cost);
+    return total == NO_BOUND ? -1 : total;
+}
 
 SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits) {
     const auto start = std::chrono::steady_clock::now();

@@ -9,8 +9,10 @@
 // fewer moves, and it expands the fewer-moves node first on equal bounds.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/LevelText.h"
 
@@ -47,6 +49,30 @@ struct SolveResult {
 };
 
 SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits = {});
+
+// The solver's bounds for many positions of one level, for a generator that
+// weighs them: built once from the level's walls, goals and man, then asked
+// about boxes and a man anywhere in his area. Cells index TextLevel::cells.
+class PositionBounds {
+public:
+    explicit PositionBounds(const TextLevel& level);
+    ~PositionBounds();
+    PositionBounds(const PositionBounds&) = delete;
+    PositionBounds& operator=(const PositionBounds&) = delete;
+
+    // Why the level cannot be searched (as SolveResult::message); empty when it can.
+    const std::string& problem() const;
+    // The least pushes that can bring the boxes home: with `manCell` < 0
+    // every box goes its own shortest way (SolveResult::lowerBound);
+    // otherwise the man's way round each box from where he stands counts
+    // too. -1 when no box-to-goal matching exists, when a cell lies outside
+    // the man's area, or when the box count differs from the level's.
+    int bound(const std::vector<int>& boxCells, int manCell) const;
+
+private:
+    struct Tables;
+    std::unique_ptr<Tables> t_;
+};
 
 struct SolutionStats {
     bool legal = false;   // every letter was a possible step or push

@@ -1,0 +1,19 @@
+#pragma once
+
+// What a level's picture shows beyond its puzzle: holes in the room and
+// pillars standing alone.
+
+#include "tools/LevelText.h"
+
+namespace tarrik {
+
+// Squares inside the walls that are neither wall nor reachable by the man
+// (boxes and goals count as floor): a sealed pocket, drawn as a black hole
+// in the room. A square is outside when it joins the edge of the picture
+// through squares that are not wall. 0 for a level without a man.
+int sealedSquares(const TextLevel& level);
+
+// Wall squares with floor the man can reach on all four sides.
+int lonePillars(const TextLevel& level);
+
+}  // namespace tarrik
