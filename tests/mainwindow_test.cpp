@@ -11,13 +11,16 @@
 #include <QtTest>
 #include <algorithm>
 
+#include "core/LevelMap.h"
 #include "mainwindow/BoardWidget.h"
 #include "mainwindow/GameSession.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/ProfileFile.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtPictureService.h"
+#include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
+#include "schemes/SchemeStore.h"
 
 namespace tarrik {
 
@@ -45,10 +48,24 @@ class MainWindowTest : public QObject {
         void keys(std::initializer_list<Qt::Key> ks) {
             for (Qt::Key k : ks) QTest::keyClick(window.board(), k);
         }
-        // Level 93 has a straight corridor of seven squares to the right of
-        // the man (8, 8) and a walk of ten steps to the square (12, 2).
-        void resumeAtLevel93() {
-            ProfileFile((dir.path() + "/box.ini").toStdString()).writeString("score", "lastscore", "93");
+        // A level of the test's own, stored as 101 and resumed at start: an
+        // open room where the man (8, 8) has seven free squares to his right
+        // and the square (12, 2) is a walk of ten steps away. The box and
+        // its goal lie out of those ways.
+        static constexpr int OPEN_ROOM = 101;
+        void resumeInOpenRoom() {
+            std::vector<std::string> rows(14, std::string(16, ' '));
+            rows[1] = rows[12] = std::string(16, '#');
+            for (int r = 2; r <= 11; ++r) rows[static_cast<std::size_t>(r)] = "#--------------#";
+            rows[3][3] = '$';
+            rows[3][11] = '.';
+            rows[7][7] = '@';
+            SchemeStore store;
+            QVERIFY(store.openSchemeStore());
+            QVERIFY(store.addLevelRecord(OPEN_ROOM, encodeLevelMap(testing::boardFromText(rows))));
+            store.closeTable();
+            ProfileFile((dir.path() + "/box.ini").toStdString())
+                .writeString("score", "lastscore", std::to_string(OPEN_ROOM));
         }
         long long playsOf(SoundSlot slot) const {
             const Bytes& data = session->game().state().sounds[slot];
@@ -308,7 +325,7 @@ private slots:
 
     void aHeldArrowKeyLoopsTheMoveSoundUntilItIsReallyReleased() {
         Running r;
-        r.resumeAtLevel93();
+        r.resumeInOpenRoom();
         QVERIFY(r.session->startUp());
         const GameState& st = r.session->game().state();
         QCOMPARE(st.manCol, 8);
@@ -340,7 +357,7 @@ private slots:
         for (const bool playback : {false, true}) {
             const char* what = playback ? "playback" : "walk";
             Running r;
-            r.resumeAtLevel93();
+            r.resumeInOpenRoom();
             QVERIFY(r.session->startUp());
             GameState& st = r.session->game().state();
             int quits = 0;
@@ -376,7 +393,7 @@ private slots:
             if (playback) QVERIFY(st.manRow == 8 && st.manCol < 13);
             else QVERIFY(st.manRow != 12 || st.manCol != 2);
             const QString ini = r.dir.path() + "/box.ini";
-            QCOMPARE(ProfileFile(ini.toStdString()).getInt("score", "lastscore", 0), 93);
+            QCOMPARE(ProfileFile(ini.toStdString()).getInt("score", "lastscore", 0), Running::OPEN_ROOM);
             // Written once: neither another close nor another quit writes again.
             QVERIFY(QFile::remove(ini));
             r.window.close();

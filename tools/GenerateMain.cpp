@@ -1,10 +1,10 @@
 // tarrik_generate: makes the built-in levels 2..100 and writes the level
-// file. Levels 2..10 teach one idea each and are drawn by hand below; the
-// nine bands after them are generated, each harder than the one before.
+// file. Levels 2..10 teach one idea each; the nine bands after them grow
+// harder band by band.
 //
 //   tarrik_generate --seed S --work DIR --bands A-B [--out LEVELS.txt]
 //
-// Band b (1..9) holds levels 10b+1..10b+10 (band 0 is the teaching set).
+// Band b (1..9) holds levels 10b+1..10b+10; band 0 is the teaching set, 2..10.
 // Each band is written to DIR/band-b.txt in playing order; a band whose file
 // exists is kept as it is, and the bands are made in order because each one
 // refuses the puzzles and rooms of the bands before it (under rotation and
@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -40,22 +41,40 @@ constexpr const char* LEVEL_ONE =
     "   #.#\n"
     "   ###\n";
 
-struct TeachingLevel {
-    const char* style;
-    const char* idea;
-    const char* text;
+// What a teaching level asks beyond pushing boxes home in the right order.
+enum class Idea {
+    Order,      // nothing more: every box goes its own shortest way
+    WalkRound,  // the man has to walk round a box to push it from the other side
+    Park,       // a box is pushed out of the way and moved again later
 };
 
-// Levels 2..10: three or four boxes, a few pushes, one idea each.
-const TeachingLevel TEACHING[] = {
-    {"hall", "walk round a box to push it from the other side",
-     "#########\n"
-     "#.  #  .#\n"
-     "# $   $ #\n"
-     "##  #  ##\n"
-     " # $ $ #\n"
-     " #. @ .#\n"
-     " #######\n"},
+const char* ideaName(Idea idea) {
+    switch (idea) {
+        case Idea::Order: return "order";
+        case Idea::WalkRound: return "walk round";
+        case Idea::Park: return "park";
+    }
+    return "?";
+}
+
+Idea ideaOf(const tarrik::SolveResult& r) {
+    if (r.pushes > r.searchBound) return Idea::Park;
+    if (r.searchBound > r.lowerBound) return Idea::WalkRound;
+    return Idea::Order;
+}
+
+struct Lesson {
+    Idea idea;
+    int boxes;
+    int minPushes, maxPushes;
+};
+
+// Levels 2..10 teach one idea each, in turn, each lesson a little longer
+// than the one before: three or four boxes and fifteen pushes at most.
+constexpr Lesson LESSONS[9] = {
+    {Idea::Order, 3, 5, 9},      {Idea::WalkRound, 3, 6, 10}, {Idea::Park, 3, 6, 11},
+    {Idea::Order, 3, 8, 12},     {Idea::WalkRound, 4, 8, 13}, {Idea::Park, 4, 9, 14},
+    {Idea::Order, 4, 10, 15},    {Idea::WalkRound, 4, 10, 15}, {Idea::Park, 4, 11, 15},
 };
 
 struct Band {
@@ -64,23 +83,24 @@ struct Band {
     int minPushes, maxPushes;
     int minDetour;
     std::size_t solverNodes;
-    int walks;
+    int beamWidth;  // > 0: every other attempt searches with a beam instead of walks
+    int maxAttempts;
 };
 
-// Box counts rise from 4 to 9 and push counts from about 15 to past 80; from
-// level 61 on every level needs ten pushes or more beyond the plain bound
-// (boxes parked and moved again, boxes taken the long way round).
+// Box counts rise from 4 to 7 or 8 and push counts from about 15 to past 80;
+// from level 61 on every level needs ten pushes or more beyond the plain
+// bound (boxes parked and moved again, boxes taken the long way round).
 constexpr Band BANDS[10] = {
     {},
-    {4, 4, 6, 8, 7, 9, 14, 26, 0, 150'000, 40},
-    {4, 5, 7, 9, 8, 10, 20, 34, 1, 200'000, 40},
-    {5, 5, 7, 9, 8, 11, 26, 42, 2, 300'000, 50},
-    {5, 6, 8, 10, 9, 12, 32, 50, 4, 400'000, 50},
-    {6, 6, 8, 10, 10, 12, 38, 56, 6, 600'000, 60},
-    {6, 7, 9, 11, 10, 13, 44, 64, 10, 800'000, 60},
-    {7, 7, 9, 12, 11, 14, 50, 72, 10, 1'000'000, 70},
-    {7, 8, 10, 12, 12, 14, 60, 90, 11, 1'200'000, 80},
-    {8, 9, 10, 12, 12, 14, 80, 130, 12, 1'500'000, 80},
+    {4, 4, 6, 8, 7, 9, 14, 26, 0, 200'000, 0, 4000},
+    {4, 5, 7, 9, 8, 10, 20, 34, 1, 200'000, 0, 4000},
+    {5, 5, 7, 9, 8, 11, 26, 42, 2, 200'000, 0, 4000},
+    {5, 6, 8, 10, 9, 12, 32, 50, 4, 250'000, 0, 5000},
+    {6, 6, 8, 10, 10, 12, 38, 56, 6, 250'000, 150, 6000},
+    {6, 7, 9, 11, 10, 13, 44, 64, 10, 300'000, 150, 6000},
+    {7, 7, 10, 12, 11, 14, 50, 72, 10, 300'000, 150, 8000},
+    {7, 7, 11, 12, 12, 14, 60, 90, 11, 300'000, 150, 8000},
+    {7, 8, 12, 12, 13, 14, 80, 110, 12, 300'000, 150, 10000},
 };
 
 constexpr int BAND_SIZE = 10;
@@ -112,6 +132,16 @@ std::string readFile(const std::filesystem::path& p) {
 
 std::string bandPath(const std::string& dir, int band) {
     return dir + "/band-" + std::to_string(band) + ".txt";
+}
+
+std::string rejectionText(const int (&rejected)[tarrik::REJECTION_KINDS]) {
+    const char* names[tarrik::REJECTION_KINDS] = {"",       "room",       "goals",  "no far state", "solver",
+                                                  "push range", "detour", "greedy", "unused floor"};
+    std::string out;
+    for (int k = 1; k < tarrik::REJECTION_KINDS; ++k) {
+        out += (k > 1 ? ", " : "") + std::string(names[k]) + " " + std::to_string(rejected[k]);
+    }
+    return out;
 }
 
 int usage() {
@@ -192,10 +222,45 @@ int main(int argc, char** argv) {
         if (band < firstBand || band > lastBand) break;
         std::ofstream o(path + ".part", std::ios::binary | std::ios::trunc);
         if (band == 0) {
-            for (const TeachingLevel& t : TEACHING) {
-                const tarrik::TextLevel level = tarrik::readLevelText(t.text).levels.at(0);
-                remember(level);
-                o << "\n; " << t.style << "\n" << tarrik::writeLevelText(level);
+            std::set<tarrik::RoomStyle> used;
+            tarrik::RoomStyle previous = tarrik::RoomStyle::Aisles;
+            for (int lesson = 0; lesson < 9; ++lesson) {
+                const Lesson& l = LESSONS[lesson];
+                std::optional<tarrik::GeneratedLevel> found;
+                for (int attempt = 0; attempt < 20000 && !found; ++attempt) {
+                    std::uint64_t s = mix(mix(mix(seed, 100), static_cast<std::uint64_t>(lesson)),
+                                          static_cast<std::uint64_t>(attempt));
+                    tarrik::GeneratorSettings settings;
+                    settings.style = STYLES[attempt % tarrik::ROOM_STYLE_COUNT];
+                    // A new style for each lesson, and three at least.
+                    if (settings.style == previous || (lesson >= 7 && used.size() < MIN_STYLES && used.count(settings.style))) {
+                        continue;
+                    }
+                    settings.boxes = l.boxes;
+                    settings.rows = pick(s, 5, 8, 1);
+                    settings.cols = pick(s, 6, 9, 2);
+                    settings.minPushes = l.minPushes;
+                    settings.maxPushes = l.maxPushes;
+                    settings.solverNodes = 50'000;
+                    const tarrik::Attempt a = tarrik::generateLevel(mix(s, 3), settings);
+                    if (!a.level || ideaOf(a.level->solve) != l.idea) continue;
+                    if (known.count(tarrik::canonicalForm(a.level->level)) ||
+                        knownRooms.count(tarrik::roomForm(a.level->level))) {
+                        continue;
+                    }
+                    found = a.level;
+                }
+                if (!found) {
+                    std::cerr << "tarrik_generate: no level for lesson " << lesson + 2 << " (" << ideaName(l.idea) << ")\n";
+                    return 1;
+                }
+                remember(found->level);
+                used.insert(found->style);
+                previous = found->style;
+                std::cerr << "lesson " << lesson + 2 << " " << ideaName(l.idea) << ": "
+                          << tarrik::roomStyleName(found->style) << " boxes " << l.boxes << " pushes "
+                          << found->solve.pushes << '\n';
+                o << "\n; " << tarrik::roomStyleName(found->style) << "\n" << tarrik::writeLevelText(found->level);
             }
         } else {
             const Band& b = BANDS[band];
@@ -203,12 +268,12 @@ int main(int argc, char** argv) {
             std::set<tarrik::RoomStyle> styles;
             int rejected[tarrik::REJECTION_KINDS] = {};
             const int wanted = BAND_SIZE * 2;
-            for (int attempt = 0; attempt < 40000 && (static_cast<int>(pool.size()) < wanted ||
-                                                      static_cast<int>(styles.size()) < MIN_STYLES);
+            for (int attempt = 0; attempt < b.maxAttempts && (static_cast<int>(pool.size()) < wanted ||
+                                                               static_cast<int>(styles.size()) < MIN_STYLES);
                  ++attempt) {
                 std::uint64_t s = mix(mix(seed, static_cast<std::uint64_t>(band)), static_cast<std::uint64_t>(attempt));
                 tarrik::GeneratorSettings settings;
-                settings.style = STYLES[attempt % tarrik::ROOM_STYLE_COUNT];
+                settings.style = STYLES[(attempt / 2) % tarrik::ROOM_STYLE_COUNT];
                 settings.boxes = pick(s, b.minBoxes, b.maxBoxes, 1);
                 settings.rows = pick(s, b.minRows, b.maxRows, 2);
                 settings.cols = pick(s, b.minCols, b.maxCols, 3);
@@ -216,8 +281,21 @@ int main(int argc, char** argv) {
                 settings.maxPushes = b.maxPushes;
                 settings.minDetour = b.minDetour;
                 settings.solverNodes = b.solverNodes;
-                settings.walks = b.walks;
+                settings.walks = 50;
+                settings.walkLength = 400;
+                settings.outwardPercent = 50;
+                if (b.beamWidth > 0 && attempt % 2 == 1) {
+                    settings.beamWidth = b.beamWidth;
+                    settings.beamDistance = 3;
+                    settings.beamDetour = 6;
+                    settings.beamOnGoal = 20;
+                    settings.beamSlack = 10;
+                }
                 const tarrik::Attempt a = tarrik::generateLevel(mix(s, 4), settings);
+                if (attempt % 100 == 99) {
+                    std::cerr << "band " << band << " attempt " << attempt + 1 << ": rejections " << rejectionText(rejected)
+                              << '\n';
+                }
                 if (!a.level) {
                     ++rejected[static_cast<int>(a.rejection)];
                     continue;
@@ -234,9 +312,7 @@ int main(int argc, char** argv) {
                           << a.level->solve.pushes << " detour " << a.level->solve.pushes - a.level->solve.lowerBound
                           << " difficulty " << a.level->difficulty << " nodes " << a.level->solve.nodes << '\n';
             }
-            std::cerr << "band " << band << " rejections: room " << rejected[1] << ", goals " << rejected[2]
-                      << ", no far state " << rejected[3] << ", solver " << rejected[4] << ", push range "
-                      << rejected[5] << ", detour " << rejected[6] << ", greedy " << rejected[7] << '\n';
+            std::cerr << "band " << band << " rejections: " << rejectionText(rejected) << '\n';
             std::stable_sort(pool.begin(), pool.end(),
                              [](const auto& x, const auto& y) { return x.difficulty > y.difficulty; });
             const auto chosen = chooseBand(pool);

@@ -46,21 +46,21 @@ std::optional<std::vector<int>> placeGoals(Rng& rng, const ComposedRoom& compose
     if (static_cast<int>(cells.size()) < count * 3) return std::nullopt;
     std::vector<std::uint8_t> goal(room.wall.size(), 0);
     std::vector<int> goals;
-    const bool gathered = !composed.goalArea.empty() && rng.chance(70);
+    const bool gathered = static_cast<int>(composed.goalArea.size()) >= 3 * count && rng.chance(70);
     if (gathered) {
-        std::vector<std::uint8_t> inArea(room.wall.size(), 0);
-        for (int c : composed.goalArea) inArea[static_cast<std::size_t>(c)] = 1;
-        const int seed = composed.goalArea[static_cast<std::size_t>(rng.below(static_cast<int>(composed.goalArea.size())))];
-        goal[static_cast<std::size_t>(seed)] = 1;
-        goals.push_back(seed);
-        for (int guard = 0; static_cast<int>(goals.size()) < count && guard < 400; ++guard) {
-            const int from = goals[static_cast<std::size_t>(rng.below(static_cast<int>(goals.size())))];
-            const int to = from + room.step[static_cast<std::size_t>(rng.below(4))];
-            if (room.isWall(to) || goal[static_cast<std::size_t>(to)]) continue;
-            // Out of the area only when the area is full.
-            if (!inArea[static_cast<std::size_t>(to)] && guard < 300) continue;
-            goal[static_cast<std::size_t>(to)] = 1;
-            goals.push_back(to);
+        // Spread over the goal area, leaving the man room to walk between
+        // the goals (a packed block of boxes could not be pulled apart).
+        std::vector<int> area = composed.goalArea;
+        for (int k = static_cast<int>(area.size()) - 1; k > 0; --k) {
+            std::swap(area[static_cast<std::size_t>(k)], area[static_cast<std::size_t>(rng.below(k + 1))]);
+        }
+        for (int cell : area) {
+            if (static_cast<int>(goals.size()) >= count) break;
+            int touching = 0;
+            for (int st : room.step) touching += goal[static_cast<std::size_t>(cell + st)];
+            if (touching > 1) continue;
+            goal[static_cast<std::size_t>(cell)] = 1;
+            goals.push_back(cell);
         }
     }
     for (int guard = 0; static_cast<int>(goals.size()) < count && guard < 1000; ++guard) {
@@ -144,6 +144,7 @@ std::vector<FarState> pullAway(Rng& rng, const Room& room, const std::vector<int
             };
             std::vector<Pull> pulls;
             std::vector<int> offGoal;  // pulls that take a box off its goal
+            std::vector<int> outward;  // pulls that take a box farther from the goals
             int keepOn = -1;
             for (int p : area) {
                 for (int d = 0; d < 4; ++d) {
@@ -154,6 +155,9 @@ std::vector<FarState> pullAway(Rng& rng, const Room& room, const std::vector<int
                     if (visited.count(h)) continue;
                     if (b == lastBox && d == lastDir) keepOn = static_cast<int>(pulls.size());
                     if (isGoal[static_cast<std::size_t>(b)]) offGoal.push_back(static_cast<int>(pulls.size()));
+                    if (dist[static_cast<std::size_t>(p)] > dist[static_cast<std::size_t>(b)]) {
+                        outward.push_back(static_cast<int>(pulls.size()));
+                    }
                     pulls.push_back({b, p, back, d});
                 }
             }
@@ -181,6 +185,8 @@ std::vector<FarState> pullAway(Rng& rng, const Room& room, const std::vector<int
                 pick = keepOn;
             } else if (!offGoal.empty() && rng.chance(70)) {
                 pick = offGoal[static_cast<std::size_t>(rng.below(static_cast<int>(offGoal.size())))];
+            } else if (!outward.empty() && rng.chance(settings.outwardPercent)) {
+                pick = outward[static_cast<std::size_t>(rng.below(static_cast<int>(outward.size())))];
             }
             const Pull chosen = pulls[static_cast<std::size_t>(pick)];
             box[static_cast<std::size_t>(chosen.from)] = 0;
@@ -220,6 +226,112 @@ std::vector<FarState> pullAway(Rng& rng, const Room& room, const std::vector<int
     return best;
 }
 
+// A beam search backwards from the solved position: every pull of every
+// kept position, the widest-scoring few kept for the next round. A position
+// scores by the solver's bound (the man's way round the boxes counted),
+// more for the part of it the plain bound misses, less for each box still on
+// a goal, with a little noise from the seed so that rooms alike still give
+// different levels. Returns the best positions seen with every box off its
+// goal and the bound in the wanted range, the best first.
+std::vector<FarState> pullFar(Rng& rng, const Room& room, const std::vector<int>& goals,
+                              const GeneratorSettings& settings) {
+    std::vector<std::uint8_t> isGoal(room.wall.size(), 0);
+    for (int g : goals) isGoal[static_cast<std::size_t>(g)] = 1;
+    std::vector<int> freeCells;
+    for (int i = 0; i < room.h * room.w; ++i) {
+        if (!room.isWall(i) && !isGoal[static_cast<std::size_t>(i)]) freeCells.push_back(i);
+    }
+    if (freeCells.empty()) return {};
+    const PositionBounds bounds(roomLevel(room, goals, goals, freeCells.front()));
+    struct State {
+        std::vector<int> boxes;  // sorted
+        int man = 0;             // top-left square of the man's area
+        int score = 0;
+    };
+    std::vector<std::uint8_t> box(room.wall.size(), 0);
+    auto topLeft = [&](int start) {
+        const auto area = reachFrom(room, box, start);
+        return *std::min_element(area.begin(), area.end());
+    };
+    auto stateKey = [](const std::vector<int>& boxes, int man) {
+        std::uint64_t h = cellKey(man, 2);
+        for (int b : boxes) h ^= cellKey(b, 1);
+        return h;
+    };
+    // The solved position with the man in each area the boxes leave him.
+    std::vector<State> beam;
+    std::unordered_set<std::uint64_t> seen;
+    for (int g : goals) box[static_cast<std::size_t>(g)] = 1;
+    for (int cell : freeCells) {
+        const int man = topLeft(cell);
+        if (seen.insert(stateKey(goals, man)).second) beam.push_back({goals, man, 0});
+    }
+    for (int g : goals) box[static_cast<std::size_t>(g)] = 0;
+    const int wanted = std::max(1, settings.candidates);
+    std::vector<FarState> best;
+    const int depth = settings.maxPushes + settings.maxPushes / 2;
+    for (int round = 0; round < depth && !beam.empty(); ++round) {
+        std::vector<State> next;
+        for (const State& st : beam) {
+            for (int b : st.boxes) box[static_cast<std::size_t>(b)] = 1;
+            const auto area = reachFrom(room, box, st.man);
+            for (int p : area) {
+                for (int d = 0; d < 4; ++d) {
+                    const int s = room.step[static_cast<std::size_t>(d)];
+                    const int b = p + s, back = p - s;
+                    if (!box[static_cast<std::size_t>(b)] || room.isWall(back) || box[static_cast<std::size_t>(back)]) continue;
+                    std::vector<int> boxes = st.boxes;
+                    *std::find(boxes.begin(), boxes.end(), b) = p;
+                    std::sort(boxes.begin(), boxes.end());
+                    box[static_cast<std::size_t>(b)] = 0;
+                    box[static_cast<std::size_t>(p)] = 1;
+                    const int man = topLeft(back);
+                    box[static_cast<std::size_t>(p)] = 0;
+                    box[static_cast<std::size_t>(b)] = 1;
+                    if (!seen.insert(stateKey(boxes, man)).second) continue;
+                    const int plain = bounds.bound(boxes, -1);
+                    const int withMan = bounds.bound(boxes, man);
+                    if (plain < 0 || withMan < 0 || withMan > settings.maxPushes) continue;
+                    int onGoal = 0;
+                    for (int x : boxes) onGoal += isGoal[static_cast<std::size_t>(x)];
+                    const int score = settings.beamDistance * withMan + settings.beamDetour * (withMan - plain) -
+                                      settings.beamOnGoal * onGoal + rng.below(4);
+                    next.push_back({std::move(boxes), man, score});
+                }
+            }
+            for (int b : st.boxes) box[static_cast<std::size_t>(b)] = 0;
+        }
+        std::sort(next.begin(), next.end(), [](const State& a, const State& b) { return a.score > b.score; });
+        if (static_cast<int>(next.size()) > settings.beamWidth) next.resize(static_cast<std::size_t>(settings.beamWidth));
+        for (const State& st : next) {
+            bool offGoals = true;
+            for (int x : st.boxes) offGoals = offGoals && !isGoal[static_cast<std::size_t>(x)];
+            const int withMan = bounds.bound(st.boxes, st.man);
+            if (!offGoals || withMan < settings.minPushes - settings.beamSlack ||
+                withMan - bounds.bound(st.boxes, -1) < settings.minDetour / 3) {
+                continue;
+            }
+            if (static_cast<int>(best.size()) == wanted && st.score <= best.back().score) continue;
+            // Candidates differ in a third of their boxes or more; a better
+            // one replaces the one it is too close to.
+            auto near = std::find_if(best.begin(), best.end(), [&](const FarState& f) {
+                int same = 0;
+                for (int x : st.boxes) same += std::binary_search(f.boxes.begin(), f.boxes.end(), x);
+                return 3 * (static_cast<int>(st.boxes.size()) - same) < static_cast<int>(st.boxes.size());
+            });
+            if (near != best.end()) {
+                if (near->score >= st.score) continue;
+                best.erase(near);
+            }
+            best.push_back({st.boxes, st.man, st.score});
+            std::sort(best.begin(), best.end(), [](const FarState& a, const FarState& b) { return a.score > b.score; });
+            if (static_cast<int>(best.size()) > wanted) best.pop_back();
+        }
+        beam = std::move(next);
+    }
+    return best;
+}
+
 // The level's picture: the room cropped to its floor and the walls round
 // it. Walls that touch no floor, even diagonally, and can be reached from
 // beyond the room through such walls are outside; a wall mass enclosed by
@@ -254,6 +366,24 @@ TextLevel toText(const Room& room, const std::vector<int>& goals, const std::vec
             if (outside[static_cast<std::size_t>(j)] || !room.isWall(j) || nearFloor(nr[d], nc[d])) continue;
             outside[static_cast<std::size_t>(j)] = 1;
             todo.push_back(j);
+        }
+    }
+    // A slot of outside one square wide reaching into the walls is walled
+    // up: the room reads as one block of wall round its floor.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int r = 0; r < room.h; ++r) {
+            for (int c = 0; c < room.w; ++c) {
+                const int i = r * room.w + c;
+                if (!outside[static_cast<std::size_t>(i)]) continue;
+                auto in = [&](int rr, int cc) {
+                    return rr >= 0 && cc >= 0 && rr < room.h && cc < room.w && !outside[static_cast<std::size_t>(rr * room.w + cc)];
+                };
+                if ((in(r - 1, c) && in(r + 1, c)) || (in(r, c - 1) && in(r, c + 1))) {
+                    outside[static_cast<std::size_t>(i)] = 0;
+                    changed = true;
+                }
+            }
         }
     }
     int top = room.h, bottom = -1, left = room.w, right = -1;
@@ -301,6 +431,58 @@ int startCell(const Room& room, const std::vector<int>& goals, const std::vector
     return -1;
 }
 
+// The squares of the man's area (boxes and goals count as floor).
+std::vector<std::uint8_t> manArea(const TextLevel& level) {
+    std::vector<std::uint8_t> in(level.cells.size(), 0);
+    std::vector<int> todo;
+    for (std::size_t i = 0; i < level.cells.size(); ++i) {
+        if (level.cells[i] == '@' || level.cells[i] == '+') {
+            in[i] = 1;
+            todo.push_back(static_cast<int>(i));
+        }
+    }
+    while (!todo.empty()) {
+        const int i = todo.back();
+        todo.pop_back();
+        const int r = i / level.width, c = i % level.width;
+        const int nr[4] = {r - 1, r + 1, r, r}, nc[4] = {c, c, c - 1, c + 1};
+        for (int d = 0; d < 4; ++d) {
+            if (nr[d] < 0 || nc[d] < 0 || nr[d] >= level.height || nc[d] >= level.width) continue;
+            const auto j = static_cast<std::size_t>(nr[d] * level.width + nc[d]);
+            if (in[j] || level.cells[j] == '#') continue;
+            in[j] = 1;
+            todo.push_back(static_cast<int>(j));
+        }
+    }
+    return in;
+}
+
+// The share of the room (in percent) that the solution never puts the man
+// or a box on: a big part of the room left out of the puzzle.
+int unusedPercent(const TextLevel& level, const std::string& lurd) {
+    const std::vector<std::uint8_t> area = manArea(level);
+    std::vector<std::uint8_t> used(level.cells.size(), 0);
+    int man = 0;
+    for (std::size_t i = 0; i < level.cells.size(); ++i) {
+        const char ch = level.cells[i];
+        if (ch == '@' || ch == '+') man = static_cast<int>(i);
+        if (ch == '$' || ch == '*' || ch == '@' || ch == '+') used[i] = 1;
+    }
+    for (char ch : lurd) {
+        const char lower = static_cast<char>(ch | 0x20);
+        const int step = lower == 'u' ? -level.width : lower == 'd' ? level.width : lower == 'l' ? -1 : 1;
+        man += step;
+        used[static_cast<std::size_t>(man)] = 1;
+        if (ch >= 'A' && ch <= 'Z') used[static_cast<std::size_t>(man + step)] = 1;
+    }
+    int floor = 0, unused = 0;
+    for (std::size_t i = 0; i < level.cells.size(); ++i) {
+        floor += area[i];
+        unused += area[i] && !used[i];
+    }
+    return floor == 0 ? 0 : 100 * unused / floor;
+}
+
 }  // namespace
 
 Attempt generateLevel(std::uint64_t seed, const GeneratorSettings& settings) {
@@ -319,7 +501,7 @@ Attempt generateLevel(std::uint64_t seed, const GeneratorSettings& settings) {
         attempt.rejection = Rejection::Goals;
         return attempt;
     }
-    const auto far = pullAway(rng, room, *goals, settings);
+    const auto far = settings.beamWidth > 0 ? pullFar(rng, room, *goals, settings) : pullAway(rng, room, *goals, settings);
     attempt.rejection = Rejection::NoFarState;
     std::optional<GeneratedLevel> best;
     SolverLimits limits;
@@ -343,6 +525,10 @@ Attempt generateLevel(std::uint64_t seed, const GeneratorSettings& settings) {
         }
         if (greedySolves(level)) {
             attempt.rejection = Rejection::Greedy;
+            continue;
+        }
+        if (unusedPercent(level, solved.solution) > settings.maxUnusedPercent) {
+            attempt.rejection = Rejection::Unused;
             continue;
         }
         GeneratedLevel g;

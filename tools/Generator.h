@@ -11,8 +11,8 @@
 //     walk round the boxes, reached with many box changes;
 //  4. the solver proves each kept position; the attempt is refused when the
 //     push count or the detour (pushes beyond the plain matching bound) is
-//     outside the wanted range, or when a greedy box-to-nearest-goal policy
-//     solves it.
+//     outside the wanted range, when a greedy box-to-nearest-goal policy
+//     solves it, or when the solution leaves much of the room untouched.
 
 #include <cstdint>
 #include <optional>
@@ -35,7 +35,14 @@ struct GeneratorSettings {
     std::size_t solverNodes = 150'000;
     int walks = 40;        // random pull walks per attempt
     int walkLength = 250;  // pulls per walk at most
+    int outwardPercent = 0;  // how often a walk prefers a pull away from the goals
+    int beamWidth = 0;       // > 0: a beam search of this width instead of the walks
+    int beamDistance = 4;    // the beam's weight of the bound
+    int beamDetour = 2;      // and of the part the plain bound misses
+    int beamOnGoal = 6;      // the beam's penalty for a box still on a goal
+    int beamSlack = 0;       // how far below minPushes a kept position's bound may be
     int candidates = 3;    // far positions the solver tries per attempt
+    int maxUnusedPercent = 25;  // of the floor the solution may leave untouched
 };
 
 struct GeneratedLevel {
@@ -47,8 +54,8 @@ struct GeneratedLevel {
 };
 
 // Why an attempt was refused, for the generator's statistics.
-enum class Rejection { None, Room, Goals, NoFarState, Solver, PushRange, Detour, Greedy };
-inline constexpr int REJECTION_KINDS = 8;
+enum class Rejection { None, Room, Goals, NoFarState, Solver, PushRange, Detour, Greedy, Unused };
+inline constexpr int REJECTION_KINDS = 9;
 
 struct Attempt {
     std::optional<GeneratedLevel> level;

@@ -180,17 +180,31 @@ bool stampSymmetric(Room& room, int symmetry, const std::vector<std::pair<int, i
     return true;
 }
 
-// Breaks up open 3 x 3 floor with symmetric wall pieces inside `area`.
-void breakOpenFloor(Rng& rng, Room& room, int symmetry, const Rect& area, int openSize) {
-    for (int guard = 0; guard < 300 && hasOpenBlock(room, openSize); ++guard) {
-        const int piece = rng.below(static_cast<int>(wallPieces().size()));
-        const int r0 = rng.between(area.r0, area.r1), c0 = rng.between(area.c0, area.c1);
-        const auto cells = pieceCells(piece, rng.below(8), r0, c0);
-        // Pieces stand free of the outer wall by one square or lean on it.
-        bool inside = true;
-        for (const auto& [r, c] : cells) inside = inside && r >= area.r0 && r <= area.r1 && c >= area.c0 && c <= area.c1;
-        if (!inside) continue;
-        stampSymmetric(room, symmetry, cells);
+// Wall pieces on a lattice inside `area`: at every `spacing` squares a
+// piece now and then, with its symmetric images. A piece touches no other
+// wall (diagonally neither) except the outer ring, so pieces stand apart
+// with a floor path round each.
+void latticePieces(Rng& rng, Room& room, int symmetry, const Rect& area, int spacing, int percent) {
+    const int r0 = area.r0 + rng.below(spacing), c0 = area.c0 + rng.below(spacing);
+    for (int r = r0; r <= area.r1; r += spacing) {
+        for (int c = c0; c <= area.c1; c += spacing) {
+            if (!rng.chance(percent)) continue;
+            const int piece = rng.below(static_cast<int>(wallPieces().size()));
+            const auto cells = pieceCells(piece, rng.below(8), r, c);
+            bool fits = true;
+            for (const auto& [pr, pc] : cells) {
+                fits = fits && pr >= area.r0 && pr <= area.r1 && pc >= area.c0 && pc <= area.c1;
+                for (int dr = -1; dr <= 1 && fits; ++dr) {
+                    for (int dc = -1; dc <= 1 && fits; ++dc) {
+                        const int nr = pr + dr, nc = pc + dc;
+                        const bool ring = nr <= 0 || nc <= 0 || nr >= room.h - 1 || nc >= room.w - 1;
+                        const bool own = std::find(cells.begin(), cells.end(), std::make_pair(nr, nc)) != cells.end();
+                        if (!ring && !own && room.isWall(nr, nc)) fits = false;
+                    }
+                }
+            }
+            if (fits) stampSymmetric(room, symmetry, cells);
+        }
     }
 }
 
@@ -333,7 +347,7 @@ std::optional<ComposedRoom> chambers(Rng& rng, int rows, int cols) {
 }
 
 // One hall with a mirror or half-turn symmetry: notched corners and wall
-// pieces placed with their images until no open 3 x 3 floor is left.
+// pieces standing apart on a lattice, with their images.
 std::optional<ComposedRoom> hall(Rng& rng, int rows, int cols) {
     Room room(rows, cols);
     const int symmetry = rng.below(4);
@@ -345,22 +359,16 @@ std::optional<ComposedRoom> hall(Rng& rng, int rows, int cols) {
             }
         }
     }
-    if (symmetry == 0 && rng.chance(50)) {
-        // The bottom corners get a notch of their own.
-        const int bh = rng.between(1, std::max(1, rows / 4)), bw = rng.between(1, std::max(1, cols / 3));
-        for (int r = rows - bh + 1; r <= rows; ++r) {
-            for (int c = 1; c <= bw; ++c) {
-                for (const auto& [ir, ic] : images(room, symmetry, r, c)) room.set(ir, ic, true);
-            }
-        }
+    const int spacing = rng.between(3, 4);
+    for (int pass = 0; pass < 4 && hasOpenBlock(room, 4); ++pass) {
+        latticePieces(rng, room, symmetry, {1, 1, rows, cols}, spacing, 70);
     }
-    breakOpenFloor(rng, room, symmetry, {1, 1, rows, cols}, 3);
-    if (hasOpenBlock(room, 3)) return std::nullopt;
+    if (hasOpenBlock(room, 4)) return std::nullopt;
     ComposedRoom out{room, {}};
     // Goals gathered round the centre, or at one end of the hall.
     const int cr = (rows + 1) / 2, cc = (cols + 1) / 2;
-    Rect area = rng.chance(50) ? Rect{cr - 1, cc - 1, cr + 2, cc + 2} : Rect{1, 1, rows, std::max(2, cols / 3)};
-    if (symmetry == 1 && area.c0 == 1) area = {1, 1, std::max(2, rows / 3), cols};
+    Rect area = rng.chance(50) ? Rect{cr - 1, cc - 2, cr + 1, cc + 2} : Rect{1, 1, rows, std::max(2, cols / 4)};
+    if (symmetry == 1 && area.c0 == 1) area = {1, 1, std::max(2, rows / 4), cols};
     out.goalArea = cellsOf(out.room, area);
     return out;
 }
@@ -374,20 +382,24 @@ std::optional<ComposedRoom> ring(Rng& rng, int rows, int cols) {
     if (core.height() < 2 || core.width() < 2) return std::nullopt;
     room.fill(core.r0, core.c0, core.r1, core.c1, true);
     ComposedRoom out{room, {}};
-    Rect store{core.r0 + 1, core.c0 + 1, core.r1 - 1, core.c1 - 1};
+    // The core's wall is two squares thick where there is room, so that a
+    // door is a short corridor.
+    const int thick = core.height() >= 7 && core.width() >= 7 && rng.chance(70) ? 2 : 1;
+    Rect store{core.r0 + thick, core.c0 + thick, core.r1 - thick, core.c1 - thick};
     if (store.height() >= 2 && store.width() >= 2) {
         out.room.fill(store.r0, store.c0, store.r1, store.c1, false);
         // Doors in the core's wall, not at its corners.
-        const int doors = rng.chance(40) ? 2 : 1;
+        const int doors = rng.chance(30) ? 2 : 1;
         int firstSide = -1;
         for (int d = 0; d < doors; ++d) {
             int sideOf = rng.below(4);
             if (sideOf == firstSide) sideOf ^= 1;
             firstSide = sideOf;
-            if (sideOf == 0) out.room.set(core.r0, rng.between(store.c0, store.c1), false);
-            if (sideOf == 1) out.room.set(core.r1, rng.between(store.c0, store.c1), false);
-            if (sideOf == 2) out.room.set(rng.between(store.r0, store.r1), core.c0, false);
-            if (sideOf == 3) out.room.set(rng.between(store.r0, store.r1), core.c1, false);
+            const int c = rng.between(store.c0, store.c1), r = rng.between(store.r0, store.r1);
+            if (sideOf == 0) out.room.fill(core.r0, c, store.r0 - 1, c, false);
+            if (sideOf == 1) out.room.fill(store.r1 + 1, c, core.r1, c, false);
+            if (sideOf == 2) out.room.fill(r, core.c0, r, store.c0 - 1, false);
+            if (sideOf == 3) out.room.fill(r, store.c1 + 1, r, core.c1, false);
         }
         out.goalArea = cellsOf(out.room, store);
     }
@@ -403,7 +415,7 @@ std::optional<ComposedRoom> ring(Rng& rng, int rows, int cols) {
         cells.emplace_back(onTop ? r : r + 1, onTop ? c + 1 : c);
         stampSymmetric(out.room, symmetry, cells);
     }
-    if (band == 2) breakOpenFloor(rng, out.room, symmetry, {1, 1, rows, cols}, 3);
+    if (band == 2) latticePieces(rng, out.room, symmetry, {1, 1, rows, cols}, 3, 40);
     if (!connected(out.room)) return std::nullopt;
     if (out.goalArea.empty()) {
         out.goalArea = cellsOf(out.room, Rect{1, 1, rows, std::max(2, cols / 3)});
@@ -451,9 +463,9 @@ std::optional<ComposedRoom> aisles(Rng& rng, int rows, int cols) {
             shelf(at, 1, length - spine - 1);
         }
     }
-    if (!connected(room) || hasOpenBlock(room, 3)) {
-        breakOpenFloor(rng, room, 0, {1, 1, rows, cols}, 3);
-        if (!connected(room)) return std::nullopt;
+    if (!connected(room)) return std::nullopt;
+    for (int pass = 0; pass < 4 && hasOpenBlock(room, 4); ++pass) {
+        latticePieces(rng, room, 0, {1, 1, rows, cols}, 3, 60);
     }
     ComposedRoom out{room, {}};
     // Goals at the far end of the aisles, or along the spine.
@@ -462,52 +474,51 @@ std::optional<ComposedRoom> aisles(Rng& rng, int rows, int cols) {
     return out;
 }
 
-// Wings of an L, a T, a U, a cross or an H: bands two to four squares wide.
+// A hub room with wings round it: a wing room on each side (left and right
+// always, above and below as a pair or not at all), each joined to the hub
+// by a neck one square wide. Mirrored left to right, and top to bottom when
+// the wings above and below are alike.
 std::optional<ComposedRoom> wings(Rng& rng, int rows, int cols) {
     Room room(rows, cols, true);
-    const int shape = rng.below(5);
-    const int a = rng.between(2, std::min(4, std::max(2, std::min(rows, cols) / 3)));
-    const int b = rng.between(2, std::min(4, std::max(2, std::min(rows, cols) / 3)));
-    Rect goalEnd{1, 1, a, a};
-    switch (shape) {
-        case 0:  // L
-            room.fill(1, 1, rows, a, false);
-            room.fill(rows - b + 1, 1, rows, cols, false);
-            goalEnd = {1, 1, std::min(rows, 3), a};
-            break;
-        case 1: {  // T
-            room.fill(1, 1, a, cols, false);
-            const int c0 = (cols - b) / 2 + 1;
-            room.fill(1, c0, rows, c0 + b - 1, false);
-            goalEnd = {rows - 2, c0, rows, c0 + b - 1};
-            break;
-        }
-        case 2:  // U
-            room.fill(1, 1, rows, a, false);
-            room.fill(1, cols - a + 1, rows, cols, false);
-            room.fill(rows - b + 1, 1, rows, cols, false);
-            goalEnd = {1, cols - a + 1, std::min(rows, 3), cols};
-            break;
-        case 3: {  // cross
-            const int r0 = (rows - a) / 2 + 1, c0 = (cols - b) / 2 + 1;
-            room.fill(r0, 1, r0 + a - 1, cols, false);
-            room.fill(1, c0, rows, c0 + b - 1, false);
-            goalEnd = {r0 - 1, c0 - 1, r0 + a, c0 + b};
-            break;
-        }
-        default: {  // H
-            const int r0 = (rows - b) / 2 + 1;
-            room.fill(1, 1, rows, a, false);
-            room.fill(1, cols - a + 1, rows, cols, false);
-            room.fill(r0, 1, r0 + b - 1, cols, false);
-            goalEnd = {r0, a + 1, r0 + b - 1, cols - a};
-            break;
+    const bool vertical = rows >= 9 && rng.chance(60);
+    const int hubH = rng.between(3, std::min(5, rows - 2)), hubW = rng.between(3, std::min(5, cols - 6));
+    const int neck = rng.between(1, 2);
+    const int armW = std::min(rng.between(2, 4), (cols - hubW - 2 * neck) / 2);
+    if (armW < 2) return std::nullopt;
+    const int hubTop = (rows - hubH) / 2 + 1, hubLeft = (cols - hubW) / 2 + 1;
+    const Rect hub{hubTop, hubLeft, hubTop + hubH - 1, hubLeft + hubW - 1};
+    room.fill(hub.r0, hub.c0, hub.r1, hub.c1, false);
+    const int armH = rng.between(3, std::min(rows, hubH + 4));
+    const int armTop = std::clamp(hubTop + (hubH - armH) / 2 + rng.between(-1, 1), 1, rows - armH + 1);
+    const Rect left{armTop, hub.c0 - neck - armW, armTop + armH - 1, hub.c0 - neck - 1};
+    const Rect right{armTop, hub.c1 + neck + 1, armTop + armH - 1, hub.c1 + neck + armW};
+    room.fill(left.r0, left.c0, left.r1, left.c1, false);
+    room.fill(right.r0, right.c0, right.r1, right.c1, false);
+    const int neckRow = rng.between(std::max(hub.r0, armTop), std::min(hub.r1, armTop + armH - 1));
+    room.fill(neckRow, left.c1 + 1, neckRow, hub.c0 - 1, false);
+    room.fill(neckRow, hub.c1 + 1, neckRow, right.c0 - 1, false);
+    std::vector<Rect> parts{hub, left, right};
+    if (vertical) {
+        const int depth = std::min(hub.r0 - 1 - neck, rows - hub.r1 - neck);
+        if (depth >= 2) {
+            const int w = rng.between(2, std::max(2, std::min(hubW + 2, cols - 2)));
+            const int c0 = (cols - w) / 2 + 1;
+            const Rect up{hub.r0 - neck - depth, c0, hub.r0 - neck - 1, c0 + w - 1};
+            const Rect down{hub.r1 + neck + 1, c0, hub.r1 + neck + depth, c0 + w - 1};
+            room.fill(up.r0, up.c0, up.r1, up.c1, false);
+            room.fill(down.r0, down.c0, down.r1, down.c1, false);
+            const int neckCol = (cols + 1) / 2;
+            room.fill(up.r1 + 1, neckCol, hub.r0 - 1, neckCol, false);
+            room.fill(hub.r1 + 1, neckCol, down.r0 - 1, neckCol, false);
+            parts.push_back(up);
+            parts.push_back(down);
         }
     }
-    breakOpenFloor(rng, room, shape == 0 ? 3 : 0, {1, 1, rows, cols}, 3);
-    if (!connected(room) || hasOpenBlock(room, 3)) return std::nullopt;
+    // A piece in the middle of a big hub.
+    if (hubH >= 4 && hubW >= 4) room.fill(hub.r0 + hubH / 2 - 1, hub.c0 + hubW / 2 - 1, hub.r0 + hubH / 2 - 1, hub.c0 + (hubW - 1) / 2, true);
+    if (!connected(room)) return std::nullopt;
     ComposedRoom out{room, {}};
-    out.goalArea = cellsOf(out.room, goalEnd);
+    out.goalArea = cellsOf(out.room, parts[static_cast<std::size_t>(rng.below(static_cast<int>(parts.size())))]);
     return out;
 }
 
@@ -539,8 +550,10 @@ std::optional<ComposedRoom> twins(Rng& rng, int rows, int cols) {
         room.fill(sideBottom, 1 + side / 2, r, 1 + side / 2, false);
         room.fill(sideBottom, cols - side / 2, r, cols - side / 2, false);
     }
-    breakOpenFloor(rng, room, 0, {1, 1, rows, cols}, 3);
-    if (!connected(room) || hasOpenBlock(room, 3)) return std::nullopt;
+    for (int pass = 0; pass < 4 && hasOpenBlock(room, 4); ++pass) {
+        latticePieces(rng, room, 0, {1, 1, rows, side}, 3, 70);
+    }
+    if (!connected(room) || hasOpenBlock(room, 4)) return std::nullopt;
     ComposedRoom out{room, {}};
     out.goalArea = cellsOf(out.room, mid);
     return out;

@@ -25,8 +25,8 @@ public:
     }
     // Uniform in [0, n); n > 0.
     int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-    // Uniform in [lo, hi]; lo <= hi.
-    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+    // Uniform in [lo, hi]; lo when hi < lo.
+    int between(int lo, int hi) { return hi <= lo ? lo : lo + below(hi - lo + 1); }
     bool chance(int percent) { return below(100) < percent; }
 
 private:
