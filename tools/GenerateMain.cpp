@@ -150,22 +150,26 @@ int usage() {
 }
 
 // The ten levels of a band from its pool (sorted hardest first): the
-// hardest level of each of the first MIN_STYLES styles, then the hardest of
-// the rest with no style more than four times; played easiest first.
-std::vector<tarrik::GeneratedLevel> chooseBand(std::vector<tarrik::GeneratedLevel> pool) {
+// hardest level of each style, then the hardest of the rest with no style
+// more than three times (more only when the pool is short of styles);
+// played easiest first.
+std::vector<tarrik::GeneratedLevel> chooseBand(const std::vector<tarrik::GeneratedLevel>& pool) {
     std::vector<tarrik::GeneratedLevel> chosen;
     std::vector<bool> taken(pool.size(), false);
     std::map<tarrik::RoomStyle, int> perStyle;
-    for (std::size_t i = 0; i < pool.size() && static_cast<int>(perStyle.size()) < MIN_STYLES; ++i) {
+    for (std::size_t i = 0; i < pool.size() && static_cast<int>(chosen.size()) < BAND_SIZE; ++i) {
         if (perStyle.count(pool[i].style)) continue;
         perStyle[pool[i].style] = 1;
         chosen.push_back(pool[i]);
         taken[i] = true;
     }
-    for (std::size_t i = 0; i < pool.size() && static_cast<int>(chosen.size()) < BAND_SIZE; ++i) {
-        if (taken[i] || perStyle[pool[i].style] >= 4) continue;
-        ++perStyle[pool[i].style];
-        chosen.push_back(pool[i]);
+    for (int cap = 3; cap <= BAND_SIZE && static_cast<int>(chosen.size()) < BAND_SIZE; ++cap) {
+        for (std::size_t i = 0; i < pool.size() && static_cast<int>(chosen.size()) < BAND_SIZE; ++i) {
+            if (taken[i] || perStyle[pool[i].style] >= cap) continue;
+            ++perStyle[pool[i].style];
+            chosen.push_back(pool[i]);
+            taken[i] = true;
+        }
     }
     std::stable_sort(chosen.begin(), chosen.end(), [](const auto& x, const auto& y) {
         return x.difficulty != y.difficulty ? x.difficulty < y.difficulty : x.solve.pushes < y.solve.pushes;
@@ -268,9 +272,13 @@ int main(int argc, char** argv) {
             std::set<tarrik::RoomStyle> styles;
             int rejected[tarrik::REJECTION_KINDS] = {};
             const int wanted = BAND_SIZE * 2;
-            for (int attempt = 0; attempt < b.maxAttempts && (static_cast<int>(pool.size()) < wanted ||
-                                                               static_cast<int>(styles.size()) < MIN_STYLES);
-                 ++attempt) {
+            // Enough once the pool holds twice the band in four styles, or
+            // three times the band in three.
+            auto enough = [&] {
+                const int n = static_cast<int>(pool.size()), k = static_cast<int>(styles.size());
+                return (n >= wanted && k >= MIN_STYLES + 1) || (n >= wanted + BAND_SIZE && k >= MIN_STYLES);
+            };
+            for (int attempt = 0; attempt < b.maxAttempts && !enough(); ++attempt) {
                 std::uint64_t s = mix(mix(seed, static_cast<std::uint64_t>(band)), static_cast<std::uint64_t>(attempt));
                 tarrik::GeneratorSettings settings;
                 settings.style = STYLES[(attempt / 2) % tarrik::ROOM_STYLE_COUNT];
@@ -316,8 +324,11 @@ int main(int argc, char** argv) {
             std::stable_sort(pool.begin(), pool.end(),
                              [](const auto& x, const auto& y) { return x.difficulty > y.difficulty; });
             const auto chosen = chooseBand(pool);
-            if (static_cast<int>(chosen.size()) < BAND_SIZE) {
-                std::cerr << "tarrik_generate: band " << band << " found only " << chosen.size() << " levels\n";
+            std::set<tarrik::RoomStyle> chosenStyles;
+            for (const auto& g : chosen) chosenStyles.insert(g.style);
+            if (static_cast<int>(chosen.size()) < BAND_SIZE || static_cast<int>(chosenStyles.size()) < MIN_STYLES) {
+                std::cerr << "tarrik_generate: band " << band << " found only " << chosen.size() << " levels in "
+                          << chosenStyles.size() << " styles\n";
                 return 1;
             }
             for (const auto& g : chosen) o << "\n; " << tarrik::roomStyleName(g.style) << "\n" << tarrik::writeLevelText(g.level);

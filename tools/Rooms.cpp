@@ -532,6 +532,14 @@ std::optional<ComposedRoom> twins(Rng& rng, int rows, int cols) {
     const int sideTop = rng.between(1, std::max(1, rows / 4)), sideBottom = rows - rng.below(std::max(1, rows / 4));
     room.fill(sideTop, 1, sideBottom, side, false);
     room.fill(sideTop, cols - side + 1, sideBottom, cols, false);
+    // Mirrored notches in the outer corners of the side rooms.
+    if (rng.chance(50)) {
+        const int nh = rng.between(1, 2), nw = rng.between(1, std::max(1, side - 2));
+        const bool top = rng.chance(50);
+        const int r0 = top ? sideTop : sideBottom - nh + 1;
+        room.fill(r0, 1, r0 + nh - 1, nw, true);
+        room.fill(r0, cols - nw + 1, r0 + nh - 1, cols, true);
+    }
     const int midHeight = rng.between(2, std::max(2, std::min(4, rows - 2)));
     const int midTop = rng.between(1, rows - midHeight + 1);
     const Rect mid{midTop, side + 2, midTop + midHeight - 1, side + 1 + midWidth};
