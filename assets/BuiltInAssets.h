@@ -15,7 +15,8 @@ namespace tarrik {
 std::vector<Bytes> builtInScenePictures();
 
 // The eight man pictures in the store's field order: up, down, left and
-// right, two animation frames each. GIF87a, 30 x 30, sixteen colours.
+// right, two animation frames each. GIF89a, 30 x 30, sixteen colours, the
+// figure on a transparent background.
 std::vector<Bytes> builtInManPictures();
 
 // The eight sounds in the store's field order: move, finish, push,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -194,18 +195,19 @@ TEST(BuiltInPictures, SceneIsSixGif87aTilesWithTwoToEightColours) {
   }
 }
 
-TEST(BuiltInPictures, ManIsEightGif87aTilesWithSixteenColours) {
+TEST(BuiltInPictures, ManIsEightGif89aTilesWithSixteenColoursAndATransparentOne) {
   const std::vector<Bytes> man = builtInManPictures();
   ASSERT_EQ(man.size(), 8u);
   for (std::size_t i = 0; i < man.size(); ++i) {
     SCOPED_TRACE(kManNames[i]);
     Gif gif;
     ASSERT_NO_THROW(gif = readGif(man[i]));
-    EXPECT_EQ(gif.version, "GIF87a");
+    EXPECT_EQ(gif.version, "GIF89a");
     EXPECT_EQ(gif.width, 30);
     EXPECT_EQ(gif.height, 30);
     EXPECT_EQ(gif.colourTableSizeField, 3);
     EXPECT_EQ(gif.palette.size(), 16u);
+    EXPECT_GE(gif.transparentIndex, 0);
     for (std::uint8_t index : gif.pixels) ASSERT_LT(index, 16);
   }
 }
@@ -244,22 +246,57 @@ TEST(BuiltInPictures, EachDirectionLooksDifferent) {
           << kManNames[a] << " and " << kManNames[b];
 }
 
-// The man stands on the floor's own bricks, so a man cell next to a floor
-// cell shows no seam: his left edge and top rows are plain floor.
-TEST(BuiltInPictures, ManIsDrawnOverTheFloorBricks) {
-  const Gif floor = readGif(builtInScenePictures()[2]);
+// The man is a figure on transparency, so the floor or goal he stands on
+// shows round him: the margins of his square are clear, and the figure in
+// the middle is solid.
+TEST(BuiltInPictures, ManIsAFigureOnTransparency) {
   const std::vector<Bytes> man = builtInManPictures();
   for (std::size_t i = 0; i < man.size(); ++i) {
     SCOPED_TRACE(kManNames[i]);
     const Gif gif = readGif(man[i]);
+    int solid = 0;
     for (int y = 0; y < 30; ++y) {
       for (int x = 0; x < 30; ++x) {
-        if (x < 5 || y < 2) {
-          ASSERT_EQ(colourAt(gif, x, y), colourAt(floor, x, y)) << x << "," << y;
+        const bool clear = gif.pixels[static_cast<std::size_t>(y) * 30 + x] == gif.transparentIndex;
+        if (x < 5 || x >= 25 || y < 2) {
+          ASSERT_TRUE(clear) << x << "," << y;
         }
+        solid += !clear;
+      }
+    }
+    EXPECT_GE(solid, 30 * 30 / 4);
+  }
+}
+
+// The goal is a mark on the floor, and a box on a goal sits inside that
+// mark: both pictures are the floor outside the mark's frame, show the same
+// frame, and differ inside it, where the box is.
+TEST(BuiltInPictures, ABoxOnAGoalFillsTheGoalsMark) {
+  const std::vector<Bytes> scene = builtInScenePictures();
+  const Gif floor = readGif(scene[2]);
+  const Gif goal = readGif(scene[4]);
+  const Gif boxOnGoal = readGif(scene[5]);
+  constexpr int kFrameFirst = 3;
+  constexpr int kFrameLast = 26;
+  constexpr int kFrameWidth = 2;
+  int inside = 0;
+  int filled = 0;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      const int fromEdge = std::min({x - kFrameFirst, y - kFrameFirst, kFrameLast - x, kFrameLast - y});
+      if (fromEdge < 0) {
+        ASSERT_EQ(colourAt(goal, x, y), colourAt(floor, x, y)) << x << "," << y;
+        ASSERT_EQ(colourAt(boxOnGoal, x, y), colourAt(floor, x, y)) << x << "," << y;
+      } else if (fromEdge < kFrameWidth) {
+        ASSERT_NE(colourAt(goal, x, y), colourAt(floor, x, y)) << x << "," << y;
+        ASSERT_EQ(colourAt(boxOnGoal, x, y), colourAt(goal, x, y)) << x << "," << y;
+      } else {
+        ++inside;
+        filled += colourAt(boxOnGoal, x, y) != colourAt(goal, x, y);
       }
     }
   }
+  EXPECT_GE(filled, inside * 9 / 10);
 }
 
 TEST(BuiltInPictures, BackgroundIsBlack) {
@@ -344,11 +381,13 @@ struct SoundCase {
   bool loops;
 };
 
+// Undo is pressed over and over, so its sound is short; the about window's
+// tune is long enough not to wear on the ear.
 constexpr SoundCase kSounds[] = {
     {"move", 11025, 0.52, true},     {"finish", 11025, 1.12, false},
     {"push", 11025, 0.18, false},    {"restart", 8000, 1.49, false},
     {"blocked", 8000, 0.345, false}, {"click", 8000, 0.39, false},
-    {"undo", 11025, 0.865, false},   {"background", 11025, 0.58, true},
+    {"undo", 11025, 0.22, false},    {"background", 11025, 16.0, true},
 };
 
 TEST(BuiltInSounds, EachIsEightBitMonoPcmAtItsRateAndLength) {
@@ -380,6 +419,45 @@ TEST(BuiltInSounds, EachIsAudibleAndNeverClips) {
       loud += std::abs(s - 128) >= 48;
     }
     EXPECT_GE(loud, 10);
+  }
+}
+
+// The loudness of the sound's audible part: the RMS of its 20 ms blocks above
+// -40 dBFS, leaving out blocks more than 10 dB below the average of those,
+// so a dying tail does not make a sound count as quiet.
+double loudnessDbfs(const Wav& wav) {
+  const std::size_t block = static_cast<std::size_t>(wav.rate / 50);
+  std::vector<double> powers;
+  for (std::size_t first = 0; first + block <= wav.samples.size(); first += block) {
+    double sum = 0;
+    for (std::size_t k = first; k < first + block; ++k) {
+      const double s = (wav.samples[k] - 128) / 128.0;
+      sum += s * s;
+    }
+    powers.push_back(sum / static_cast<double>(block));
+  }
+  auto average = [](const std::vector<double>& v) {
+    double sum = 0;
+    for (double p : v) sum += p;
+    return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
+  };
+  std::vector<double> audible;
+  for (double p : powers)
+    if (p > 1e-4) audible.push_back(p);
+  const double floor = average(audible) * 0.1;
+  std::vector<double> counted;
+  for (double p : audible)
+    if (p > floor) counted.push_back(p);
+  return counted.empty() ? -100.0 : 10.0 * std::log10(average(counted));
+}
+
+// One sound much louder than the rest startles the player; one much quieter
+// gets lost.
+TEST(BuiltInSounds, AllAreEquallyLoud) {
+  const std::vector<Bytes> sounds = builtInSounds();
+  for (std::size_t i = 0; i < sounds.size(); ++i) {
+    SCOPED_TRACE(kSounds[i].name);
+    EXPECT_NEAR(loudnessDbfs(readWav(sounds[i])), -16.0, 1.0);
   }
 }
 

@@ -231,8 +231,8 @@ def paint(grid, pixels, key):
 
 TILE = 30
 
-# Blue bricks: shared by the floor, the goal, both crates and every man
-# picture, so a man or a crate never shows a seam against the floor.
+# Blue bricks: shared by the floor, the goal and both crates, so a crate
+# never shows a seam against the floor.
 FLOOR_COLOURS = [
     ("1", (16, 22, 58)),     # mortar, also every shadow cast on the floor
     ("2", (36, 56, 128)),    # brick, lower rim
@@ -330,12 +330,6 @@ CRATE_YELLOW = [
     ("M", (234, 178, 34)),   # face
     ("L", (252, 228, 118)),  # light
 ]
-CRATE_RED = [
-    ("K", (64, 8, 12)),
-    ("D", (150, 26, 30)),
-    ("M", (212, 54, 46)),
-    ("L", (250, 136, 112)),
-]
 
 
 def crate_grid(size):
@@ -392,35 +386,51 @@ def crate_tile():
     return g
 
 
-BALL_COLOURS = [
-    ("K", (86, 50, 0)),
-    ("D", (204, 140, 10)),
-    ("M", (250, 210, 46)),
-    ("L", (255, 248, 178)),
+# The goal is a socket in the floor the size of a box, framed by a painted
+# line: a place where a box belongs, not a thing to pick up. A box on a goal
+# sits down in the socket, inside the line.
+MARK_COLOURS = [
+    ("Y", (255, 206, 48)),   # the painted frame
+]
+MARK_OUTER = (3, 26)         # the frame's outer square, first and last pixel
+MARK_LINE = 2                # the frame's width
+SOCKET = (MARK_OUTER[0] + MARK_LINE, MARK_OUTER[1] - MARK_LINE)
+
+
+def goal_grid():
+    g = floor_grid()
+    lo, hi = MARK_OUTER
+    for y in range(lo, hi + 1):
+        for x in range(lo, hi + 1):
+            g.set(x, y, "Y")
+    lo, hi = SOCKET
+    for y in range(lo, hi + 1):
+        for x in range(lo, hi + 1):
+            if x < lo + 2 or y < lo + 2:
+                key = "1"            # the rim's shadow: light falls from the top left
+            elif x == hi or y == hi:
+                key = "4"            # the lit far lip
+            else:
+                key = "2"
+            g.set(x, y, key)
+    return g
+
+
+# The box on a goal is red, and the light on it is the frame's yellow: one
+# colour fewer keeps the picture within eight.
+CRATE_RED = [
+    ("K", (64, 8, 12)),
+    ("D", (150, 26, 30)),
+    ("M", (212, 54, 46)),
 ]
 
 
-def goal_tile():
-    g = floor_grid()
-    cx, cy, r = 15.0, 14.5, 6.2
-    shadow = mask_of(TILE, TILE, lambda x, y: ((x - cx - 1.5) / (r + 0.5)) ** 2
-                     + ((y - cy - 5.5) / 2.6) ** 2 <= 1.0)
-    paint(g, shadow, "1")
-    ball = mask_of(TILE, TILE, lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r)
-    paint(g, outline_of(ball, diagonal=False), "K")
-    lx, ly, lz = -0.5, -0.6, 0.62   # direction towards the light
-    for x, y in ball:
-        nx = (x + 0.5 - cx) / r
-        ny = (y + 0.5 - cy) / r
-        nz = math.sqrt(max(0.0, 1.0 - nx * nx - ny * ny))
-        lit = nx * lx + ny * ly + nz * lz
-        if lit > 0.93:
-            key = "L"
-        elif lit > 0.35:
-            key = "M"
-        else:
-            key = "D"
-        g.set(x, y, key)
+def box_on_goal_grid():
+    g = goal_grid()
+    lo, hi = SOCKET
+    crate = crate_grid(hi - lo + 1)
+    crate.px = [["Y" if k == "L" else k for k in row] for row in crate.px]
+    g.blit(crate, lo, lo)
     return g
 
 
@@ -431,15 +441,21 @@ SCENE = [
     ("2_wall.gif", wall_grid, WALL_COLOURS),
     ("3_floor.gif", floor_grid, FLOOR_COLOURS),
     ("4_box.gif", crate_tile, FLOOR_COLOURS + CRATE_YELLOW),
-    ("5_goal.gif", goal_tile, FLOOR_COLOURS + BALL_COLOURS),
-    ("6_box_on_goal.gif", crate_tile, FLOOR_COLOURS + CRATE_RED),
+    ("5_goal.gif", goal_grid, FLOOR_COLOURS + MARK_COLOURS),
+    ("6_box_on_goal.gif", box_on_goal_grid, FLOOR_COLOURS + CRATE_RED + MARK_COLOURS),
 ]
 
 
 # --------------------------------------------------------------------------
-# The man. Sixteen colours: the four of the floor and twelve of his own.
+# The man. He is drawn on a transparent background, so the game shows
+# whatever he stands on (floor or goal) round him. His own twelve colours,
+# a shadow and the transparent entry fill a table of sixteen.
 
-MAN_COLOURS = FLOOR_COLOURS + [
+MAN_TRANSPARENT = "_"
+
+MAN_COLOURS = [
+    (MAN_TRANSPARENT, (255, 0, 255)),
+    ("1", (16, 22, 58)),     # his shadow, the floor's mortar colour
     ("K", (26, 20, 30)),     # outline
     ("H", (108, 58, 24)),    # hair
     ("h", (168, 102, 44)),   # hair, lit
@@ -592,10 +608,13 @@ def man_figures():
 
 
 def man_tile(figure):
-    g = floor_grid()
-    shadow = mask_of(TILE, TILE, lambda x, y: ((x - 15.0) / 8.0) ** 2
-                     + ((y - 26.5) / 2.2) ** 2 <= 1.0)
-    paint(g, shadow, "1")
+    g = Grid(TILE, TILE, MAN_TRANSPARENT)
+    # His shadow lies just below his feet, clear of a goal's frame. GIF has
+    # no half-transparency: every other pixel of it is left clear, so it
+    # darkens the ground without hiding it.
+    shadow = mask_of(TILE, TILE, lambda x, y: ((x - 15.0) / 7.5) ** 2
+                     + ((y - 28.0) / 1.3) ** 2 <= 1.0)
+    paint(g, {(x, y) for x, y in shadow if (x + y) % 2 == 0}, "1")
     g.blit(figure, 7, 2)
     return g
 
@@ -934,17 +953,44 @@ def envelope(t, length, attack, release):
     return gain
 
 
-def finished(samples, rate, peak, fade=0.004):
-    """Scales to the given peak (below full scale, so nothing clips) and
-    fades both ends to the silence level, so a sound starts and ends
-    without a click and a loop joins smoothly."""
-    top = max(abs(s) for s in samples) or 1.0
-    out = [s * peak / top for s in samples]
+# Every sound is brought to one loudness, so none of them startles the
+# player and none gets lost. The loudness is the RMS of the sound's 20 ms
+# blocks that are audible (above -40 dBFS) and not more than 10 dB below the
+# average of those: a sound's dying tail does not make it count as quiet.
+LOUDNESS_DBFS = -16.0
+LOUDNESS_BLOCK = 0.020
+LOUDNESS_GATE_DBFS = -40.0
+LOUDNESS_RELATIVE_GATE_DB = -10.0
+
+
+def loudness_dbfs(samples, rate):
+    """Gated RMS level in dBFS; the assets test measures it the same way."""
+    n = int(LOUDNESS_BLOCK * rate)
+    powers = [sum(s * s for s in samples[first:first + n]) / n
+              for first in range(0, len(samples) - n + 1, n)]
+    audible = [p for p in powers if p > 10.0 ** (LOUDNESS_GATE_DBFS / 10.0)]
+    if not audible:
+        return float("-inf")
+    floor = sum(audible) / len(audible) * 10.0 ** (LOUDNESS_RELATIVE_GATE_DB / 10.0)
+    counted = [p for p in audible if p > floor]
+    return 10.0 * math.log10(sum(counted) / len(counted))
+
+
+def finished(samples, rate, fade=0.004):
+    """Fades both ends to the silence level, so a sound starts and ends
+    without a click and a loop joins smoothly, and brings the sound to
+    LOUDNESS_DBFS. A sound whose peaks would not fit at that loudness is
+    refused by wav_bytes rather than clipped."""
+    out = list(samples)
     n = max(1, int(fade * rate))
     for i in range(min(n, len(out))):
         g = i / n
         out[i] *= g
         out[-1 - i] *= g
+    # The gate depends on the level, so settle the gain in a few rounds.
+    for _ in range(4):
+        gain = 10.0 ** ((LOUDNESS_DBFS - loudness_dbfs(out, rate)) / 20.0)
+        out = [s * gain for s in out]
     return out
 
 
@@ -952,11 +998,11 @@ def melody(rate, length, notes, weights, attack=0.008, release=0.03, decay=None,
            vibrato=0.0):
     """notes: (name, start, duration, loudness). decay, when given, is the
     time constant of an exponential fall after the attack (a pluck)."""
-    out = [0.0] * int(length * rate)
+    out = [0.0] * round(length * rate)
     for name, start, duration, loudness in notes:
         freq = note_hz(name)
-        first = int(start * rate)
-        for i in range(first, min(len(out), int((start + duration) * rate))):
+        first = round(start * rate)
+        for i in range(first, min(len(out), first + round(duration * rate))):
             t = (i - first) / rate
             gain = envelope(t, duration, attack, release) * loudness
             if decay:
@@ -981,7 +1027,7 @@ def sound_move(rate):
             scuff = smooth * math.exp(-t / 0.014)
             thump = math.sin(2 * math.pi * (95.0 * t - 60.0 * t * t)) * math.exp(-t / 0.03)
             out[first + i] += attack * (0.9 * scuff + 0.6 * thump)
-    return finished(out, rate, 0.5)
+    return finished(out, rate)
 
 
 def sound_finish(rate):
@@ -991,7 +1037,7 @@ def sound_finish(rate):
              ("G5", 0.30, 0.16, 0.9), ("E5", 0.46, 0.08, 0.7),
              ("G5", 0.54, 0.58, 1.0), ("E5", 0.54, 0.58, 0.5), ("C5", 0.54, 0.58, 0.5)]
     out = melody(rate, 1.12, notes, brass, release=0.05, vibrato=0.006)
-    return finished(out, rate, 0.8)
+    return finished(out, rate)
 
 
 def sound_push(rate):
@@ -1007,7 +1053,7 @@ def sound_push(rate):
         thud = math.sin(phase) * math.exp(-t / 0.045)
         scrape = smooth * math.exp(-t / 0.025) * 0.8
         out.append(min(1.0, t / 0.002) * (thud + scrape))
-    return finished(out, rate, 0.8)
+    return finished(out, rate)
 
 
 def sound_restart(rate):
@@ -1019,7 +1065,7 @@ def sound_restart(rate):
     bass = [("C3", 0.00, 0.6, 0.7), ("G2", 0.62, 0.36, 0.7), ("C3", 0.98, 0.51, 0.7)]
     lead = melody(rate, 1.49, notes, square, decay=0.35)
     low = melody(rate, 1.49, bass, [1.0, 0.3, 0.1], decay=0.5)
-    return finished([a + b for a, b in zip(lead, low)], rate, 0.8)
+    return finished([a + b for a, b in zip(lead, low)], rate)
 
 
 def sound_blocked(rate):
@@ -1031,30 +1077,32 @@ def sound_blocked(rate):
         t = i / rate
         gain = envelope(t, length, 0.006, 0.06) * (0.75 + 0.25 * math.sin(2 * math.pi * 24 * t))
         out.append(gain * (harmonic_tone(98.0, t, saw, rate) + harmonic_tone(104.0, t, saw, rate)))
-    return finished(out, rate, 0.78)
+    return finished(out, rate)
 
 
 def sound_click(rate):
-    """A button press and, a moment later, its softer release."""
+    """A button press and, a moment later, its release: two short woody
+    ticks, toned rather than noisy, so they are heard without sharp peaks."""
     length = 0.39
     noise = Noise(3)
     out = [0.0] * int(length * rate)
-    for start, loudness in ((0.0, 1.0), (0.085, 0.45)):
+    for start, loudness in ((0.0, 1.0), (0.05, 0.8)):
         first = int(start * rate)
         for i in range(int(0.12 * rate)):
             t = i / rate
-            tick = (math.sin(2 * math.pi * 1450 * t) * math.exp(-t / 0.010)
-                    + 0.6 * math.sin(2 * math.pi * 2350 * t) * math.exp(-t / 0.005)
-                    + 0.5 * math.sin(2 * math.pi * 620 * t) * math.exp(-t / 0.025)
-                    + 0.5 * noise.next() * math.exp(-t / 0.0015))
+            tick = (math.sin(2 * math.pi * 1450 * t) * math.exp(-t / 0.013)
+                    + 0.2 * math.sin(2 * math.pi * 2350 * t) * math.exp(-t / 0.005)
+                    + 0.4 * math.sin(2 * math.pi * 620 * t) * math.exp(-t / 0.025)
+                    + 0.1 * noise.next() * math.exp(-t / 0.0015))
             out[first + i] += loudness * min(1.0, t / 0.0005) * tick
-    return finished(out, rate, 0.78, fade=0.001)
+    return finished(out, rate, fade=0.001)
 
 
 def sound_undo(rate):
-    """A falling swoosh: noise through a band-pass whose centre sweeps
-    down, with a faint falling whistle for a rewinding feel."""
-    length = 0.865
+    """A quick falling swoosh: noise through a band-pass whose centre sweeps
+    down, with a faint falling whistle for a rewinding feel. Short, because
+    the player presses undo over and over."""
+    length = 0.22
     noise = Noise(5)
     low = band = 0.0
     out = []
@@ -1062,29 +1110,76 @@ def sound_undo(rate):
     for i in range(int(length * rate)):
         t = i / rate
         x = t / length
-        centre = 2600.0 * (350.0 / 2600.0) ** x
+        centre = 2400.0 * (400.0 / 2400.0) ** x
         f = 2 * math.sin(math.pi * centre / rate)
-        q = 0.35
+        q = 0.4
         high = noise.next() - low - q * band
         band += f * high
         low += f * band
-        whistle_phase += 2 * math.pi * (900.0 * (300.0 / 900.0) ** x) / rate
-        shape = math.sin(math.pi * x) ** 1.5 * (1.0 + x)   # the low end is quieter
-        out.append(shape * (band + 0.25 * math.sin(whistle_phase)))
-    return finished(out, rate, 0.78)
+        whistle_phase += 2 * math.pi * (1100.0 * (420.0 / 1100.0) ** x) / rate
+        shape = math.sin(math.pi * min(1.0, x * 1.6)) if x < 0.3125 else (1.0 - x) / 0.6875
+        out.append(shape * (band + 0.3 * math.sin(whistle_phase)))
+    return finished(out, rate)
+
+
+# The about window's tune: eight bars of 4/4 in C major, one eighth note a
+# whole number of samples long, so the loop keeps the beat exactly. The last
+# bar rests on the dominant and climbs back to the first bar's E, and every
+# note has died away just before the turn, so the loop has no seam.
+TUNE_EIGHTH_SAMPLES = 2756          # 120 beats a minute at 11025 Hz
+TUNE_BARS = 8
+
+TUNE_MELODY = [
+    # (note or None for a rest, length in eighths), bar by bar
+    [("E5", 2), ("G5", 1), ("E5", 1), ("C5", 2), ("D5", 1), ("E5", 1)],   # C
+    [("D5", 2), ("B4", 1), ("D5", 1), ("G5", 3), (None, 1)],             # G
+    [("A5", 2), ("G5", 1), ("E5", 1), ("C5", 2), ("E5", 1), ("D5", 1)],   # Am
+    [("C5", 2), ("A4", 1), ("C5", 1), ("F5", 3), (None, 1)],             # F
+    [("E5", 1), ("F5", 1), ("G5", 2), ("C6", 2), ("G5", 2)],             # C
+    [("A5", 1), ("G5", 1), ("F5", 2), ("A5", 2), ("C6", 2)],             # F
+    [("D6", 2), ("C6", 1), ("A5", 1), ("F5", 2), ("D5", 2)],             # Dm
+    [("B4", 2), ("D5", 1), ("F5", 1), ("G5", 2), ("F5", 1), ("D5", 1)],   # G7
+]
+
+# Per bar: the bass on beats one and three, the chord struck on the
+# off-beats of two and four.
+TUNE_HARMONY = [
+    (("C3", "G2"), ("C4", "E4", "G4")),
+    (("G2", "D3"), ("B3", "D4", "G4")),
+    (("A2", "E3"), ("A3", "C4", "E4")),
+    (("F2", "C3"), ("A3", "C4", "F4")),
+    (("C3", "G2"), ("C4", "E4", "G4")),
+    (("F2", "C3"), ("A3", "C4", "F4")),
+    (("D3", "A2"), ("A3", "D4", "F4")),
+    (("G2", "D3"), ("B3", "F4", "G4")),
+]
 
 
 def sound_background(rate):
-    """A plucked four-note figure over a bass; it loops seamlessly because
-    every note dies away before the bar ends."""
-    pluck = [1.0, 0.5, 0.25, 0.12]
-    step = 0.145
-    notes = [("C5", 0 * step, step, 0.8), ("G5", 1 * step, step, 0.7),
-             ("E5", 2 * step, step, 0.75), ("G5", 3 * step, step, 0.7)]
-    bass = [("C3", 0.0, 2 * step, 0.8), ("G2", 2 * step, 2 * step, 0.8)]
-    top = melody(rate, 4 * step, notes, pluck, attack=0.003, release=0.012, decay=0.06)
-    low = melody(rate, 4 * step, bass, [1.0, 0.4, 0.15], attack=0.003, release=0.02, decay=0.16)
-    return finished([a + b for a, b in zip(top, low)], rate, 0.7)
+    """The tune, looped by the about window for as long as it is open."""
+    eighth = TUNE_EIGHTH_SAMPLES / rate
+    length = TUNE_BARS * 8 * eighth
+    lead, bass, chords = [], [], []
+    at = 0
+    for bar in TUNE_MELODY:
+        for name, eighths in bar:
+            if name:
+                # slightly detached, so each note speaks and the last one
+                # is silent before the loop turns
+                lead.append((name, at * eighth, (eighths - 0.12) * eighth, 0.8))
+            at += eighths
+    assert at == TUNE_BARS * 8, "the melody does not fill its bars"
+    for bar, ((root, fifth), chord) in enumerate(TUNE_HARMONY):
+        first = bar * 8
+        bass.append((root, first * eighth, 3.6 * eighth, 0.9))
+        bass.append((fifth, (first + 4) * eighth, 3.6 * eighth, 0.8))
+        for offbeat in (2, 6):
+            for name in chord:
+                chords.append((name, (first + offbeat) * eighth, 0.9 * eighth, 0.16))
+    top = melody(rate, length, lead, [1.0, 0.0, 0.3, 0.0, 0.15], attack=0.006, release=0.025, decay=0.5)
+    low = melody(rate, length, bass, [1.0, 0.0, 0.11, 0.0, 0.04], attack=0.005, release=0.03, decay=0.6)
+    mid = melody(rate, length, chords, [1.0, 0.35, 0.1], attack=0.004, release=0.03, decay=0.12)
+    return finished([a + b + c for a, b, c in zip(top, low, mid)], rate)
 
 
 SOUNDS = [
@@ -1117,7 +1212,7 @@ def build():
     for name, figure in zip(man_names, man_figures()):
         pixels = indexed(man_tile(figure), MAN_COLOURS)
         files["pictures/man/%s.gif" % name] = gif_bytes(
-            TILE, TILE, [c for _, c in MAN_COLOURS], pixels)
+            TILE, TILE, [c for _, c in MAN_COLOURS], pixels, transparent_index=0)
     files["pictures/canvas_grid.gif"] = gif_bytes(
         CANVAS_W, CANVAS_H, [(0, 0, 0), GRID_LINE], canvas_grid_pixels(), transparent_index=0)
     for name, make in TOOLBAR_ICONS:
@@ -1128,13 +1223,18 @@ def build():
     return files
 
 
-def main():
-    for path, data in sorted(build().items()):
+def write(files):
+    """Writes {path under assets/: bytes} and lists what it wrote."""
+    for path, data in sorted(files.items()):
         full = os.path.join(HERE, path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "wb") as f:
             f.write(data)
         print("%6d  assets/%s" % (len(data), path))
+
+
+def main():
+    write(build())
     return 0
 
 

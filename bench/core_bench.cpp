@@ -24,7 +24,7 @@ struct NullView : GameView {
     void setMenuItemEnabled(MenuItem, bool) override {}
     void setUndoButtonEnabled(bool) override {}
     void setSoundChecked(bool) override {}
-    void setWindowEnabled(bool) override {}
+    void setPlaybackRunning(bool) override {}
 };
 struct NullSound : SoundPlayer {
     void play(const Bytes&, bool) override {}

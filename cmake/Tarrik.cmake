@@ -57,7 +57,7 @@ endfunction()
 function(tarrik_check_no_qt_in_logic)
   set(hits "")
   # mainwindow holds the Qt main window beside the session logic, which must stay Qt-free.
-  foreach(dir core navigation recording schemes editor platform tools mainwindow/GameSession)
+  foreach(dir core navigation recording schemes editor platform tools fuzz tests/crash mainwindow/GameSession)
     file(GLOB_RECURSE srcs "${CMAKE_SOURCE_DIR}/${dir}/*.h" "${CMAKE_SOURCE_DIR}/${dir}/*.cpp"
                            "${CMAKE_SOURCE_DIR}/${dir}.h" "${CMAKE_SOURCE_DIR}/${dir}.cpp" "${CMAKE_SOURCE_DIR}/${dir}_test.cpp")
     foreach(src ${srcs})

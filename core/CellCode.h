@@ -29,6 +29,8 @@ inline constexpr bool isManOnFloor(CellCode code) { return code >= 51 && code <=
 inline constexpr bool isManOnGoal(CellCode code) { return code >= 61 && code <= 68; }
 inline constexpr bool isMan(CellCode code) { return isManOnFloor(code) || isManOnGoal(code); }
 inline constexpr bool isBox(CellCode code) { return code == CELL_BOX || code == CELL_BOX_ON_GOAL; }
+// The square a man code stands on; the man is drawn over its picture.
+inline constexpr CellCode groundUnderMan(CellCode code) { return isManOnGoal(code) ? CELL_GOAL : CELL_FLOOR; }
 
 // The first-frame man code for a step in direction (dRow, dCol):
 // up 51, left 53, right 55, down 57; ten more on a goal.

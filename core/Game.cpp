@@ -244,20 +244,32 @@ int Game::loadLevel() {
     ++st_.levelLoads;
     int result = 1;
     st_.stepCount = 0;
-    if (st_.currentLevel < 1) {
-        // No built-in or stored level has such a number; never add one.
-        result = 0;
-    } else if (!s_.levels.findLevelRecord(st_.currentLevel)) {
+    Bytes unstoredMap;  // a built-in level the store could not take
+    // A number below 1 (typed in level selection, or a saved "lastscore" of
+    // 0) names no level, like a missing one above the built-in set, and falls
+    // back to level 1 the same way rather than leaving a dead board.
+    if (st_.currentLevel < 1) st_.currentLevel = 1;
+    if (!s_.levels.findLevelRecord(st_.currentLevel)) {
         if (st_.currentLevel > BUILT_IN_LEVEL_COUNT) st_.currentLevel = 1;
         if (!s_.levels.findLevelRecord(st_.currentLevel)) {
             const auto builtIn = builtInLevel(st_.currentLevel);
-            if (builtIn.empty() || !s_.levels.addLevelRecord(st_.currentLevel, Bytes(builtIn.begin(), builtIn.end())))
+            if (builtIn.empty()) {
                 result = 0;
+            } else if (!s_.levels.addLevelRecord(st_.currentLevel, Bytes(builtIn.begin(), builtIn.end()))) {
+                // A store that cannot be written (a read-only file or
+                // folder) must not stop the game: the built-in levels are
+                // played from the program, and the player hears of it once.
+                unstoredMap.assign(builtIn.begin(), builtIn.end());
+                if (!storeWriteFailureTold_) {
+                    storeWriteFailureTold_ = true;
+                    s_.dialogs.messageBox("无法写入存档文件\n" + s_.levels.filePath(), "存档文件");
+                }
+            }
         }
     }
     if (result == 1) {
         st_.boxesOffGoal = 0;
-        const Bytes map = s_.levels.readCurrentLevelMap();
+        const Bytes map = unstoredMap.empty() ? s_.levels.readCurrentLevelMap() : unstoredMap;
         if (map.size() != LEVEL_MAP_BYTES) {
             result = 0;
         } else {

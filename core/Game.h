@@ -77,6 +77,7 @@ private:
 
     GameServices s_;
     GameState st_;
+    bool storeWriteFailureTold_ = false;
 };
 
 }  // namespace tarrik

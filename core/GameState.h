@@ -48,9 +48,11 @@ struct GameState {
     std::vector<std::int32_t> recordedKeys;
     Bytes recordedStartMap;                       // 896 bytes once a recording started
     Bytes savedGameMap;                           // the game board while a playback is on show
+    std::int32_t savedStepCount = 0;              // the game's step count, saved with savedGameMap
     std::int32_t autoWalkOn = 0;                  // a route walk or playback feeds keys
     std::vector<std::int32_t> routeKeys;
-    std::string programDir;                       // holds box.ini and box.html
+    std::string programDir;                       // holds box.ini
+    std::string recordingsDir;                    // where the recording dialogs start
     SoundSlots sounds;
     // Counts level loads; a walk or playback that sees it change during a
     // pause stops, so its remaining keys never move the man on a new level.

@@ -38,8 +38,10 @@ public:
     virtual void setUndoButtonEnabled(bool enabled) = 0;
     // The checked state of the menu item 声音 and of toolbar button 2.
     virtual void setSoundChecked(bool checked) = 0;
-    // The whole window (and its board) takes no input while a playback runs.
-    virtual void setWindowEnabled(bool enabled) = 0;
+    // While a playback runs the window takes no input but what stops it:
+    // the menu item 停止播放 and Esc. Menu and button states the game sets
+    // meanwhile take effect when it ends.
+    virtual void setPlaybackRunning(bool running) = 0;
 };
 
 }  // namespace tarrik

@@ -347,7 +347,8 @@ TEST_F(GameTest, levelNumbersOutsideTheStoreAndTheBuiltInSet) {
         int levelAfter;
         std::size_t recordsAdded;
     };
-    for (const Case& c : std::vector<Case>{{150, 1, 1, 1}, {0, 0, 0, 0}, {-3, 0, 0, 0}}) {
+    // A number below 1 names no level either: like 150, it falls back to level 1.
+    for (const Case& c : std::vector<Case>{{150, 1, 1, 1}, {0, 1, 1, 1}, {-3, 1, 1, 1}}) {
         SCOPED_TRACE(c.level);
         f.levels.records.clear();
         game.state().currentLevel = c.level;
@@ -357,14 +358,26 @@ TEST_F(GameTest, levelNumbersOutsideTheStoreAndTheBuiltInSet) {
     }
 }
 
-TEST_F(GameTest, aFailedAppendLeavesNoLevelAndTheBoardAsItWas) {
-    play({"#@$.#"});
+// A store that cannot be written must not stop the game (before: a solved
+// board with dead keys and no word): the built-in level is played from the
+// program, and the player hears once that the store cannot be written.
+TEST_F(GameTest, aStoreThatCannotBeWrittenPlaysTheBuiltInLevelsAndSaysSoOnce) {
     f.levels.appendFails = true;
-    game.state().currentLevel = 5;
-    game.state().manRow = game.state().manCol = 0;
-    EXPECT_EQ(game.loadLevel(), 0);
-    EXPECT_EQ(game.state().currentLevel, 0);
-    EXPECT_EQ(game.state().board, boardFromText({"#@$.#"}));
+    for (int level : {5, 6, 5}) {
+        game.state().currentLevel = level;
+        game.state().manRow = game.state().manCol = 0;
+        ASSERT_EQ(game.loadLevel(), 1) << level;
+        EXPECT_EQ(game.state().currentLevel, level);
+        Board builtIn;
+        const auto map = builtInLevel(level);
+        decodeLevelMap(map, builtIn);
+        EXPECT_EQ(game.state().board, builtIn) << level;
+        EXPECT_NE(game.state().manRow, 0) << level;
+    }
+    EXPECT_TRUE(f.levels.records.empty());
+    ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    EXPECT_EQ(f.dialogs.messages[0].text, "无法写入存档文件\n/saves/Z-VEK.edb");
+    EXPECT_EQ(f.dialogs.messages[0].title, "存档文件");
 }
 
 TEST_F(GameTest, aLevelMapOfTheWrongSizeFailsWithoutTouchingTheBoard) {

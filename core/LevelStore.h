@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/Bytes.h"
 
 namespace tarrik {
@@ -15,6 +17,8 @@ public:
     virtual bool addLevelRecord(int level, const Bytes& levelMap) = 0;
     // The level map field ("数据1") of the current record.
     virtual Bytes readCurrentLevelMap() = 0;
+    // Where the levels are kept, to name in a message.
+    virtual std::string filePath() const = 0;
 };
 
 }  // namespace tarrik

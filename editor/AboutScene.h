@@ -36,8 +36,8 @@ struct AboutCellChange {
 AboutGrid aboutScene();
 
 // The cells step `step` (1..16) sets, in order; empty for any other step.
-// The man codes are those of the drawing, not of the game's moves: moving
-// up shows 55 and moving right 51, the other way round from the game.
+// The man gets the code a move in the game would write, so he faces the way
+// he walks and a goal he stands on shows under him.
 std::span<const AboutCellChange> aboutScript(int step);
 
 // The running animation. `aboutStep` is the step last applied, 0 for none.

@@ -12,8 +12,7 @@
 namespace tarrik {
 namespace {
 
-// Seven rows of seven characters in the board-text notation; the script's
-// man codes are 51 'u', 53 'l', 55 'r', 57 'd' whatever way he walks.
+// Seven rows of seven characters in the board-text notation.
 AboutGrid gridFromText(const std::vector<std::string>& rows) {
     AboutGrid grid;
     for (int r = 0; r < ABOUT_SIZE; ++r)
@@ -69,7 +68,7 @@ TEST(AboutAnimation, FirstTickPushesTheBoxOntoTheUpperGoal) {
 
 TEST(AboutAnimation, SixteenTicksCloseTheCircuitWithTheManFacingUp) {
     AboutGrid expected = OPENING;
-    expected.setCell(3, 6, 55);
+    expected.setCell(3, 6, CELL_MAN_UP);
     EXPECT_EQ(afterTicks(16), expected) << show(afterTicks(16));
 }
 
@@ -120,6 +119,32 @@ TEST(AboutAnimation, EveryStepMovesTheOneManOneSquareAndKeepsOneBoxAndTheWalls) 
         EXPECT_EQ(find(a.grid(), isBox).size(), 1u) << "step " << step;
         EXPECT_EQ(find(a.grid(), isWall), walls) << "step " << step;
         man = men;
+    }
+}
+
+// The man faces the way he walks and keeps the goal under him, with the
+// codes a move in the game writes; the square he leaves shows again what
+// it is in the opening scene.
+TEST(AboutAnimation, EveryStepShowsTheManAsTheGameWouldAfterThatMove) {
+    AboutAnimation a;
+    int row = 3;
+    int col = 6;
+    for (int step = 1; step <= ABOUT_STEP_COUNT; ++step) {
+        a.advance();
+        int toRow = 0;
+        int toCol = 0;
+        for (int r = 1; r <= ABOUT_SIZE; ++r)
+            for (int c = 1; c <= ABOUT_SIZE; ++c)
+                if (isMan(a.grid().cellAt(r, c))) {
+                    toRow = r;
+                    toCol = c;
+                }
+        const bool onGoal = OPENING.cellAt(toRow, toCol) == CELL_GOAL;
+        EXPECT_EQ(a.grid().cellAt(toRow, toCol), manCode(onGoal, toRow - row, toCol - col)) << "step " << step;
+        const CellCode left = OPENING.cellAt(row, col) == CELL_GOAL ? CELL_GOAL : CELL_FLOOR;
+        EXPECT_EQ(a.grid().cellAt(row, col), left) << "step " << step;
+        row = toRow;
+        col = toCol;
     }
 }
 

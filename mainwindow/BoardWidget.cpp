@@ -34,7 +34,14 @@ void BoardWidget::drawPicture(const QImage& picture, int x, int y, int width, in
 
 void BoardWidget::drawCell(int row, int col, CellCode code) {
     if (!lookup_ || code < 0 || code > 255) return;
-    drawPicture(lookup_(code), (col - 1) * SQUARE, (row - 1) * SQUARE, SQUARE, SQUARE);
+    const QImage picture = lookup_(code);
+    if (picture.isNull()) return;
+    const int x = (col - 1) * SQUARE;
+    const int y = (row - 1) * SQUARE;
+    // A man picture may be see-through round the figure: what he stands on
+    // shows there, not the square's last painting. An opaque one covers it.
+    if (isMan(code)) drawPicture(lookup_(groundUnderMan(code)), x, y, SQUARE, SQUARE);
+    drawPicture(picture, x, y, SQUARE, SQUARE);
 }
 
 void BoardWidget::clear() {

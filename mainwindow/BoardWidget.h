@@ -10,7 +10,8 @@ namespace tarrik {
 
 // A drawing board of 30 x 30 squares. It keeps what was painted on it: a
 // square is repainted only when a cell is drawn there, and a code without a
-// picture leaves the square showing what it showed before.
+// picture leaves the square showing what it showed before. A man is drawn
+// over the picture of the floor or goal he stands on.
 class BoardWidget : public QWidget {
     Q_OBJECT
 public:

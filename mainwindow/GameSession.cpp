@@ -1,27 +1,39 @@
 #include "mainwindow/GameSession.h"
 
+#include "platform/Files.h"
 #include "platform/ProfileFile.h"
 
 namespace tarrik {
 
-GameSession::GameSession(SessionServices services, std::string programDir)
+GameSession::GameSession(SessionServices services, const GamePaths& paths)
     : s_(services),
       loader_(store_, services.pictures),
       game_({services.view, services.sound, services.dialogs, store_, services.pump}),
       navigator_(game_, services.pump),
-      recording_(game_, services.pump) {
-    // A trailing slash would give "dir//box.ini"; keep the folder bare.
-    while (programDir.size() > 1 && programDir.back() == '/') programDir.pop_back();
-    game_.state().programDir = programDir;
+      recording_(game_, services.pump),
+      storeDir_(paths.storeDir),
+      helpDir_(paths.helpDir) {
+    game_.state().programDir = paths.settingsDir;
+    game_.state().recordingsDir = paths.recordingsDir;
 }
 
-std::string GameSession::helpFilePath() const { return game_.state().programDir + "/box.html"; }
+std::string GameSession::helpFilePath() const { return helpDir_ + "/box.html"; }
 
 bool GameSession::startUp() {
-    if (store_.openSchemeStore()) {
+    // What writes cut short by a crash left behind; a write in progress
+    // belongs to a running process and is left alone.
+    removeStaleTemporaries(game_.settingsPath());
+    removeStaleTemporaries(
+        RecordTable::fileNameOf(storeDir_.empty() ? SCHEME_TABLE_NAME : storeDir_ + "/" + SCHEME_TABLE_NAME));
+    if (store_.openSchemeStore(storeDir_)) {
         store_.ensureDefaultScheme(KIND_SCENE_SCHEME);
         store_.ensureDefaultScheme(KIND_MAN_SCHEME);
         store_.ensureDefaultScheme(KIND_MUSIC_SCHEME);
+    }
+    if (!store_.setAsidePath().empty()) {
+        s_.dialogs.messageBox("存档文件\n" + store_.filePath() + "\n不是本游戏能读的存档，已原样移到\n" +
+                                  absolutePath(store_.setAsidePath()) + "\n游戏用新的存档开始。",
+                              "存档文件");
     }
     GameState& st = game_.state();
     const ProfileFile settings(game_.settingsPath());
@@ -66,7 +78,9 @@ void GameSession::saveSettingsAndQuit() {
         if (name->empty()) *name = defaultName;
     ProfileFile settings(game_.settingsPath());
     const GameState& st = game_.state();
-    settings.writeString("score", "lastscore", std::to_string(st.currentLevel));
+    // After a failed load no level is on the board: the level saved before
+    // stays, rather than a number that names none.
+    if (st.currentLevel >= 1) settings.writeString("score", "lastscore", std::to_string(st.currentLevel));
     settings.writeString("config", "ren", names_.manSchemeName);
     settings.writeString("config", "sound", names_.musicSchemeName);
     settings.writeString("config", "gui", names_.sceneSchemeName);

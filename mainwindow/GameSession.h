@@ -12,6 +12,7 @@
 
 #include "core/Game.h"
 #include "navigation/ClickNavigator.h"
+#include "platform/GamePaths.h"
 #include "recording/RecordingController.h"
 #include "schemes/SchemeLoader.h"
 #include "schemes/SchemeStore.h"
@@ -35,9 +36,12 @@ struct WindowMemory {
 
 class GameSession {
 public:
-    // `programDir` holds box.ini and the help page; the store lives in the
-    // current directory.
-    GameSession(SessionServices services, std::string programDir);
+    // Every file where `paths` says.
+    GameSession(SessionServices services, const GamePaths& paths);
+    // As run from its build tree: box.ini and the help page in `programDir`,
+    // the store in the current directory.
+    GameSession(SessionServices services, const std::string& programDir)
+        : GameSession(services, GamePaths::portable(programDir)) {}
 
     // The start-up sequence. False when the man or scene pictures cannot be
     // loaded: the player has been told, and the process must end without
@@ -82,6 +86,8 @@ private:
     ClickNavigator navigator_;
     RecordingController recording_;
     WindowMemory memory_;
+    std::string storeDir_;
+    std::string helpDir_;
     bool saved_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include "mainwindow/GameSession.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +15,11 @@ namespace tarrik {
 namespace {
 
 using testing::FakeServices;
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // Each test runs in a fresh folder: the store file is looked for in the
 // current directory, box.ini in the program's directory (the same folder here).
@@ -85,6 +92,31 @@ TEST_F(GameSessionTest, quittingWritesEverySettingOnce) {
     EXPECT_FALSE(std::filesystem::exists(dir / "box.ini"));
 }
 
+TEST_F(GameSessionTest, anInstalledGameKeepsEachFileInItsOwnFolder) {
+    const GamePaths paths{true, (dir / "config").string(), (dir / "data").string(), (dir / "records").string(),
+                          (dir / "share").string()};
+    ASSERT_TRUE(createUserFolders(paths));
+    {
+        GameSession session({f.view, f.sound, f.dialogs, f.pump, pictures}, paths);
+        ASSERT_TRUE(session.startUp());
+        EXPECT_EQ(session.helpFilePath(), paths.helpDir + "/box.html");
+        session.recording().saveRecording();
+        session.recording().openRecording();
+        session.game().state().currentLevel = 7;
+        session.saveSettingsAndQuit();
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "Z-VEK.edb"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Z-VEK.edb")) << "nothing in the current directory";
+    EXPECT_EQ(ProfileFile((dir / "config" / "box.ini").string()).getInt("score", "lastscore", -1), 7);
+    ASSERT_EQ(f.dialogs.fileRequests.size(), 2u);
+    for (const auto& request : f.dialogs.fileRequests) EXPECT_EQ(request.initialDir, paths.recordingsDir);
+
+    // The next start reads what the last one wrote.
+    GameSession again({f.view, f.sound, f.dialogs, f.pump, pictures}, paths);
+    ASSERT_TRUE(again.startUp());
+    EXPECT_EQ(again.game().state().currentLevel, 7);
+}
+
 TEST_F(GameSessionTest, anySoundSettingButOneStartsSilentButTheStartUpSoundPlays) {
     settings().writeString("sound", "sound", "2");
     auto session = makeSession();
@@ -96,8 +128,30 @@ TEST_F(GameSessionTest, anySoundSettingButOneStartsSilentButTheStartUpSoundPlays
     EXPECT_EQ(settings().getString("sound", "sound", ""), "0");
 }
 
+TEST_F(GameSessionTest, aSavedLevelBelowOneStartsLevelOne) {
+    for (const char* saved : {"0", "-5", "abc", ""}) {
+        SCOPED_TRACE(saved);
+        settings().writeString("score", "lastscore", saved);
+        f.dialogs.messages.clear();
+        auto session = makeSession();
+        ASSERT_TRUE(session->startUp());
+        EXPECT_TRUE(f.dialogs.messages.empty());
+        EXPECT_EQ(session->game().state().currentLevel, 1);
+        EXPECT_EQ(session->game().state().manRow, 8);
+        EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第1关");
+        session->saveSettingsAndQuit();
+        EXPECT_EQ(settings().getInt("score", "lastscore", -1), 1);
+    }
+}
+
 TEST_F(GameSessionTest, aSavedLevelThatCannotBeLoadedLeavesAnEmptyBoard) {
-    settings().writeString("score", "lastscore", "0");
+    {
+        SchemeStore store;
+        ASSERT_TRUE(store.openSchemeStore());
+        ASSERT_TRUE(store.addLevelRecord(2, Bytes(100, 0)));  // a map of the wrong size
+        store.closeTable();
+    }
+    settings().writeString("score", "lastscore", "2");
     auto session = makeSession();
     ASSERT_TRUE(session->startUp());
     ASSERT_EQ(f.dialogs.messages.size(), 1u);
@@ -105,7 +159,6 @@ TEST_F(GameSessionTest, aSavedLevelThatCannotBeLoadedLeavesAnEmptyBoard) {
     EXPECT_EQ(f.dialogs.messages[0].title, "一个很严重的问题:");
     EXPECT_EQ(session->game().state().currentLevel, 0);
     EXPECT_EQ(f.view.animationInterval, 0);
-    EXPECT_EQ(session->store().table().recordCount(), 3);  // nothing added for level 0
 
     // A level added in the editor then makes level 1 playable.
     session->levelEditorClosed(true);
@@ -158,18 +211,115 @@ TEST_F(GameSessionTest, aSceneSchemeThatCannotBeLoadedIsTheSecondCheck) {
     EXPECT_EQ(f.dialogs.messages[0].text, "场景图片载入失败!");
 }
 
-TEST_F(GameSessionTest, aStoreFileThatIsNotOursIsLeftAloneAndNoLevelLoads) {
+// A store file of any other kind is set aside untouched, the player is told
+// where it went, and the game starts with a new store at level 1 (issue 21:
+// before, "没有可以过的关!" on an empty board, and the place was lost).
+TEST_F(GameSessionTest, aStoreFileThatIsNotOursIsMovedAsideAndTheGameStartsAfresh) {
+    std::string garbage(50 * 1024, '\0');
+    for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919) >> 3);
     {
-        std::ofstream garbage(dir / "Z-VEK.edb", std::ios::binary);
-        garbage << "not a store at all";
+        std::ofstream out(dir / "Z-VEK.edb", std::ios::binary);
+        out << garbage;
     }
+    settings().writeString("score", "lastscore", "3");
     auto session = makeSession();
-    ASSERT_TRUE(session->startUp());  // built-in pictures stand in
+    ASSERT_TRUE(session->startUp());
+    const std::string moved = session->store().setAsidePath();
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(readFile(dir / moved), garbage);
+
     ASSERT_EQ(f.dialogs.messages.size(), 1u);
-    EXPECT_EQ(f.dialogs.messages[0].text, "没有可以过的关!");
-    std::ifstream in(dir / "Z-VEK.edb", std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(content, "not a store at all");
+    const std::string& text = f.dialogs.messages[0].text;
+    EXPECT_NE(text.find((dir / "Z-VEK.edb").string()), std::string::npos) << text;
+    EXPECT_NE(text.find((dir / moved).string()), std::string::npos) << text;
+    EXPECT_EQ(f.dialogs.messages[0].title, "存档文件");
+    EXPECT_EQ(session->game().state().currentLevel, 3);
+    EXPECT_EQ(session->store().table().recordCount(), 4);  // three defaults and level 3
+}
+
+// A 0-byte store, as a first start killed at the wrong moment used to
+// leave, is no store: the game starts as on a first start, without a word.
+TEST_F(GameSessionTest, anEmptyStoreFileStartsLikeAFirstStart) {
+    { std::ofstream(dir / "Z-VEK.edb", std::ios::binary); }
+    auto session = makeSession();
+    ASSERT_TRUE(session->startUp());
+    EXPECT_TRUE(f.dialogs.messages.empty());
+    EXPECT_EQ(session->game().state().currentLevel, 1);
+    EXPECT_TRUE(session->store().setAsidePath().empty());
+    EXPECT_EQ(session->store().table().recordCount(), 4);
+}
+
+// Settings and store writes cut short leave temporary files; a start removes
+// those whose process has ended, and nothing else.
+TEST_F(GameSessionTest, startUpRemovesTheTemporariesOfWritesThatWereCutShort) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);  // its process id now names no process
+    const std::string dead = std::to_string(child);
+    const std::string own = std::to_string(::getpid());
+    const std::vector<std::string> stale{"box.ini.tmp-" + dead + "-0", "box.ini.tmp-" + dead + "-17",
+                                         "Z-VEK.edb.tmp-" + dead + "-3"};
+    const std::vector<std::string> kept{"box.ini.tmp-" + own + "-2", "box.ini.tmp-" + dead,
+                                        "box.ini.tmp-x-1", "other.tmp-" + dead + "-1", "box.ini.bak"};
+    for (const auto& name : stale) std::ofstream(dir / name) << "half";
+    for (const auto& name : kept) std::ofstream(dir / name) << "keep";
+    auto session = makeSession();
+    ASSERT_TRUE(session->startUp());
+    for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+}
+
+// A store that cannot be written: the player is told once, with the file's
+// path, and plays on from the built-in levels; the level saved at quit is
+// one that was really on the board.
+TEST_F(GameSessionTest, aStoreThatCannotBeWrittenIsSaidOnceAndPlayGoesOn) {
+    {
+        SchemeStore store;  // defaults in place, no level yet
+        ASSERT_TRUE(store.openSchemeStore());
+        for (auto kind : {KIND_SCENE_SCHEME, KIND_MAN_SCHEME, KIND_MUSIC_SCHEME}) store.ensureDefaultScheme(kind);
+    }
+    // Another program holds the store's write lock, as a read-only file or
+    // folder would refuse the write; reads still work.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "Z-VEK.edb").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    auto session = makeSession();
+    ASSERT_TRUE(session->startUp());
+    Game& game = session->game();
+    ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    EXPECT_EQ(f.dialogs.messages[0].text, "无法写入存档文件\n" + (dir / "Z-VEK.edb").string());
+    EXPECT_EQ(game.state().currentLevel, 1);
+    EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第1关");
+
+    // Level 1 solved: level 2 is not in the store either, and comes from
+    // the program all the same, without a second message.
+    for (char step : std::string("DuLUUddLrurR")) {
+        const int key = std::string("lurd").find(static_cast<char>(step | 0x20)) + 37;
+        game.applyArrowKey(key);
+    }
+    ASSERT_EQ(f.dialogs.messages.size(), 2u);
+    EXPECT_EQ(f.dialogs.messages[1].title, "恭喜");
+    EXPECT_EQ(game.state().currentLevel, 2);
+    EXPECT_NE(game.state().manRow, 0);
+    const int stepsBefore = game.state().stepCount;
+    game.applyArrowKey(KEY_LEFT);
+    EXPECT_EQ(game.state().stepCount, stepsBefore + 1);
+
+    session->saveSettingsAndQuit();
+    EXPECT_EQ(settings().getInt("score", "lastscore", -1), 2);
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+}
+
+TEST_F(GameSessionTest, quittingWithNoLevelOnTheBoardKeepsTheSavedLevel) {
+    settings().writeString("score", "lastscore", "5");
+    auto session = makeSession();
+    ASSERT_TRUE(session->startUp());
+    session->game().state().currentLevel = 0;  // as a failed load leaves it
+    session->saveSettingsAndQuit();
+    EXPECT_EQ(settings().getInt("score", "lastscore", -1), 5);
 }
 
 TEST_F(GameSessionTest, confirmingTheChooserReloadsAndRedraws) {

@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "assets/BuiltInAssets.h"
 #include "mainwindow/BoardWidget.h"
@@ -55,16 +56,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     board_ = new BoardWidget(BOARD_COLS, BOARD_ROWS, central);
     board_->setObjectName(QStringLiteral("画板1"));
     layout->addWidget(board_);
-    // The labels sit under the board; the status bar below shows the same texts.
-    auto* labels = new QHBoxLayout;
-    label2_ = new QLabel(central);
+    // The labels sit under the board, each over the status-bar part that
+    // shows the same text (lineUpLabels).
+    labelsRow_ = new QWidget(central);
+    label2_ = new QLabel(labelsRow_);
     label2_->setObjectName(QStringLiteral("标签2"));
-    label2_->setFixedWidth(189);
-    label1_ = new QLabel(central);
+    label1_ = new QLabel(labelsRow_);
     label1_->setObjectName(QStringLiteral("标签1"));
-    labels->addWidget(label2_);
-    labels->addWidget(label1_, 1);
-    layout->addLayout(labels);
+    layout->addWidget(labelsRow_);
     setCentralWidget(central);
 
     statusPart0_ = new QLabel(this);
@@ -74,6 +73,19 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     statusBar()->addWidget(statusPart0_);
     statusBar()->addWidget(statusPart1_, 1);
     statusBar()->setSizeGripEnabled(false);
+
+    // Both rows are as tall as the step text from the start: its Chinese
+    // glyphs stand taller than the position text's, and a row that grew
+    // when the first step text appeared would make the whole window grow.
+    label1_->setText(q(Game::stepsText(0)));
+    const int rowHeight = label1_->sizeHint().height();
+    label1_->clear();
+    labelsRow_->setFixedHeight(rowHeight);
+    for (QLabel* part : {statusPart0_, statusPart1_}) {
+        part->setFixedHeight(rowHeight);
+        part->installEventFilter(this);
+    }
+    labelsRow_->installEventFilter(this);
 
     animationTimer_.setObjectName(QStringLiteral("时钟1"));
     moveSoundTimer_.setObjectName(QStringLiteral("时钟2"));
@@ -88,6 +100,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 MainWindow::~MainWindow() = default;
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const bool placed = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (placed && (watched == statusPart0_ || watched == statusPart1_ || watched == labelsRow_)) lineUpLabels();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::lineUpLabels() {
+    const int rowLeft = labelsRow_->mapTo(this, QPoint(0, 0)).x();
+    for (const auto& [label, part] : {std::pair{label2_, statusPart0_}, std::pair{label1_, statusPart1_}})
+        label->setGeometry(part->mapTo(this, QPoint(0, 0)).x() - rowLeft, 0, part->width(), labelsRow_->height());
+}
 
 void MainWindow::attach(GameSession& session) {
     session_ = &session;
@@ -119,7 +143,7 @@ void MainWindow::buildMenus() {
     // key do nothing at all, so this item only shows it.
     add(designMenu_, "选择方案\tCtrl+S", QKeySequence(), [this] { openSchemeChooser(); });
 
-    QMenu* rec = menuBar()->addMenu(QStringLiteral("&R.录像"));
+    QMenu* rec = recordingMenu_ = menuBar()->addMenu(QStringLiteral("&R.录像"));
     items_[MenuItem::StartRecording] = add(rec, "开始录像", QKeySequence(), [this] { session_->recording().startRecording(); });
     items_[MenuItem::StopRecording] = add(rec, "停止录像", QKeySequence(), [this] { session_->recording().stopRecording(); });
     items_[MenuItem::SaveRecording] = add(rec, "保存录像...", QKeySequence(), [this] { session_->recording().saveRecording(); });
@@ -227,38 +251,63 @@ void MainWindow::setMoveSoundTimerInterval(int milliseconds) {
     else moveSoundTimer_.start(milliseconds);
 }
 
+void MainWindow::setActionEnabled(QAction* action, bool enabled) {
+    if (playbackRunning_) heldEnabled_[action] = enabled;
+    else action->setEnabled(enabled);
+}
+
 void MainWindow::setMenuItemEnabled(MenuItem item, bool enabled) {
-    if (QAction* a = menuAction(item)) a->setEnabled(enabled);
+    if (QAction* a = menuAction(item)) setActionEnabled(a, enabled);
     // A disabled menu still lets its items' shortcuts through; the items go
     // with their menu, while the toolbar's buttons keep their own state.
     if (item == MenuItem::DesignMenu)
-        for (QAction* a : designMenu_->actions()) a->setEnabled(enabled);
+        for (QAction* a : designMenu_->actions()) setActionEnabled(a, enabled);
 }
 
-void MainWindow::setUndoButtonEnabled(bool enabled) { buttons_[0]->setEnabled(enabled); }
+void MainWindow::setUndoButtonEnabled(bool enabled) { setActionEnabled(buttons_[0], enabled); }
 
 void MainWindow::setSoundChecked(bool checked) {
     soundItem_->setChecked(checked);
     buttons_[2]->setChecked(checked);
 }
 
-void MainWindow::setWindowEnabled(bool enabled) {
-    board_->setEnabled(enabled);
-    setEnabled(enabled);
-    if (enabled) board_->setFocus();
+void MainWindow::setPlaybackRunning(bool running) {
+    if (running == playbackRunning_) return;
+    if (running) {
+        // Every menu, menu item and button waits, except the way out of the
+        // playback; what the game sets meanwhile is kept for its end.
+        QList<QAction*> commands = menuBar()->actions();
+        for (QAction* menu : menuBar()->actions())
+            if (menu->menu()) commands += menu->menu()->actions();
+        commands += toolbar_->actions();
+        for (QAction* a : commands) {
+            heldEnabled_[a] = a->isEnabled();
+            a->setEnabled(a == menuAction(MenuItem::StopPlayback) || a == recordingMenu_->menuAction());
+        }
+        playbackRunning_ = true;
+    } else {
+        playbackRunning_ = false;
+        for (const auto& [a, enabled] : heldEnabled_) a->setEnabled(enabled);
+        heldEnabled_.clear();
+        board_->setFocus();
+    }
 }
 
 // ---- events ------------------------------------------------------------------
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (!session_ || closing_) return;
-    session_->game().applyArrowKey(keyCodeOf(event->key()));
     event->accept();
+    if (playbackRunning_) {
+        if (event->key() == Qt::Key_Escape) session_->recording().stopPlayback();
+        return;
+    }
+    session_->game().applyArrowKey(keyCodeOf(event->key()));
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
     // Held keys repeat as press/release pairs; only the real release ends the move sound.
-    if (!session_ || event->isAutoRepeat()) return;
+    if (!session_ || event->isAutoRepeat() || playbackRunning_) return;
     session_->game().keyReleased(keyCodeOf(event->key()));
 }
 
@@ -266,7 +315,7 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
     // Labels, the status bar and the toolbar's empty stretch hand presses they
     // do not use on to the window; those are still presses on a control, and
     // only the window's own bare area clicks.
-    if (session_ && event->button() == Qt::LeftButton) {
+    if (session_ && !playbackRunning_ && event->button() == Qt::LeftButton) {
         const QWidget* under = childAt(event->position().toPoint());
         if (!under || under == centralWidget()) session_->game().windowClicked();
     }
@@ -274,7 +323,7 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void MainWindow::boardPressed(Qt::MouseButton button, int x, int y) {
-    if (!session_) return;
+    if (!session_ || playbackRunning_) return;
     if (button == Qt::LeftButton) session_->navigator().clickToMove(x, y);
     else if (button == Qt::RightButton) session_->navigator().clickToPushLine(x, y);
 }
@@ -324,11 +373,15 @@ void MainWindow::openAbout() {
 
 void MainWindow::openHelp() {
     // The desktop's own handler opens the page; no command line is built.
-    // A missing help file is no reason to bother the player.
-    const QString path = q(session_->helpFilePath());
-    if (!QFile::exists(path)) return;
-    if (helpOpener_) helpOpener_(path);
-    else QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // When no program takes it, the player is told where the page is, so
+    // he can open it himself.
+    const std::string path = session_->helpFilePath();
+    const QString page = q(path);
+    if (!QFile::exists(page))
+        session_->dialogs().messageBox("帮助文件不存在:\n" + path, "帮助");
+    else if (!(helpOpener_ ? helpOpener_(page) : QDesktopServices::openUrl(QUrl::fromLocalFile(page))))
+        session_->dialogs().messageBox("没有可以打开帮助文件的程序。帮助文件在:\n" + path, "帮助");
+    board_->setFocus();
 }
 
 }  // namespace tarrik

@@ -30,8 +30,9 @@ public:
     void attach(GameSession& session);
     // Runs after the settings were saved on closing: ends the process.
     void setQuitHandler(std::function<void()> quit) { quitHandler_ = std::move(quit); }
-    // Opens the help page; by default the desktop's handler for a file URL.
-    void setHelpOpener(std::function<void(const QString& path)> open) { helpOpener_ = std::move(open); }
+    // Opens the help page and tells whether a program took it; by default
+    // the desktop's handler for a file URL.
+    void setHelpOpener(std::function<bool(const QString& path)> open) { helpOpener_ = std::move(open); }
 
     BoardWidget* board() const { return board_; }
     QAction* menuAction(MenuItem item) const;
@@ -55,7 +56,7 @@ public:
     void setMenuItemEnabled(MenuItem item, bool enabled) override;
     void setUndoButtonEnabled(bool enabled) override;
     void setSoundChecked(bool checked) override;
-    void setWindowEnabled(bool enabled) override;
+    void setPlaybackRunning(bool running) override;
 
     // Runs the command of a toolbar button, 0..8; any other number does nothing.
     void runToolbarButton(int button);
@@ -74,15 +75,22 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
     void buildToolbar();
     void boardPressed(Qt::MouseButton button, int x, int y);
+    // Puts each label over the status-bar part that shows its text: same
+    // left edge, same width, whatever the style makes of the status bar.
+    void lineUpLabels();
+    // Sets an action's state, or keeps it for the end of a running playback.
+    void setActionEnabled(QAction* action, bool enabled);
 
     GameSession* session_ = nullptr;
     QImage pictureOf(CellCode code) const;
     BoardWidget* board_ = nullptr;
+    QWidget* labelsRow_ = nullptr;
     QLabel* label1_ = nullptr;  // 标签1: the step text
     QLabel* label2_ = nullptr;  // 标签2: the position text
     QLabel* statusPart0_ = nullptr;
@@ -92,11 +100,14 @@ private:
     std::map<MenuItem, QAction*> items_;
     QAction* soundItem_ = nullptr;
     QMenu* designMenu_ = nullptr;
+    QMenu* recordingMenu_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     std::map<int, QAction*> buttons_;
     bool closing_ = false;
+    bool playbackRunning_ = false;
+    std::map<QAction*, bool> heldEnabled_;  // the states to show when the playback ends
     std::function<void()> quitHandler_;
-    std::function<void(const QString&)> helpOpener_;
+    std::function<bool(const QString&)> helpOpener_;
 };
 
 }  // namespace tarrik

@@ -1,27 +1,25 @@
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdio>
 
 #include "assets/BuiltInAssets.h"
 #include "mainwindow/BoardWidget.h"
 #include "mainwindow/GameSession.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/GamePaths.h"
+#include "platform/qt/ChineseLocale.h"
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtPictureService.h"
 #include "platform/qt/SdlSoundPlayer.h"
 
 int main(int argc, char* argv[]) {
+    tarrik::ChineseLocale chinese;
     QApplication app(argc, argv);
+    chinese.install();
     QApplication::setApplicationName(QStringLiteral("tarrik"));
-    // Qt's own dialog buttons (确定, 取消, 打开) in Chinese, like the rest of the game.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarrik"));
     {
         const tarrik::Bytes icon = tarrik::applicationIconPng();
         QPixmap pm;
@@ -34,8 +32,11 @@ int main(int argc, char* argv[]) {
     tarrik::QtEventPump pump;
     tarrik::MainWindow window;
     tarrik::QtDialogs dialogs(&window);
-    tarrik::GameSession session({window, sound, dialogs, pump, pictures},
-                                QApplication::applicationDirPath().toStdString());
+    const tarrik::GamePaths paths = tarrik::gamePathsOf(QApplication::applicationDirPath().toStdString());
+    // A folder that cannot be made shows itself soon enough: the store does
+    // not open and the game says it has no level to play.
+    tarrik::createUserFolders(paths);
+    tarrik::GameSession session({window, sound, dialogs, pump, pictures}, paths);
     window.attach(session);
     window.setQuitHandler([&pump] {
         pump.beginQuitting();

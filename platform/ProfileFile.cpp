@@ -2,9 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -38,13 +40,21 @@ bool sameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The line break that starts at `pos`: "\r\n", "\n", a lone "\r" (as
+// old editors write), or nothing at the end of the text.
+std::string_view lineBreakAt(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return {};
+    if (text[pos] == '\r') return text.substr(pos, pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1);
+    return text[pos] == '\n' ? text.substr(pos, 1) : std::string_view();
+}
+
 enum class LineKind { Other, Section, Key };
 
 // One line of the file, as offsets into the file's bytes so that a write
 // can change one value and keep every other byte.
 struct Line {
     std::size_t begin;       // first byte of the line
-    std::size_t textEnd;     // end of the text, before "\r\n" or "\n"
+    std::size_t textEnd;     // end of the text, before its line break
     std::size_t end;         // after the line ending
     LineKind kind = LineKind::Other;
     std::string_view name;   // section or key name, trimmed
@@ -61,10 +71,8 @@ std::vector<Line> parseLines(std::string_view text) {
     while (pos < text.size()) {
         Line line{};
         line.begin = pos;
-        const std::size_t nl = text.find('\n', pos);
-        line.end = nl == std::string_view::npos ? text.size() : nl + 1;
-        line.textEnd = nl == std::string_view::npos ? text.size() : nl;
-        if (line.textEnd > line.begin && text[line.textEnd - 1] == '\r') --line.textEnd;
+        line.textEnd = std::min(text.find_first_of("\r\n", pos), text.size());
+        line.end = line.textEnd + lineBreakAt(text, line.textEnd).size();
         pos = line.end;
 
         const std::string_view raw = text.substr(line.begin, line.textEnd - line.begin);
@@ -128,6 +136,42 @@ std::string_view unquote(std::string_view v) {
         return v.substr(1, v.size() - 2);
     }
     return v;
+}
+
+// Every value the file holds, by lower-case section and key, as reads find
+// them: sections of one name count as one, the first occurrence of a key
+// wins.
+using Values = std::map<std::pair<std::string, std::string>, std::string>;
+
+std::string asciiLowerCopy(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = asciiLower(c);
+    return out;
+}
+
+Values valuesOf(std::string_view text) {
+    Values values;
+    bool inSection = false;
+    std::string current;
+    for (const Line& line : parseLines(text)) {
+        if (line.kind == LineKind::Section) {
+            current = asciiLowerCopy(line.name);
+            inSection = true;
+        } else if (line.kind == LineKind::Key && inSection) {
+            values.emplace(std::make_pair(current, asciiLowerCopy(line.name)),
+                           std::string(unquote(text.substr(line.valueBegin, line.valueEnd - line.valueBegin))));
+        }
+    }
+    return values;
+}
+
+// A value as it is written so that it reads back as given: blanks at its
+// ends, or quotes around it, would otherwise be taken off by a read.
+std::string writtenForm(const std::string& value) {
+    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                        value.back() == value.front();
+    if (trim(value).size() == value.size() && !quoted) return value;
+    return "\"" + value + "\"";
 }
 
 bool usableName(const std::string& s) {
@@ -214,28 +258,34 @@ bool ProfileFile::writeString(const std::string& section, const std::string& key
         return false;
     }
 
-    const std::size_t firstNl = text.find('\n');
-    const std::string eol = (firstNl != std::string::npos && firstNl > 0 && text[firstNl - 1] == '\r')
-                                ? "\r\n"
-                                : "\n";
+    const std::size_t firstBreak = std::min(text.find_first_of("\r\n"), text.size());
+    const std::string eol = firstBreak < text.size() ? std::string(lineBreakAt(text, firstBreak)) : "\n";
     const std::vector<Line> lines = parseLines(text);
     const Lookup found = find(lines, section, key);
+    const std::string written = writtenForm(value);
+    Values expected = valuesOf(text);
 
     if (found.keyLine >= 0) {
         // The key's spelling and the blanks around '=' stay as they were.
         const Line& line = lines[static_cast<std::size_t>(found.keyLine)];
-        text.replace(line.valueBegin, line.textEnd - line.valueBegin, value);
+        text.replace(line.valueBegin, line.textEnd - line.valueBegin, written);
     } else if (found.sectionLastLine >= 0) {
         const Line& last = lines[static_cast<std::size_t>(found.sectionLastLine)];
-        std::string insert = key + "=" + value + eol;
+        std::string insert = key + "=" + written + eol;
         if (last.end == last.textEnd) insert = eol + insert;  // last line had no line ending
         text.insert(last.end, insert);
     } else {
-        if (!text.empty() && text.back() != '\n') text += eol;
+        if (!lines.empty() && lines.back().end == lines.back().textEnd) text += eol;
         if (!lines.empty() && !lines.back().blank) text += eol;
-        text += "[" + section + "]" + eol + key + "=" + value + eol;
+        text += "[" + section + "]" + eol + key + "=" + written + eol;
     }
-    return writeWholeFile(path_, Bytes(text.begin(), text.end()));
+
+    // The new text must read back with this value and every other value as
+    // it was; a file in which that fails is left as it is.
+    expected[{asciiLowerCopy(section), asciiLowerCopy(key)}] = value;
+    if (valuesOf(text) != expected) return false;
+    const Bytes bytes(text.begin(), text.end());
+    return writeWholeFile(path_, bytes) && readWholeFile(path_, kMaxFileBytes) == bytes;
 }
 
 }  // namespace tarrik

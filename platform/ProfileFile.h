@@ -3,7 +3,8 @@
 // The settings file (box.ini): sections and keys, read and written the way
 // the game has always used it. Section and key names match without regard
 // to ASCII case; values are GBK bytes. Lines are "[section]", "key=value"
-// and ";" comments, with "\n" or "\r\n" endings. Blanks around names and
+// and ";" comments, ending in "\n", "\r\n" or a lone "\r" (the last line
+// may have no ending at all). Blanks around names and
 // values, and quotes around a whole value, are not part of them. When a
 // section name occurs twice the sections count as one, in file order.
 
@@ -29,12 +30,15 @@ public:
     // key is missing or its value is empty. Numbers beyond 32 bits are clamped.
     int getInt(const std::string& section, const std::string& key, int defaultValue) const;
     // Creates the file, the section or the key as needed and keeps every other
-    // line as it was. The file is replaced atomically (temporary file and
-    // rename), so a crash never leaves it half written. False, with the file
-    // unchanged, when it cannot be read or written, or when the names or the
-    // value could not be read back as given (a line break or zero byte
-    // anywhere, an empty name, blanks around a name, "=" or a leading ";"
-    // or "[" in the key, "[" or "]" in the section).
+    // line as it was; a value with blanks at its ends or quotes around it is
+    // written quoted, so that it reads back as given. The file is replaced
+    // atomically (temporary file and rename), so a crash never leaves it
+    // half written. True only when the new file reads back with this value
+    // and every other value as before. False, with the file unchanged, when
+    // it cannot be read or written, when that read-back fails, or when the
+    // names or the value could not be read back as given (a line break or
+    // zero byte anywhere, an empty name, blanks around a name, "=" or a
+    // leading ";" or "[" in the key, "[" or "]" in the section).
     bool writeString(const std::string& section, const std::string& key, const GbkText& value);
 
 private:

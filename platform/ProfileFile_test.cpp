@@ -194,6 +194,53 @@ TEST_F(ProfileFileTest, writeCreatesTheFileSectionOrKeyAsNeeded) {
     }
 }
 
+// Every line ending parses, and a write keeps every other value. Before,
+// a last line ending in a lone CR swallowed the next key: writing box2 said
+// done, box2 never read back and box1 read "10\rbox2=44".
+TEST_F(ProfileFileTest, everyLineEndingParsesAndSurvivesAWrite) {
+    const std::string files[] = {
+        "[box]\nbox1=10\r",  // the 14 bytes of the report
+        "[box]\nbox1=10\n",
+        "[box]\r\nbox1=10\r\n",
+        "[box]\rbox1=10\r",
+        "[box]\nbox1=10",
+        "[box]\r\nbox1=10\r",
+        "[sound]\rsound=1\r\n[box]\nbox1=10\r\r\n",
+    };
+    for (const std::string& before : files) {
+        SCOPED_TRACE(::testing::PrintToString(before));
+        putFile(path, before);
+        EXPECT_EQ(ini.getString("box", "box1", "-"), "10");
+        ASSERT_TRUE(ini.writeString("box", "box2", "44"));
+        EXPECT_EQ(ini.getString("box", "box2", "-"), "44");
+        EXPECT_EQ(ini.getString("box", "box1", "-"), "10");
+        ASSERT_TRUE(ini.writeString("box", "box1", "9"));
+        ASSERT_TRUE(ini.writeString("score", "lastscore", "3"));
+        EXPECT_EQ(ini.getInt("box", "box1", 0), 9);
+        EXPECT_EQ(ini.getInt("box", "box2", 0), 44);
+        EXPECT_EQ(ini.getInt("score", "lastscore", 0), 3);
+        if (before.find("sound") != std::string::npos) {
+            EXPECT_EQ(ini.getInt("sound", "sound", 0), 1);
+        }
+        // One line per key, however often it was written.
+        const std::string after = fileContent(path);
+        EXPECT_EQ(after.find("box1="), after.rfind("box1="));
+        EXPECT_EQ(after.find("box2="), after.rfind("box2="));
+    }
+}
+
+// Blanks at a value's ends, or quotes around it, would be taken off by a
+// read: such a value is written quoted, so that it reads back as given (a
+// scheme named with a trailing blank is a name of its own).
+TEST_F(ProfileFileTest, valuesWithBlanksOrQuotesAtTheirEndsReadBackAsWritten) {
+    const std::string values[] = {kDefaultGbk + " ", " lead", "\"quoted\"", "'single'", "\"", "a \"b\" c", "x"};
+    for (const std::string& v : values) {
+        ASSERT_TRUE(ini.writeString("config", "gui", v)) << v;
+        EXPECT_EQ(ini.getString("config", "gui", "-"), v);
+    }
+    EXPECT_EQ(fileContent(path), "[config]\ngui=x\n");
+}
+
 TEST_F(ProfileFileTest, gbkValueBytesRoundTrip) {
     // Trail bytes of GBK can be ASCII punctuation ("\x5C" is a backslash).
     const std::string values[] = {kDefaultGbk, "\xD7\x5C\xC4\xAC", "a=b;c[d]", "", "\xF0\x9F\x98"};

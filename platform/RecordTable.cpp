@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <memory>
 #include <string_view>
+
+#include "platform/Files.h"
 
 namespace tarrik {
 
@@ -124,6 +127,9 @@ std::string sqlitePathOf(const std::string& path) {
     return (!path.empty() && path.front() == '/') ? path : "./" + path;
 }
 
+// The files SQLite may keep beside a database while it writes.
+constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+
 bool validTableName(const std::string& name) {
     return !name.empty() && name.find('\0') == std::string::npos;
 }
@@ -141,43 +147,101 @@ bool validFields(const std::vector<FieldDef>& fields) {
     return true;
 }
 
-bool readPragmaInt(sqlite3* db, const char* sql, int& value) {
+// The two tables as this class writes them. The check on open compares the
+// file's own schema text with these, so a changed table, column, type or
+// key is noticed, whatever else the file holds.
+const char* const kFieldsTableSql =
+    "CREATE TABLE tarrik_fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL,"
+    " type INTEGER NOT NULL, width INTEGER NOT NULL)";
+
+std::string recordsTableSql(std::size_t fieldCount) {
+    std::string sql = "CREATE TABLE tarrik_records(id INTEGER PRIMARY KEY, "
+                      "deleted INTEGER NOT NULL DEFAULT 0";
+    for (std::size_t i = 0; i < fieldCount; ++i) sql += ", " + columnName(i) + " BLOB";
+    return sql + ")";
+}
+
+// After a failed read: a file that could not be read gets no verdict (a
+// lock held by another copy of the game, permissions, an I/O error); any
+// other failure means the bytes were read and are not a table of ours.
+OpenResult failureOf(sqlite3* db) {
+    switch (sqlite3_errcode(db) & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOMEM:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_FULL:
+        case SQLITE_AUTH:
+        case SQLITE_INTERRUPT:
+        case SQLITE_PROTOCOL:
+            return OpenResult::Unreadable;
+        default:
+            return OpenResult::NotOurs;
+    }
+}
+
+// Runs a query expected to give one row and hands it to `row`; Opened when
+// it did and `row` accepted it.
+template <class RowCheck>
+OpenResult checkOneRow(sqlite3* db, const char* sql, RowCheck row) {
     Stmt s = prepare(db, sql);
-    if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return false;
-    value = sqlite3_column_int(s.get(), 0);
-    return true;
+    if (!s) return failureOf(db);
+    const int rc = sqlite3_step(s.get());
+    if (rc == SQLITE_ROW) return row(s.get()) ? OpenResult::Opened : OpenResult::NotOurs;
+    return rc == SQLITE_DONE ? OpenResult::NotOurs : failureOf(db);
 }
 
-bool isPlainTable(sqlite3* db, const char* name) {
-    Stmt s = prepare(db, "SELECT type FROM sqlite_master WHERE name = ?1");
-    if (!s || sqlite3_bind_text(s.get(), 1, name, -1, SQLITE_STATIC) != SQLITE_OK) return false;
-    if (sqlite3_step(s.get()) != SQLITE_ROW) return false;
-    const unsigned char* type = sqlite3_column_text(s.get(), 0);
-    return type != nullptr && std::string_view(reinterpret_cast<const char*>(type)) == "table";
+std::string_view columnText(sqlite3_stmt* s, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(s, column)))
+                : std::string_view();
 }
 
-// The field definitions as the file states them, or false when they are
-// missing or not a list we could have written.
-bool readFieldDefs(sqlite3* db, std::vector<FieldDef>& fields) {
-    if (!isPlainTable(db, "tarrik_fields") || !isPlainTable(db, "tarrik_records")) return false;
+// The schema holds our two tables exactly as we write them and nothing
+// else: no other table, index, view or trigger.
+OpenResult checkSchema(sqlite3* db, std::size_t fieldCount) {
+    Stmt s = prepare(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
+    if (!s) return failureOf(db);
+    const std::string records = recordsTableSql(fieldCount);
+    const std::string_view expected[2][2] = {{"tarrik_fields", kFieldsTableSql},
+                                             {"tarrik_records", records}};
+    std::size_t rows = 0;
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        if (rows == 2 || columnText(s.get(), 0) != "table" || columnText(s.get(), 1) != expected[rows][0] ||
+            columnText(s.get(), 2) != expected[rows][0] || columnText(s.get(), 3) != expected[rows][1]) {
+            return OpenResult::NotOurs;
+        }
+        ++rows;
+    }
+    if (rc != SQLITE_DONE) return failureOf(db);
+    return rows == 2 ? OpenResult::Opened : OpenResult::NotOurs;
+}
+
+// The field definitions as the file states them.
+OpenResult readFieldDefs(sqlite3* db, std::vector<FieldDef>& fields) {
     Stmt s = prepare(db, "SELECT position, name, type, width FROM tarrik_fields ORDER BY position");
-    if (!s) return false;
+    if (!s) return failureOf(db);
     fields.clear();
     int rc;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-        if (sqlite3_column_int64(s.get(), 0) != static_cast<long long>(fields.size()) + 1) return false;
-        if (sqlite3_column_type(s.get(), 1) != SQLITE_TEXT) return false;
+        if (sqlite3_column_int64(s.get(), 0) != static_cast<long long>(fields.size()) + 1) return OpenResult::NotOurs;
+        if (sqlite3_column_type(s.get(), 1) != SQLITE_TEXT) return OpenResult::NotOurs;
         const auto* name = static_cast<const char*>(sqlite3_column_blob(s.get(), 1));
         std::size_t nameSize = static_cast<std::size_t>(sqlite3_column_bytes(s.get(), 1));
         long long type = sqlite3_column_int64(s.get(), 2);
         long long width = sqlite3_column_int64(s.get(), 3);
-        if ((type != kTypeText && type != kTypeBytes) || width < 0 || width > INT_MAX) return false;
+        if ((type != kTypeText && type != kTypeBytes) || width < 0 || width > INT_MAX) return OpenResult::NotOurs;
         fields.push_back(FieldDef{name ? std::string(name, nameSize) : std::string(),
                                   type == kTypeText ? FieldType::Text : FieldType::Bytes,
                                   static_cast<int>(width)});
-        if (fields.size() > kMaxFields) return false;
+        if (fields.size() > kMaxFields) return OpenResult::NotOurs;
     }
-    return rc == SQLITE_DONE && validFields(fields);
+    if (rc != SQLITE_DONE) return failureOf(db);
+    return validFields(fields) ? OpenResult::Opened : OpenResult::NotOurs;
 }
 
 // A file's own schema could carry triggers or views that run SQL of its
@@ -193,13 +257,7 @@ void hardenConnection(sqlite3* db) {
 bool writeSchema(sqlite3* db, const std::vector<FieldDef>& fields) {
     Transaction t(db);
     if (!t.begun()) return false;
-    std::string records = "CREATE TABLE tarrik_records(id INTEGER PRIMARY KEY, "
-                          "deleted INTEGER NOT NULL DEFAULT 0";
-    for (std::size_t i = 0; i < fields.size(); ++i) records += ", " + columnName(i) + " BLOB";
-    records += ")";
-    if (!exec(db, "CREATE TABLE tarrik_fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL,"
-                  " type INTEGER NOT NULL, width INTEGER NOT NULL)") ||
-        !exec(db, records.c_str()) ||
+    if (!exec(db, kFieldsTableSql) || !exec(db, recordsTableSql(fields.size()).c_str()) ||
         !exec(db, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str()) ||
         !exec(db, ("PRAGMA user_version = " + std::to_string(kFormatVersion)).c_str())) {
         return false;
@@ -228,58 +286,107 @@ RecordTable::~RecordTable() { closeTable(); }
 
 bool RecordTable::fileExists(const std::string& path) {
     struct stat st;
-    return path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0;
+    if (path.find('\0') != std::string::npos) {
+        errno = EINVAL;
+        return false;
+    }
+    return ::stat(path.c_str(), &st) == 0;
 }
 
 bool RecordTable::createTable(const std::string& name, const std::vector<FieldDef>& fields) {
     if (!validTableName(name) || !validFields(fields)) return false;
     const std::string path = fileNameOf(name);
-    // O_EXCL: an existing file, whatever it holds, is never overwritten.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    struct stat st;
+    const bool emptyFileThere = ::stat(path.c_str(), &st) == 0;
+    if (emptyFileThere && st.st_size != 0) return false;
+    if (!emptyFileThere && errno != ENOENT) return false;
+
+    std::string temp;
+    const int fd = createTemporaryBeside(path, temp);
     if (fd < 0) return false;
     ::close(fd);
-
     bool ok = false;
     {
         sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(sqlitePathOf(path).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        int rc = sqlite3_open_v2(sqlitePathOf(temp).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         Db db(raw);
+        // No journal: until the rename below the file is nobody's, and any
+        // failure throws it away whole. (Set before the hardening, whose
+        // defensive mode refuses to turn the journal off.)
         if (rc == SQLITE_OK) {
+            ok = exec(db.get(), "PRAGMA journal_mode = OFF");
             hardenConnection(db.get());
-            ok = writeSchema(db.get(), fields);
+            ok = ok && writeSchema(db.get(), fields);
         }
+        ok = sqlite3_close(db.release()) == SQLITE_OK && ok;
+    }
+    if (ok) {
+        const int tempFd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        ok = tempFd >= 0 && ::fsync(tempFd) == 0;
+        if (tempFd >= 0) ::close(tempFd);
+    }
+    if (ok) {
+        // Journal files of a file that is missing or empty belong to no
+        // table; left there, SQLite would play them back into the new one.
+        for (const char* suffix : kCompanionSuffixes)
+            if (fileExists(path + suffix) && moveAside(path + suffix).empty()) ok = false;
+    }
+    if (ok) {
+        // An empty file is replaced; a file that has meanwhile got content,
+        // or appeared, never is.
+        ok = emptyFileThere ? ::stat(path.c_str(), &st) == 0 && st.st_size == 0 &&
+                                  ::rename(temp.c_str(), path.c_str()) == 0
+                            : renameNoReplace(temp, path);
     }
     if (!ok) {
-        // The file is ours (O_EXCL above): a half-made store must not stay
-        // behind, or the next start would take it for a foreign file.
-        ::unlink(path.c_str());
-        ::unlink((path + "-journal").c_str());
+        ::unlink(temp.c_str());
+        return false;
     }
-    return ok;
+    syncDirectoryOf(path);
+    return true;
 }
 
-bool RecordTable::openTable(const std::string& name) {
-    if (!validTableName(name)) return false;
+std::string RecordTable::setFileAside(const std::string& name) {
+    if (!validTableName(name)) return {};
     const std::string path = fileNameOf(name);
+    const std::string moved = moveAside(path);
+    if (moved.empty()) return {};
+    // Journals keep their names beside the moved file, so SQLite can still
+    // pair them with it, and can never pair them with a new file here.
+    for (const char* suffix : kCompanionSuffixes)
+        if (fileExists(path + suffix)) ::rename((path + suffix).c_str(), (moved + suffix).c_str());
+    syncDirectoryOf(path);
+    return moved;
+}
 
-    // No CREATE flag: a missing file fails here instead of being made. Until
-    // every check has passed only reads are done, so a file that is not ours
-    // is left exactly as it was.
+OpenResult RecordTable::open(const std::string& name) {
+    if (!validTableName(name)) return OpenResult::Missing;
+    const std::string path = fileNameOf(name);
+    if (!fileExists(path)) return errno == ENOENT ? OpenResult::Missing : OpenResult::Unreadable;
+
+    // No CREATE flag: a file that vanished fails here instead of being made.
+    // Until every check has passed only reads are done, so a file that is
+    // not ours is left exactly as it was.
     sqlite3* raw = nullptr;
     int rc = sqlite3_open_v2(sqlitePathOf(path).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     Db db(raw);
-    if (rc != SQLITE_OK) return false;
+    if (rc != SQLITE_OK) return db ? failureOf(db.get()) : OpenResult::Unreadable;
     hardenConnection(db.get());
 
-    int applicationId = 0;
-    int version = 0;
+    // The marks in the header, the field definitions, the schema, and
+    // pages that SQLite itself can read whole, in that order: the cheap
+    // checks turn away other files before the quick check reads them all.
+    auto intIs = [](int wanted) {
+        return [wanted](sqlite3_stmt* s) { return sqlite3_column_int(s, 0) == wanted; };
+    };
     std::vector<FieldDef> fields;
-    if (!readPragmaInt(db.get(), "PRAGMA application_id", applicationId) ||
-        applicationId != kApplicationId ||
-        !readPragmaInt(db.get(), "PRAGMA user_version", version) || version != kFormatVersion ||
-        !readFieldDefs(db.get(), fields)) {
-        return false;
-    }
+    OpenResult r = checkOneRow(db.get(), "PRAGMA application_id", intIs(kApplicationId));
+    if (r == OpenResult::Opened) r = checkOneRow(db.get(), "PRAGMA user_version", intIs(kFormatVersion));
+    if (r == OpenResult::Opened) r = readFieldDefs(db.get(), fields);
+    if (r == OpenResult::Opened) r = checkSchema(db.get(), fields.size());
+    if (r == OpenResult::Opened)
+        r = checkOneRow(db.get(), "PRAGMA quick_check(1)", [](sqlite3_stmt* s) { return columnText(s, 0) == "ok"; });
+    if (r != OpenResult::Opened) return r;
 
     // Preparing checks that every column the definitions promise exists.
     std::vector<Stmt> reads;
@@ -291,7 +398,7 @@ bool RecordTable::openTable(const std::string& name) {
         reads.push_back(prepare(db.get(), "SELECT " + col + " FROM tarrik_records WHERE id = ?1"));
         writes.push_back(
             prepare(db.get(), "UPDATE tarrik_records SET " + col + " = ?1 WHERE id = ?2"));
-        if (!reads.back() || !writes.back()) return false;
+        if (!reads.back() || !writes.back()) return failureOf(db.get());
         insertColumns += (i ? ", " : "") + col;
         insertValues += (i ? ", ?" : "?") + std::to_string(i + 1);
     }
@@ -301,13 +408,14 @@ bool RecordTable::openTable(const std::string& name) {
     Stmt marked = prepare(db.get(), "SELECT id FROM tarrik_records WHERE deleted <> 0 ORDER BY id");
     Stmt purge = prepare(db.get(), "DELETE FROM tarrik_records WHERE deleted <> 0");
     Stmt order = prepare(db.get(), "SELECT id FROM tarrik_records ORDER BY id");
-    if (!insert || !mark || !marked || !purge || !order) return false;
+    if (!insert || !mark || !marked || !purge || !order) return failureOf(db.get());
 
     std::vector<long long> rowIds;
     while ((rc = sqlite3_step(order.get())) == SQLITE_ROW) {
         rowIds.push_back(sqlite3_column_int64(order.get(), 0));
     }
-    if (rc != SQLITE_DONE || rowIds.size() >= static_cast<std::size_t>(INT_MAX)) return false;
+    if (rc != SQLITE_DONE) return failureOf(db.get());
+    if (rowIds.size() >= static_cast<std::size_t>(INT_MAX)) return OpenResult::NotOurs;
     order.reset();
 
     // Everything checked: only now give up a table that was open before.
@@ -322,7 +430,7 @@ bool RecordTable::openTable(const std::string& name) {
     fields_ = std::move(fields);
     rowIds_ = std::move(rowIds);
     current_ = 0;
-    return true;
+    return OpenResult::Opened;
 }
 
 void RecordTable::closeHandle() {

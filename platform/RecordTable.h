@@ -8,9 +8,12 @@
 // leaves half a change; values are bound, never spliced into SQL.
 //
 // The field definitions are kept in the file beside the records, so
-// openTable needs only the name; a file that does not hold them (a missing
-// file, a foreign SQLite database, any other bytes) is refused and left
-// untouched. The record order is cached in memory: gotoRecord,
+// openTable needs only the name. A file is taken as a table of ours only
+// when it holds exactly the tables, columns and keys this class writes and
+// passes SQLite's quick check; anything else (a foreign SQLite database,
+// one with a table, column or key changed, any other bytes) is refused and
+// left untouched. A new table is built under a temporary name and renamed
+// into place when complete, so a crash never leaves half a table behind. The record order is cached in memory: gotoRecord,
 // recordCount and currentRecordNumber cost no file access. The cache
 // assumes that this object is the only writer of the file while it is open.
 //
@@ -36,6 +39,15 @@ struct FieldDef {
     std::string name;   // an identifier of ours, UTF-8 ("方案类型")
     FieldType type;
     int width;          // bytes, for text fields; 0 for byte arrays
+    bool operator==(const FieldDef&) const = default;
+};
+
+// Why a table did or did not open.
+enum class OpenResult {
+    Opened,
+    Missing,     // no such file
+    NotOurs,     // read whole, and not a table of ours (or damaged)
+    Unreadable,  // could not be read (permissions, a lock, an I/O error): no verdict
 };
 
 class RecordTable {
@@ -52,14 +64,24 @@ public:
     static std::string fileNameOf(const std::string& tableName) { return tableName + ".edb"; }
     static bool fileExists(const std::string& path);
 
-    // Creates the file with an empty table. False when the file exists or
-    // cannot be written.
+    // Creates the file with an empty table: built under a temporary name
+    // beside it and renamed into place when complete. An empty (0-byte) file
+    // holds no table and is replaced. False, and nothing changed, when a
+    // non-empty file is there or nothing can be written.
     bool createTable(const std::string& name, const std::vector<FieldDef>& fields);
     // False (and the file untouched) when the file is missing or is not a
-    // table of ours.
-    bool openTable(const std::string& name);
+    // table of ours; open() tells which.
+    bool openTable(const std::string& name) { return open(name) == OpenResult::Opened; }
+    OpenResult open(const std::string& name);
+    // Renames the file, with the journal files SQLite may keep beside it,
+    // to a free name made of the file's name, ".damaged-", the local date
+    // and time and, when needed, a number. Nothing is deleted or rewritten.
+    // The new path, or empty when the file could not be renamed.
+    static std::string setFileAside(const std::string& name);
     void closeTable();
     bool isOpen() const { return db_ != nullptr; }
+    // The field definitions of the open table (empty when closed).
+    const std::vector<FieldDef>& fields() const { return fields_; }
 
     int recordCount() const;
     // Makes record n current; out of range (or closed), no record is current

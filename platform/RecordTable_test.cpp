@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -331,7 +332,6 @@ TEST(RecordTableFiles, filesThatAreNotOursAreRefusedAndLeftUntouched) {
     };
     const Case cases[] = {
         {"garbage", nullptr, std::string("not a database at all\0\xFF\xFE", 24)},
-        {"empty file", nullptr, ""},
         {"sqlite header then garbage", nullptr,
          std::string("SQLite format 3\0", 16) + std::string(200, '\x5A')},
         {"foreign database", "CREATE TABLE t(x); INSERT INTO t VALUES(1);", ""},
@@ -354,12 +354,97 @@ TEST(RecordTableFiles, filesThatAreNotOursAreRefusedAndLeftUntouched) {
         const std::string before = fileContent(path);
 
         RecordTable table;
-        EXPECT_FALSE(table.openTable("T"));
+        EXPECT_EQ(table.open("T"), OpenResult::NotOurs);
         EXPECT_FALSE(table.isOpen());
         EXPECT_FALSE(table.createTable("T", storeFields()));
         EXPECT_EQ(fileContent(path), before);
         std::remove(path.c_str());
     }
+}
+
+// A first start cut short by an older version left an empty file; it holds
+// no table, so a new table takes its place.
+TEST(RecordTableFiles, anEmptyFileHoldsNoTableAndCreationReplacesIt) {
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    putFile("T.edb", "");
+    RecordTable table;
+    EXPECT_EQ(table.open("T"), OpenResult::NotOurs);
+    EXPECT_EQ(fileContent("T.edb"), "");
+    ASSERT_TRUE(table.createTable("T", storeFields()));
+    EXPECT_EQ(table.open("T"), OpenResult::Opened);
+    EXPECT_EQ(table.fields(), storeFields());
+}
+
+// Creation builds the table under a temporary name: nothing but the
+// finished table ever appears under the table's own name, and no
+// temporary file stays behind.
+TEST(RecordTableFiles, creationLeavesOnlyTheFinishedTable) {
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    RecordTable table;
+    ASSERT_TRUE(table.createTable("T", storeFields()));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"T.edb"});
+    EXPECT_EQ(table.open("T"), OpenResult::Opened);
+}
+
+// Journal files beside a missing table belong to no table; SQLite would
+// play them back into a new one. They are moved aside, not deleted.
+TEST(RecordTableFiles, aLeftoverJournalIsMovedAsideBeforeANewTableTakesItsName) {
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    const std::string journal = std::string("\xD9\xD5\x05\xF9\x20\xA1\x63\xD7", 8) + std::string(600, 'j');
+    putFile("T.edb-journal", journal);
+    RecordTable table;
+    ASSERT_TRUE(table.createTable("T", storeFields()));
+    EXPECT_FALSE(RecordTable::fileExists("T.edb-journal"));
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().filename().string().rfind("T.edb-journal.damaged-", 0) == 0) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fileContent(aside[0]), journal);
+    ASSERT_TRUE(table.openTable("T"));
+    ASSERT_TRUE(table.appendRecord({b("K"), b("kept")}));
+}
+
+TEST(RecordTableFiles, aFileSetAsideKeepsItsBytesAndItsJournalBesideIt) {
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    putFile("T.edb", "some bytes");
+    putFile("T.edb-journal", "its journal");
+    const std::string moved = RecordTable::setFileAside("T");
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(moved.rfind("T.edb.damaged-", 0), 0u) << moved;
+    EXPECT_FALSE(RecordTable::fileExists("T.edb"));
+    EXPECT_FALSE(RecordTable::fileExists("T.edb-journal"));
+    EXPECT_EQ(fileContent(moved), "some bytes");
+    EXPECT_EQ(fileContent(moved + "-journal"), "its journal");
+    // A second file set aside in the same second gets a name of its own.
+    putFile("T.edb", "other bytes");
+    const std::string second = RecordTable::setFileAside("T");
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second, moved);
+    EXPECT_EQ(fileContent(second), "other bytes");
+    EXPECT_EQ(fileContent(moved), "some bytes");
+}
+
+// A table held by another connection cannot be read now: that says nothing
+// about what the file is, so it gets no verdict.
+TEST(RecordTableFiles, aLockedTableIsUnreadableNotForeign) {
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    {
+        RecordTable store;
+        ASSERT_TRUE(store.createTable("S", storeFields()));
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open("S.edb", &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO tarrik_records(deleted) VALUES(0);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    RecordTable table;
+    EXPECT_EQ(table.open("S"), OpenResult::Unreadable);
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(table.open("S"), OpenResult::Opened);
 }
 
 TEST(RecordTableFiles, damagedStoreIsRefusedAndLeftUntouched) {
@@ -371,6 +456,15 @@ TEST(RecordTableFiles, damagedStoreIsRefusedAndLeftUntouched) {
         "ALTER TABLE tarrik_records DROP COLUMN f5",
         "DROP TABLE tarrik_fields",
         "PRAGMA user_version = 2",
+        // Another key, an extra table, column or index, a column's kind:
+        // each would make our reads and writes miss.
+        "DROP TABLE tarrik_records; CREATE TABLE tarrik_records(id INTEGER, deleted INTEGER NOT NULL DEFAULT 0,"
+        " f1 BLOB, f2 BLOB, f3 BLOB, f4 BLOB, f5 BLOB, PRIMARY KEY(f2))",
+        "CREATE TABLE other(x)",
+        "ALTER TABLE tarrik_records ADD COLUMN f6 BLOB",
+        "CREATE INDEX by_kind ON tarrik_records(f1)",
+        "DROP TABLE tarrik_records; CREATE TABLE tarrik_records(id INTEGER PRIMARY KEY, deleted INTEGER NOT NULL"
+        " DEFAULT 0, f1 TEXT, f2 BLOB, f3 BLOB, f4 BLOB, f5 BLOB)",
     };
     for (const char* damage : damages) {
         SCOPED_TRACE(damage);
@@ -381,16 +475,35 @@ TEST(RecordTableFiles, damagedStoreIsRefusedAndLeftUntouched) {
         writeForeignDatabase("S.edb", damage);
         const std::string before = fileContent("S.edb");
         RecordTable table;
-        EXPECT_FALSE(table.openTable("S"));
+        EXPECT_EQ(table.open("S"), OpenResult::NotOurs);
         EXPECT_EQ(fileContent("S.edb"), before);
         std::remove("S.edb");
     }
 }
 
+// Pages damaged inside a file that is otherwise ours are found on open, not
+// by reads that quietly come back empty later.
+TEST(RecordTableFiles, aStoreWithDamagedPagesIsRefusedAndLeftUntouched) {
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    {
+        RecordTable store;
+        ASSERT_TRUE(store.createTable("S", storeFields()));
+        ASSERT_TRUE(store.openTable("S"));
+        for (int i = 0; i < 40; ++i) ASSERT_TRUE(store.appendRecord({b("K"), b(std::string(300, 'x'))}));
+    }
+    std::string bytes = fileContent("S.edb");
+    ASSERT_GT(bytes.size(), 3 * 4096u);
+    for (std::size_t i = 2 * 4096 + 8; i < 2 * 4096 + 40; ++i) bytes[i] = '\xA5';
+    putFile("S.edb", bytes);
+    RecordTable table;
+    EXPECT_EQ(table.open("S"), OpenResult::NotOurs);
+    EXPECT_EQ(fileContent("S.edb"), bytes);
+}
+
 TEST(RecordTableFiles, missingFileIsRefusedAndNotCreated) {
     ScratchDir dir{ScratchDir::Enter::Yes};
     RecordTable table;
-    EXPECT_FALSE(table.openTable("absent"));
+    EXPECT_EQ(table.open("absent"), OpenResult::Missing);
     EXPECT_FALSE(RecordTable::fileExists("absent.edb"));
 }
 

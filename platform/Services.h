@@ -39,7 +39,8 @@ using PictureHandle = int;
 class PictureService {
 public:
     virtual ~PictureService() = default;
-    // 0 when the bytes are no picture of a known format (BMP, JPEG, GIF, ICO, CUR, PNG).
+    // 0 when the bytes are no picture of a known format (BMP, JPEG, GIF, ICO,
+    // CUR, PNG), or not a whole one (a file cut short).
     virtual PictureHandle loadPicture(const Bytes& fileBytes) = 0;
     virtual void releasePicture(PictureHandle handle) = 0;
     virtual int pictureWidth(PictureHandle handle) const = 0;

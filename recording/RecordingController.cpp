@@ -82,7 +82,7 @@ void RecordingController::saveRecording() {
     Dialogs& dialogs = game_.dialogs();
     stopClock();
     const std::optional<std::string> path =
-        dialogs.saveFileDialog(RECORDING_SAVE_TITLE, RECORDING_FILE_FILTER, RECORDING_DEFAULT_EXTENSION, st.programDir);
+        dialogs.saveFileDialog(RECORDING_SAVE_TITLE, RECORDING_FILE_FILTER, RECORDING_DEFAULT_EXTENSION, st.recordingsDir);
     if (path) {
         const Bytes file = encodeRecordingFile(st.recordedStartMap, st.recordedKeys);
         // A file the game would refuse to open again is as lost as one that
@@ -99,7 +99,7 @@ void RecordingController::openRecording() {
     Dialogs& dialogs = game_.dialogs();
     stopClock();
     const std::optional<std::string> path =
-        dialogs.openFileDialog(RECORDING_OPEN_TITLE, RECORDING_FILE_FILTER, st.programDir);
+        dialogs.openFileDialog(RECORDING_OPEN_TITLE, RECORDING_FILE_FILTER, st.recordingsDir);
     if (path) {
         // The whole file is read and checked before anything changes, so a
         // foreign, damaged or oversized file leaves the held recording as it was.
@@ -129,14 +129,19 @@ void RecordingController::playRecording() {
     view.setMenuItemEnabled(MenuItem::Undo, false);
     // A replay started while the end of a playback is on show keeps the game
     // board saved by the first one: that is the board to return to.
-    if (st.savedGameMap.empty()) st.savedGameMap = encodeLevelMap(st.board);
+    if (st.savedGameMap.empty()) {
+        st.savedGameMap = encodeLevelMap(st.board);
+        st.savedStepCount = st.stepCount;
+    }
     restoreBoard(st.recordedStartMap);
     view.clearBoard();
     game_.redrawBoard();
     // The recording carries no level number: the caption names the level loaded.
     view.setCaption(Game::captionText(st.currentLevel, true));
-    view.setWindowEnabled(false);
+    view.setPlaybackRunning(true);
 
+    playing_ = true;
+    stopRequested_ = false;
     // Indexed rather than iterated: a key appended to the list meanwhile
     // must not invalidate the loop, and only the keys held at the start play.
     const std::size_t count = st.recordedKeys.size();
@@ -145,19 +150,28 @@ void RecordingController::playRecording() {
         game_.applyArrowKey(st.recordedKeys[i]);
         st.moveSoundLooping = 1;
         st.autoWalkOn = 1;
-        // Quitting: end the playback now, but through the same steps as a
-        // finished one, so the flags, menus and window are left consistent.
-        if (!pump_.pauseWithEvents(PLAYBACK_STEP_MS)) break;
+        // Stopped, or quitting: end the playback now, but through the same
+        // steps as a finished one, so the flags, menus and window are left
+        // consistent.
+        if (!pump_.pauseWithEvents(PLAYBACK_STEP_MS) || stopRequested_) break;
     }
+    playing_ = false;
     game_.sound().stopAllSound();
     st.moveSoundLooping = 0;
     st.autoWalkOn = 0;
+    // The window first, so that the menu states the end sets are the ones shown.
+    view.setPlaybackRunning(false);
     stopPlayback();
-    view.setWindowEnabled(true);
     startClock();
 }
 
 void RecordingController::stopPlayback() {
+    // Chosen while the playback runs (it waits between two steps): the
+    // playback ends after the step on show, the way a finished one ends.
+    if (playing_) {
+        stopRequested_ = true;
+        return;
+    }
     GameState& st = game_.state();
     stopClock();
     st.playbackOn = 0;
@@ -175,8 +189,13 @@ void RecordingController::returnToGame() {
     st.recordingOn = 0;
     st.playbackOn = 0;
     // With no saved board (no playback since the last return) the board
-    // stays as it is rather than being emptied.
-    restoreBoard(st.savedGameMap);
+    // stays as it is rather than being emptied. The step count goes back
+    // with the board: the playback's steps are not the player's, and
+    // counting them would spoil the score of the level.
+    if (restoreBoard(st.savedGameMap)) {
+        st.stepCount = st.savedStepCount;
+        game_.showSteps();
+    }
     st.savedGameMap.clear();
     view.clearBoard();
     game_.redrawBoard();

@@ -42,13 +42,16 @@ public:
     // is no recording (or too large to be one) is reported and the recording
     // held before stays as it was.
     void openRecording();
-    // Replays the held recording one key every 200 ms with the window
-    // disabled, then leaves its end on show until returnToGame. Does nothing
-    // at all when there are no keys to play.
+    // Replays the held recording one key every 200 ms, with the window
+    // taking no input but what stops the playback, then leaves its end on
+    // show until returnToGame. Does nothing at all when there are no keys to
+    // play.
     void playRecording();
     // The end of every playback: the board keeps showing where it ended.
+    // While a playback runs, it ends that playback after the step on show.
     void stopPlayback();
-    // Brings back the game board saved when the first playback started.
+    // Brings back the game board and step count saved when the first
+    // playback started.
     void returnToGame();
     // Puts a board in level-map form on the board, recognising every man
     // code, and recounts the man's cell and the boxes off goal. Returns false
@@ -61,6 +64,8 @@ private:
 
     Game& game_;
     EventPump& pump_;
+    bool playing_ = false;        // playRecording is between its steps
+    bool stopRequested_ = false;  // stopPlayback was chosen meanwhile
 };
 
 }  // namespace tarrik

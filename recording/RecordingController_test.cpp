@@ -130,11 +130,11 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
     struct Seen {
         long long time;
         Board board;
-        bool windowEnabled;
+        bool playbackRunning;
         std::int32_t autoWalkOn, playbackOn;
     };
     std::vector<Seen> seen;
-    f.pump.duringPause = [&](int) { seen.push_back({f.pump.now, s.board, f.view.windowEnabled, s.autoWalkOn, s.playbackOn}); };
+    f.pump.duringPause = [&](int) { seen.push_back({f.pump.now, s.board, f.view.playbackRunning, s.autoWalkOn, s.playbackOn}); };
     const std::size_t drawsBefore = f.view.draws.size();
 
     rec.playRecording();
@@ -153,12 +153,12 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].time, 200 * static_cast<long long>(i));
         EXPECT_EQ(seen[i].board, boardFromText(expected[i]));
-        EXPECT_FALSE(seen[i].windowEnabled);
+        EXPECT_TRUE(seen[i].playbackRunning);
         EXPECT_EQ(seen[i].autoWalkOn, 1);
         EXPECT_EQ(seen[i].playbackOn, 1);
     }
     EXPECT_EQ(f.pump.pauses, (std::vector<int>{200, 200, 200}));
-    EXPECT_TRUE(f.view.windowEnabled);
+    EXPECT_FALSE(f.view.playbackRunning);
     EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第7关");
     EXPECT_EQ(s.stepCount, 7);  // the playback's steps count
     EXPECT_EQ(s.undoHistory.size(), historyBefore);
@@ -180,7 +180,8 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
     EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
     EXPECT_EQ(std::make_pair(s.manRow, s.manCol), std::make_pair(3, 3));
     EXPECT_EQ(s.boxesOffGoal, 1);
-    EXPECT_EQ(s.stepCount, 7);
+    EXPECT_EQ(s.stepCount, 4);  // the playback's steps were never the player's
+    EXPECT_EQ(f.view.stepsText, "你的移动步数为:4");
     EXPECT_FALSE(s.returnToGameEnabled);
     EXPECT_TRUE(s.savedGameMap.empty());
     EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第7关");
@@ -258,6 +259,7 @@ TEST_F(RecordingTest, returnToGameAfterALevelLoadBringsBackTheBoardOfTheLoadedLe
         const Board beforeSecond = s.board;
         const auto manBeforeSecond = std::make_pair(s.manRow, s.manCol);
         const int boxesBeforeSecond = s.boxesOffGoal;
+        const int stepsBeforeSecond = s.stepCount;
         ASSERT_FALSE(s.recordedKeys.empty());
         rec.playRecording();
         ASSERT_TRUE(s.returnToGameEnabled);
@@ -266,11 +268,13 @@ TEST_F(RecordingTest, returnToGameAfterALevelLoadBringsBackTheBoardOfTheLoadedLe
         if (c.backToTheFirstBoard) {
             EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
             EXPECT_EQ(std::make_pair(s.manRow, s.manCol), std::make_pair(3, 3));
+            EXPECT_EQ(s.stepCount, 4);
         } else {
             EXPECT_NE(beforeSecond, boardFromText(BEFORE_PLAYBACK));  // the case tells the two apart
             EXPECT_EQ(s.board, beforeSecond);
             EXPECT_EQ(std::make_pair(s.manRow, s.manCol), manBeforeSecond);
             EXPECT_EQ(s.boxesOffGoal, boxesBeforeSecond);
+            EXPECT_EQ(s.stepCount, stepsBeforeSecond);
         }
         EXPECT_TRUE(s.savedGameMap.empty());
     }
@@ -351,22 +355,44 @@ TEST_F(RecordingTest, aManWhoHasTurnedOrStandsOnAGoalPlaysBackFromExactlyThere) 
 
 // ---- the board changing, quitting and strange start boards ---------------------
 
-TEST_F(RecordingTest, quittingDuringAPlaybackEndsItWithTheStateConsistent) {
-    recordThreeMovesAndStepAside();
-    f.pump.duringPause = [&](int index) {
-        if (index == 0) f.pump.quit = true;
+// Quitting, or 停止播放 (or Esc) chosen while the playback waits between two
+// steps: it ends after the step on show, as a finished playback ends.
+TEST_F(RecordingTest, aPlaybackEndedEarlyStopsAfterTheStepOnShowWithTheStateConsistent) {
+    struct Case {
+        const char* how;
+        std::function<void()> end;
     };
-    rec.playRecording();
-    const GameState& s = game.state();
-    EXPECT_EQ(f.pump.pauses.size(), 1u);
-    EXPECT_EQ(s.board, boardFromText(AFTER_ONE));
-    EXPECT_EQ(s.playbackOn, 0);
-    EXPECT_EQ(s.autoWalkOn, 0);
-    EXPECT_EQ(s.moveSoundLooping, 0);
-    EXPECT_TRUE(s.returnToGameEnabled);
-    EXPECT_TRUE(f.view.enabled(MenuItem::ReturnToGame));
-    EXPECT_TRUE(f.view.windowEnabled);
-    EXPECT_EQ(f.view.animationInterval, 500);
+    const std::vector<Case> cases = {
+        {"quitting", [&] { f.pump.quit = true; }},
+        {"stopping", [&] { rec.stopPlayback(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        f.pump.quit = false;
+        f.pump.pauses.clear();
+        recordThreeMovesAndStepAside();
+        const int stepsBefore = game.state().stepCount;
+        f.pump.duringPause = [&](int index) {
+            if (index == 0) c.end();
+        };
+        rec.playRecording();
+        const GameState& s = game.state();
+        EXPECT_EQ(f.pump.pauses.size(), 1u);
+        EXPECT_EQ(s.board, boardFromText(AFTER_ONE));
+        EXPECT_EQ(s.playbackOn, 0);
+        EXPECT_EQ(s.autoWalkOn, 0);
+        EXPECT_EQ(s.moveSoundLooping, 0);
+        EXPECT_TRUE(s.returnToGameEnabled);
+        EXPECT_TRUE(f.view.enabled(MenuItem::ReturnToGame));
+        EXPECT_FALSE(f.view.enabled(MenuItem::StopPlayback));
+        EXPECT_TRUE(f.view.enabled(MenuItem::PlayRecording));
+        EXPECT_FALSE(f.view.playbackRunning);
+        EXPECT_EQ(f.view.animationInterval, 500);
+        f.pump.duringPause = nullptr;
+        rec.returnToGame();
+        EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
+        EXPECT_EQ(s.stepCount, stepsBefore);
+    }
 }
 
 TEST_F(RecordingTest, aPlaybackChosenDuringAWalkEndsTheWalk) {

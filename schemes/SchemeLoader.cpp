@@ -41,12 +41,16 @@ std::vector<Bytes> chosenFiles(SchemeStore& store, std::string_view kind, GbkTex
 }
 
 // Loads file i into the entry of codes[i]; true when every file is a picture.
+// A stored picture that does not decode whole (a file cut short, one too
+// large to decode) is drawn with the built-in picture of its place, as a
+// scheme missing from the store is; an empty field stays a missing picture.
 template <std::size_t N>
-bool loadPictures(PictureService& pictures, const std::vector<Bytes>& files, const std::array<CellCode, N>& codes,
-                  TilePictures& tiles) {
+bool loadPictures(PictureService& pictures, const std::vector<Bytes>& files, const std::vector<Bytes>& builtIn,
+                  const std::array<CellCode, N>& codes, TilePictures& tiles) {
     bool all = true;
     for (std::size_t i = 0; i < N; ++i) {
-        const PictureHandle h = pictures.loadPicture(files[i]);
+        PictureHandle h = pictures.loadPicture(files[i]);
+        if (h == 0 && !files[i].empty() && i < builtIn.size()) h = pictures.loadPicture(builtIn[i]);
         tiles.entries[static_cast<std::size_t>(codes[i])] = h;
         all = all && h != 0;
     }
@@ -59,12 +63,12 @@ bool SchemeLoader::loadPictureScheme(std::string_view kind, SchemeNames& names, 
     if (kind == KIND_SCENE_SCHEME) {
         const std::vector<Bytes> files =
             chosenFiles(store_, kind, names.sceneSchemeName, SCENE_CODES.size(), builtInScenePictures);
-        return loadPictures(pictures_, files, SCENE_CODES, tiles);
+        return loadPictures(pictures_, files, builtInScenePictures(), SCENE_CODES, tiles);
     }
     if (kind == KIND_MAN_SCHEME) {
         const std::vector<Bytes> files =
             chosenFiles(store_, kind, names.manSchemeName, MAN_CODES.size(), builtInManPictures);
-        const bool all = loadPictures(pictures_, files, MAN_CODES, tiles);
+        const bool all = loadPictures(pictures_, files, builtInManPictures(), MAN_CODES, tiles);
         // A failed load leaves 61..68 as they were. Reloads release first,
         // and releasePictures clears the entries instead of leaving the
         // released handles behind; so after a release a failed load leaves

@@ -158,41 +158,51 @@ TEST_F(SchemeLoaderTest, eachKindLeavesTheOtherKindsEntriesAlone) {
     }
 }
 
-// One bad field fails the load and leaves only its own entry empty.
-TEST_F(SchemeLoaderTest, anEmptyOrUndecodableFieldFailsTheLoad) {
+// One empty field fails the load and leaves only its own entry empty; a
+// field that holds bytes which do not decode whole is drawn with the
+// built-in picture of its place instead.
+TEST_F(SchemeLoaderTest, anEmptyFieldFailsTheLoadAndAnUndecodableOneFallsBackToTheBuiltInPicture) {
     pictures.decode = [](const Bytes& b) -> std::optional<std::pair<int, int>> {
-        if (b.empty() || b == file("not a picture")) return std::nullopt;
+        if (b.empty() || b == file("cut short")) return std::nullopt;
         return std::pair{30, 30};
     };
     struct Case {
         std::string_view kind;
         int badField;
         Bytes badBytes;
-        int emptyCode;
+        int code;  // the entry of the bad field
     };
     const std::vector<Case> cases{
         {KIND_MAN_SCHEME, 8, {}, 56},
-        {KIND_MAN_SCHEME, 3, file("not a picture"), 57},
+        {KIND_MAN_SCHEME, 3, file("cut short"), 57},
         {KIND_SCENE_SCHEME, 6, {}, 7},
-        {KIND_SCENE_SCHEME, 1, file("not a picture"), 0},
+        {KIND_SCENE_SCHEME, 1, file("cut short"), 0},
     };
     for (const Case& c : cases) {
-        const int count = c.kind == KIND_SCENE_SCHEME ? 6 : 8;
-        std::vector<Bytes> payload = files("p", count);
-        payload[static_cast<std::size_t>(c.badField - 1)] = c.badBytes;
+        const bool scene = c.kind == KIND_SCENE_SCHEME;
+        std::vector<Bytes> payload = files("p", scene ? 6 : 8);
+        const std::size_t bad = static_cast<std::size_t>(c.badField - 1);
+        payload[bad] = c.badBytes;
         const std::string name = "bad" + std::to_string(c.badField);
         ASSERT_TRUE(store.addScheme(c.kind, name, payload));
         tiles = {};
         names = {name, name, ""};
 
-        EXPECT_FALSE(loader.loadPictureScheme(c.kind, names, tiles)) << name;
-        EXPECT_EQ(tiles[c.emptyCode], 0) << name;
-        const auto& fieldOfCode = c.kind == KIND_SCENE_SCHEME ? SCENE_FIELD_OF_CODE : MAN_FIELD_OF_CODE;
+        const bool loaded = loader.loadPictureScheme(c.kind, names, tiles);
+        if (c.badBytes.empty()) {
+            EXPECT_FALSE(loaded) << name;
+            EXPECT_EQ(tiles[c.code], 0) << name;
+            for (int code = 61; code <= 68; ++code) EXPECT_EQ(tiles[code], 0) << name;
+        } else {
+            EXPECT_TRUE(loaded) << name;
+            const std::vector<Bytes> builtIn = scene ? builtInScenePictures() : builtInManPictures();
+            EXPECT_EQ(loadedInto(c.code), builtIn[bad]) << name;
+        }
+        const auto& fieldOfCode = scene ? SCENE_FIELD_OF_CODE : MAN_FIELD_OF_CODE;
         for (const auto& [code, field] : fieldOfCode)
-            if (code != c.emptyCode) {
+            if (code != c.code) {
                 EXPECT_EQ(loadedInto(code), payload[static_cast<std::size_t>(field - 1)]) << name;
             }
-        for (int code = 61; code <= 68; ++code) EXPECT_EQ(tiles[code], 0) << name;
         loader.releasePictures(tiles);
     }
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "assets/BuiltInAssets.h"
+#include "platform/Files.h"
 
 namespace tarrik {
 
@@ -58,14 +59,40 @@ RecordTable::Condition isAnyLevel() { return isKind(KIND_LEVEL); }
 
 RecordTable::Condition isEditorLevel(std::string_view itemText) { return isKindAndName(KIND_LEVEL, itemText); }
 
-bool SchemeStore::openSchemeStore() {
-    // Looked for beside the process, not beside the program: a store in any
-    // other directory is not seen and a new one is made here.
-    if (!RecordTable::fileExists(RecordTable::fileNameOf(SCHEME_TABLE_NAME)) &&
-        !table_.createTable(SCHEME_TABLE_NAME, schemeTableFields())) {
-        return false;
+OpenResult SchemeStore::openExisting() {
+    const OpenResult result = table_.open(tableName_);
+    if (result != OpenResult::Opened || table_.fields() == schemeTableFields()) return result;
+    // A table of ours, but with other fields: not the store.
+    table_.closeTable();
+    return OpenResult::NotOurs;
+}
+
+bool SchemeStore::openSchemeStore(const std::string& folder) {
+    // Looked for in that one folder: a store in any other directory is not
+    // seen and a new one is made here. A table name with a folder in front
+    // names the file in that folder.
+    tableName_ = folder.empty() ? SCHEME_TABLE_NAME : folder + "/" + SCHEME_TABLE_NAME;
+    setAsidePath_.clear();
+    const std::string path = RecordTable::fileNameOf(tableName_);
+    switch (openExisting()) {
+        case OpenResult::Opened: return true;
+        case OpenResult::Unreadable: return false;
+        case OpenResult::Missing: break;
+        case OpenResult::NotOurs:
+            // An empty file is no store at all (a creation that was cut
+            // short, by an older version of the game, ends so): it is
+            // simply replaced.
+            if (!isEmptyFile(path)) {
+                setAsidePath_ = RecordTable::setFileAside(tableName_);
+                if (setAsidePath_.empty()) return false;
+            }
+            break;
     }
-    return table_.openTable(SCHEME_TABLE_NAME);
+    return table_.createTable(tableName_, schemeTableFields()) && table_.openTable(tableName_);
+}
+
+std::string SchemeStore::filePath() const {
+    return absolutePath(RecordTable::fileNameOf(tableName_));
 }
 
 void SchemeStore::ensureDefaultScheme(std::string_view kind) {

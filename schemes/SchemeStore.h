@@ -72,12 +72,24 @@ struct RecordListing {
 
 class SchemeStore : public LevelStore {
 public:
-    // Creates "Z-VEK.edb" in the current directory when it is missing, then
-    // opens it. False when the file cannot be created, or exists but is not
-    // a store of ours; such a file is left exactly as it was, and every
-    // lookup afterwards finds nothing.
-    bool openSchemeStore();
+    // Opens "Z-VEK.edb" in `folder` (empty: the current directory), creating
+    // it when it is missing or empty. A file that is not a store of ours (other bytes,
+    // another database, another layout of tables, columns, key or fields,
+    // a damaged one) is moved aside untouched, as setAsidePath() then
+    // tells, and a new store takes its place. False when no store could be
+    // opened (nothing writable here, or a file that could not be read and
+    // is therefore left where it is); every lookup then finds nothing.
+    bool openSchemeStore(const std::string& folder = {});
+    // Opens the file that the last openSchemeStore looked for (the current
+    // directory before any) without creating or moving anything;
+    // NotOurs also for a table of ours with other fields than the store's.
+    OpenResult openExisting();
     bool isOpen() const { return table_.isOpen(); }
+    // Where the last openSchemeStore moved a file that was not ours; empty
+    // when it moved nothing.
+    const std::string& setAsidePath() const { return setAsidePath_; }
+    // The store file's path, for messages about it.
+    std::string filePath() const override;
     void closeTable() { table_.closeTable(); }
 
     // Appends the built-in set of a scheme kind under "默认方案" when the
@@ -120,6 +132,8 @@ public:
 
 private:
     RecordTable table_;
+    std::string setAsidePath_;
+    std::string tableName_ = SCHEME_TABLE_NAME;  // the file the store was looked for in, without ".edb"
 
     RecordListing listWhere(const RecordTable::Condition& condition);
 };

@@ -1,7 +1,10 @@
 #include "schemes/SchemeStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -218,11 +221,109 @@ TEST_F(SchemeStoreTest, storeFileInAnotherDirectoryIsNotSeen) {
     EXPECT_EQ(fileContent(dir.file("Z-VEK.edb")), first);
 }
 
-TEST_F(SchemeStoreTest, damagedStoreIsRefusedAndLeftAsItWas) {
-    const std::string damaged = "not a store\n\x01\x02";
-    putFile("Z-VEK.edb", damaged);
+TEST_F(SchemeStoreTest, storeInANamedFolderIsKeptThereWhateverTheCurrentDirectory) {
+    ScratchDir data;
+    ASSERT_TRUE(store.openSchemeStore(data.path()));
+    ASSERT_TRUE(store.addScheme(KIND_SCENE_SCHEME, "abc", files("s", 6)));
+    store.closeTable();
+    EXPECT_TRUE(RecordTable::fileExists(data.file("Z-VEK.edb")));
+    EXPECT_FALSE(RecordTable::fileExists("Z-VEK.edb"));
+
+    ScratchDir elsewhere{ScratchDir::Enter::Yes};
+    ASSERT_TRUE(store.openSchemeStore(data.path()));
+    EXPECT_TRUE(store.findScheme(KIND_SCENE_SCHEME, "abc"));
+    EXPECT_FALSE(RecordTable::fileExists("Z-VEK.edb"));
+}
+
+// Writes a table file of ours under the store's name, with these fields.
+void writeTableWith(std::vector<FieldDef> fields) {
+    RecordTable t;
+    ASSERT_TRUE(t.createTable(SCHEME_TABLE_NAME, fields));
+    ASSERT_TRUE(t.openTable(SCHEME_TABLE_NAME));
+    ASSERT_TRUE(t.appendRecord({file("kind"), file("name"), file("payload")}));
+}
+
+// Whatever is not a store of ours is moved aside exactly as it was, and a
+// new store takes its place: opened, empty, and seeded like a first start.
+TEST_F(SchemeStoreTest, aFileThatIsNotOurStoreIsMovedAsideAndANewStoreStarts) {
+    const std::vector<FieldDef> ours = schemeTableFields();
+    auto changed = [&ours](auto change) {
+        std::vector<FieldDef> f = ours;
+        change(f);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Case> cases{
+        {"random bytes", [] { putFile("Z-VEK.edb", std::string("\x5A\x00\xFF not a store", 16) + std::string(5000, 'q')); }},
+        {"one byte of a field name",
+         [&] { writeTableWith(changed([](auto& f) { f[9].name = "数据9"; })); }},
+        {"a field's kind", [&] { writeTableWith(changed([](auto& f) { f[1].type = FieldType::Bytes, f[1].width = 0; })); }},
+        {"a field's width", [&] { writeTableWith(changed([](auto& f) { f[0].width = 9; })); }},
+        {"nine fields", [&] { writeTableWith(changed([](auto& f) { f.pop_back(); })); }},
+        {"another key column", [&] {
+             writeTableWith(ours);
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open("Z-VEK.edb", &db), SQLITE_OK);
+             std::string sql = "DROP TABLE tarrik_records; CREATE TABLE tarrik_records(id INTEGER, deleted INTEGER"
+                               " NOT NULL DEFAULT 0";
+             for (int i = 1; i <= 10; ++i) sql += ", f" + std::to_string(i) + " BLOB";
+             sql += ", PRIMARY KEY(f1, f2))";
+             EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+             sqlite3_close(db);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir here{ScratchDir::Enter::Yes};
+        c.make();
+        const std::string before = fileContent("Z-VEK.edb");
+
+        SchemeStore fresh;
+        ASSERT_TRUE(fresh.openSchemeStore());
+        ASSERT_FALSE(fresh.setAsidePath().empty());
+        EXPECT_EQ(fileContent(fresh.setAsidePath()), before);
+        EXPECT_EQ(fresh.table().recordCount(), 0);
+        EXPECT_EQ(fresh.table().fields(), ours);
+        for (std::string_view kind : {KIND_SCENE_SCHEME, KIND_MAN_SCHEME, KIND_MUSIC_SCHEME}) {
+            fresh.ensureDefaultScheme(kind);
+            EXPECT_TRUE(fresh.findScheme(kind, DEFAULT_NAME));
+        }
+        fresh.closeTable();
+        // The next start finds its own store and moves nothing.
+        ASSERT_TRUE(fresh.openSchemeStore());
+        EXPECT_TRUE(fresh.setAsidePath().empty());
+        EXPECT_EQ(fresh.table().recordCount(), 3);
+    }
+}
+
+// A first start cut short by an older version left a 0-byte file: no store
+// at all, replaced without a word.
+TEST_F(SchemeStoreTest, anEmptyStoreFileCountsAsNoStore) {
+    putFile("Z-VEK.edb", "");
+    ASSERT_TRUE(store.openSchemeStore());
+    EXPECT_TRUE(store.setAsidePath().empty());
+    EXPECT_EQ(store.table().recordCount(), 0);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1u);
+}
+
+// A store that cannot be read now (another program holds it) is neither
+// ours nor foreign: it stays where it is, and every lookup finds nothing.
+TEST_F(SchemeStoreTest, aStoreThatCannotBeReadIsLeftWhereItIs) {
+    openAndSeed();
+    store.closeTable();
+    const std::string before = fileContent("Z-VEK.edb");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open("Z-VEK.edb", &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE tarrik_records SET deleted = 0;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
 
     EXPECT_FALSE(store.openSchemeStore());
+    EXPECT_TRUE(store.setAsidePath().empty());
     store.ensureDefaultScheme(KIND_SCENE_SCHEME);
     EXPECT_FALSE(store.findScheme(KIND_SCENE_SCHEME, DEFAULT_NAME));
     EXPECT_FALSE(store.addScheme(KIND_SCENE_SCHEME, "abc", files("s", 6)));
@@ -230,7 +331,10 @@ TEST_F(SchemeStoreTest, damagedStoreIsRefusedAndLeftAsItWas) {
     EXPECT_FALSE(store.findLevelRecord(1));
     EXPECT_TRUE(store.readCurrentLevelMap().empty());
     EXPECT_TRUE(store.listRecords(KIND_SCENE_SCHEME).items.empty());
-    EXPECT_EQ(fileContent("Z-VEK.edb"), damaged);
+
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(fileContent("Z-VEK.edb"), before);
 }
 
 TEST_F(SchemeStoreTest, payloadOfMoreThanEightFieldsIsRefusedWhole) {

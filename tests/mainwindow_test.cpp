@@ -2,8 +2,11 @@
 // game shows, the menus and toolbar it keeps in step.
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -12,6 +15,7 @@
 #include <algorithm>
 
 #include "core/LevelMap.h"
+#include "editor/gui/LevelSelectWindow.h"
 #include "mainwindow/BoardWidget.h"
 #include "mainwindow/GameSession.h"
 #include "mainwindow/MainWindow.h"
@@ -21,6 +25,7 @@
 #include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
 #include "schemes/SchemeStore.h"
+#include "tests/support/SessionTestSupport.h"
 
 namespace tarrik {
 
@@ -125,6 +130,50 @@ private slots:
         QCOMPARE(ini.getInt("box", "box1", 0), 11);
     }
 
+    void aLevelNumberBelowOneChoosesLevelOne() {
+        for (const char* typed : {"0", "-3", "abc", ""}) {
+            Running r;
+            r.resumeInOpenRoom();
+            QVERIFY(r.session->startUp());
+            const GameState& st = r.session->game().state();
+            testing::whenShown<LevelSelectWindow>([typed](LevelSelectWindow& w) {
+                w.numberBox()->setText(QString::fromUtf8(typed));
+                w.okButton()->click();
+            });
+            QTest::keyClick(&r.window, Qt::Key_F4);
+            QVERIFY2(st.currentLevel == 1, typed);
+            QCOMPARE(r.window.windowTitle(), QStringLiteral("Tarrik2.2 你现在推的是1关"));
+            r.keys({Qt::Key_Down});  // the man of level 1 pushes the box below him
+            QCOMPARE(r.window.statusPart(0)->text(), QStringLiteral("X:9  Y:9"));
+            QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:1"));
+            r.window.close();
+            QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("score", "lastscore", -1), 1);
+        }
+    }
+
+    void theTextRowsLineUpAndTheWindowKeepsItsSize() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QTest::qWait(20);  // the layout settles as it would on screen
+        const QSize atStart = r.window.size();
+        auto* label1 = r.window.findChild<QLabel*>(QStringLiteral("标签1"));
+        auto* label2 = r.window.findChild<QLabel*>(QStringLiteral("标签2"));
+        auto rect = [&](QWidget* w) { return QRect(w->mapTo(&r.window, QPoint(0, 0)), w->size()); };
+        // Each label stands over its status-bar part: same left edge, same width.
+        auto linedUp = [&] {
+            for (const auto& [label, part] : {std::pair{label2, r.window.statusPart(0)}, std::pair{label1, r.window.statusPart(1)}}) {
+                QCOMPARE(rect(label).left(), rect(part).left());
+                QCOMPARE(rect(label).width(), rect(part).width());
+                QCOMPARE(label->height(), part->height());
+            }
+        };
+        linedUp();
+        r.keys({Qt::Key_Down});  // the first step shows the step text for the first time
+        QTest::qWait(20);
+        QCOMPARE(r.window.size(), atStart);
+        linedUp();
+    }
+
     void theBoardShowsTheManAndHisAnimation() {
         Running r;
         QVERIFY(r.session->startUp());
@@ -136,6 +185,58 @@ private slots:
         r.session->game().animateMan();
         QCOMPARE(r.session->game().state().board.cellAt(8, 9), 58);
         QVERIFY(r.window.board()->snapshot() != before);
+    }
+
+    // A man is drawn over the floor or goal he stands on: where his picture
+    // is see-through that square shows, never the square's last painting
+    // (the other frame, say); a scheme's opaque man covers it as before.
+    void aManIsDrawnOverTheSquareHeStandsOn() {
+        const QColor floor(Qt::blue), goal(Qt::yellow), oldPaint(Qt::gray), figure(Qt::red), opaque(Qt::green);
+        auto solid = [](QColor c) {
+            QImage i(30, 30, QImage::Format_ARGB32);
+            i.fill(c);
+            return i;
+        };
+        // A see-through man whose figure is a block at column x.
+        auto seeThrough = [&](int x) {
+            QImage i(30, 30, QImage::Format_ARGB32);
+            i.fill(Qt::transparent);
+            QPainter(&i).fillRect(x, 10, 8, 10, figure);
+            return i;
+        };
+        struct Case {
+            const char* name;
+            CellCode code, otherFrame;
+            QImage man;
+            QColor corner, leftBlock, rightBlock;
+        };
+        const Case cases[] = {
+            {"on floor", CELL_MAN_DOWN, CELL_MAN_DOWN + 1, seeThrough(2), floor, figure, floor},
+            {"second frame on a goal", CELL_MAN_ON_GOAL_LEFT + 1, CELL_MAN_ON_GOAL_LEFT, seeThrough(2), goal, figure,
+             goal},
+            {"opaque", CELL_MAN_RIGHT, CELL_MAN_RIGHT + 1, solid(opaque), opaque, opaque, opaque},
+            // nothing is drawn: the square keeps showing the other frame
+            {"no picture", CELL_MAN_UP, CELL_MAN_UP + 1, QImage(), floor, floor, figure},
+        };
+        for (const Case& c : cases) {
+            BoardWidget board(1, 1);
+            // The square shows an old painting, then the other frame, whose
+            // figure stands on the right.
+            board.drawPicture(solid(oldPaint), 0, 0, 30, 30);
+            board.setPictureLookup([&](CellCode code) {
+                if (code == CELL_FLOOR) return solid(floor);
+                if (code == CELL_GOAL) return solid(goal);
+                if (code == c.otherFrame) return seeThrough(20);
+                return code == c.code ? c.man : QImage();
+            });
+            board.drawCell(1, 1, c.otherFrame);
+            board.drawCell(1, 1, c.code);
+            const QImage shot = board.snapshot();
+            const auto at = [&](int x, int y) { return shot.pixelColor(x * 2, y * 2); };
+            QVERIFY2(at(0, 0) == c.corner, c.name);
+            QVERIFY2(at(5, 15) == c.leftBlock, c.name);
+            QVERIFY2(at(24, 15) == c.rightBlock, c.name);
+        }
     }
 
     void closingTheWindowSavesTheSettings() {
@@ -166,7 +267,10 @@ private slots:
         Running r;
         QVERIFY(r.session->startUp());
         QString helpOpened;
-        r.window.setHelpOpener([&](const QString& path) { helpOpened = path; });
+        r.window.setHelpOpener([&](const QString& path) {
+            helpOpened = path;
+            return true;
+        });
         QFile help(r.dir.path() + "/box.html");
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.close();
@@ -231,7 +335,10 @@ private slots:
         QVERIFY(r.session->startUp());
         GameState& st = r.session->game().state();
         QString helpOpened;
-        r.window.setHelpOpener([&](const QString& path) { helpOpened = path; });
+        r.window.setHelpOpener([&](const QString& path) {
+            helpOpened = path;
+            return true;
+        });
         QFile help(r.dir.path() + "/box.html");
         QVERIFY(help.open(QIODevice::WriteOnly));
         help.close();
@@ -252,6 +359,45 @@ private slots:
         QCOMPARE(helpOpened, r.dir.path() + "/box.html");
         press(Qt::Key_Q, Qt::ControlModifier);
         QVERIFY(r.session->settingsSaved());
+    }
+
+    void helpSaysWhereItsPageIsWhenItCannotBeShown() {
+        struct Case {
+            const char* name;
+            bool pageThere;
+            bool opens;           // a program took the page
+            const char* message;  // the part of the message that says why; nullptr: none
+        };
+        const Case cases[] = {
+            {"opened", true, true, nullptr},
+            {"no program to open it", true, false, "没有可以打开帮助文件的程序"},
+            {"no page", false, true, "帮助文件不存在"},
+        };
+        for (const Case& c : cases) {
+            Running r;
+            QVERIFY(r.session->startUp());
+            const QString page = r.dir.path() + "/box.html";
+            if (c.pageThere) {
+                QFile help(page);
+                QVERIFY(help.open(QIODevice::WriteOnly));
+            }
+            int tries = 0;
+            r.window.setHelpOpener([&](const QString& path) {
+                ++tries;
+                return c.opens && path == page;
+            });
+            QTest::keyClick(&r.window, Qt::Key_F1);
+            QVERIFY2(tries == (c.pageThere ? 1 : 0), c.name);
+            if (!c.message) {
+                QVERIFY2(r.dialogs.messages.empty(), c.name);
+                continue;
+            }
+            QVERIFY2(r.dialogs.messages.size() == 1, c.name);
+            const QString text = QString::fromStdString(r.dialogs.messages[0].text);
+            QVERIFY2(text.contains(QString::fromUtf8(c.message)), qPrintable(text));
+            QVERIFY2(text.contains(page), qPrintable(text));
+            QCOMPARE(QString::fromStdString(r.dialogs.messages[0].title), QStringLiteral("帮助"));
+        }
     }
 
     void itemAndButtonStatesFollowTheGame() {
@@ -400,6 +546,87 @@ private slots:
             r.window.quitGame();
             QVERIFY2(!QFile::exists(ini), what);
             QCOMPARE(quits, 1);
+        }
+    }
+
+    void watchingAPlaybackLeavesTheScoreAlone() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        r.session->recording().startRecording();
+        r.keys({Qt::Key_Down, Qt::Key_Up});
+        r.session->recording().stopRecording();
+        r.session->recording().playRecording();
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:4"));
+        r.session->recording().returnToGame();
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:2"));
+        QCOMPARE(r.window.findChild<QLabel*>(QStringLiteral("标签1"))->text(), QStringLiteral("你的移动步数为:2"));
+        // The rest of level 1's eleven-step solution: the best kept is eleven.
+        r.keys({Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Left, Qt::Key_Left, Qt::Key_Right,
+                Qt::Key_Up, Qt::Key_Up});
+        QCOMPARE(r.dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("box", "box1", 0), 11);
+    }
+
+    void aPlaybackTakesNoInputButWhatStopsIt() {
+        struct Case {
+            const char* how;
+            std::function<void(Running&)> stop;
+        };
+        const Case cases[] = {
+            {"Esc", [](Running& r) { QTest::keyClick(r.window.board(), Qt::Key_Escape); }},
+            {"停止播放", [](Running& r) { r.window.menuAction(MenuItem::StopPlayback)->trigger(); }},
+        };
+        for (const Case& c : cases) {
+            Running r;
+            r.resumeInOpenRoom();
+            QVERIFY(r.session->startUp());
+            const GameState& st = r.session->game().state();
+            r.session->recording().startRecording();
+            r.keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
+            r.session->recording().stopRecording();
+            r.keys({Qt::Key_Left});  // before the playback: the man at (8, 12), six steps made
+            auto* toolbar = r.window.findChild<QToolBar*>(QStringLiteral("工具条1"));
+            QAction* stopItem = r.window.menuAction(MenuItem::StopPlayback);
+            bool tried = false;
+            // In the middle of the playback (its steps come at 0, 200, 400 ms ...).
+            QTimer::singleShot(250, &r.window, [&] {
+                for (QAction* menu : r.window.menuBar()->actions()) {
+                    const bool recordingMenu = menu->text() == QStringLiteral("&R.录像");
+                    QVERIFY2(menu->isEnabled() == recordingMenu, qPrintable(menu->text()));
+                    for (QAction* a : menu->menu()->actions())
+                        QVERIFY2(a->isEnabled() == (a == stopItem), qPrintable(a->text()));
+                }
+                for (QAction* button : toolbar->actions()) QVERIFY(!button->isEnabled());
+                const int col = st.manCol, steps = st.stepCount;
+                const std::size_t plays = r.sound.plays.size();
+                r.keys({Qt::Key_Left, Qt::Key_Up});
+                QTest::keyClick(&r.window, Qt::Key_F2);
+                QTest::keyClick(&r.window, Qt::Key_F4);
+                QTest::mouseClick(r.window.board(), Qt::LeftButton, Qt::NoModifier, QPoint(45, 345));  // square (12, 2)
+                QTest::mouseClick(r.window.centralWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(0, 5));
+                QTest::mouseClick(toolbar->widgetForAction(r.window.toolbarAction(1)), Qt::LeftButton);
+                QCOMPARE(st.manCol, col);
+                QCOMPARE(st.stepCount, steps);
+                QCOMPARE(st.playbackOn, 1);
+                QCOMPARE(r.sound.plays.size(), plays);
+                QCOMPARE(QApplication::activeModalWidget(), nullptr);
+                c.stop(r);
+                tried = true;
+            });
+            r.session->recording().playRecording();
+            QVERIFY(tried);
+            QVERIFY2(st.manCol < 13, c.how);  // the recording ends at column 13
+            QCOMPARE(st.playbackOn, 0);
+            QVERIFY(st.returnToGameEnabled);
+            QVERIFY(r.window.menuAction(MenuItem::Restart)->isEnabled());
+            QVERIFY(!stopItem->isEnabled());
+            QVERIFY(r.window.toolbarAction(1)->isEnabled());
+            QVERIFY(r.window.menuBar()->actions().front()->isEnabled());
+            r.window.menuAction(MenuItem::ReturnToGame)->trigger();
+            QCOMPARE(st.manCol, 12);
+            QCOMPARE(st.stepCount, 6);
+            r.keys({Qt::Key_Left});
+            QCOMPARE(st.manCol, 11);
         }
     }
 

@@ -116,6 +116,13 @@ LevelFile readLevelText(std::string_view text) {
             finish();
             continue;
         }
+        if (line.size() > MAX_LEVEL_LINE_BYTES) {
+            file.error = "line " + std::to_string(lineNo) + " is " + std::to_string(line.size()) +
+                         " characters long; a level row may have at most " +
+                         std::to_string(MAX_LEVEL_LINE_BYTES);
+            file.levels.clear();
+            return file;
+        }
         std::string row;
         row.reserve(line.size());
         for (std::size_t i = 0; i < line.size(); ++i) {
@@ -146,7 +153,7 @@ std::string writeLevelText(const TextLevel& level) {
     for (int r = 0; r < level.height; ++r) {
         std::string row(level.cells.begin() + r * level.width, level.cells.begin() + (r + 1) * level.width);
         row.erase(row.find_last_not_of(' ') + 1);
-        out += row;
+        out += row.empty() ? "-" : row;
         out += '\n';
     }
     return out;

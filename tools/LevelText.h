@@ -4,7 +4,9 @@
 //   '#' wall, '@' man, '+' man on a goal, '$' box, '*' box on a goal,
 //   '.' goal, ' ', '-' or '_' floor.
 // Levels are separated by blank lines; a line starting with ';' is a comment,
-// and the last comment before a level is taken as its title.
+// and the last comment before a level is taken as its title. A row of a
+// level is at most MAX_LEVEL_LINE_BYTES long, so that the padded grids of
+// a file never take more memory than that many bytes per byte of the file.
 
 #include <cstdint>
 #include <string>
@@ -35,9 +37,14 @@ struct LevelFile {
     std::string error;  // empty when the whole text was read; else names the line and the reason
 };
 
+inline constexpr std::size_t MAX_LEVEL_LINE_BYTES = 256;
+
 LevelFile readLevelText(std::string_view text);
 
-// The level in the notation, one row a line, trailing floor trimmed.
+// The level in the notation, one row a line, trailing floor trimmed; a row
+// of only floor is written as "-", since an empty line would end the level.
+// Reading the text back gives the level again (title and line aside) for
+// every level that readLevelText gives.
 std::string writeLevelText(const TextLevel& level);
 
 // Why the level cannot become a built-in level map (no man, two men, a man on

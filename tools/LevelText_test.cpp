@@ -72,6 +72,47 @@ struct ProblemCase {
     const char* problem;  // empty: the level is fine
 };
 
+// Every row is padded to the level's widest: one very long line in a
+// level of many short ones used to take memory of its length times the
+// rows (a 60 KB file, 395 MB). A row over the limit is refused by line.
+TEST(LevelTextReader, refusesALevelRowOverTheLimitNamingItsLine) {
+    const std::string atLimit(MAX_LEVEL_LINE_BYTES, '#');
+    const LevelFile fits = readLevelText(atLimit + "\n#@$.#\n");
+    ASSERT_TRUE(fits.error.empty()) << fits.error;
+    EXPECT_EQ(fits.levels.at(0).width, static_cast<int>(MAX_LEVEL_LINE_BYTES));
+
+    std::string text = "; a long comment is no row: " + std::string(5000, 'c') + "\n#@$.#\n";
+    for (int i = 0; i < 2000; ++i) text += "#\n";
+    text += std::string(60000, '#') + "\n";
+    const LevelFile file = readLevelText(text);
+    EXPECT_TRUE(file.levels.empty());
+    EXPECT_EQ(file.error, "line 2003 is 60000 characters long; a level row may have at most " +
+                              std::to_string(MAX_LEVEL_LINE_BYTES));
+}
+
+// A row of only floor would be an empty line, which ends a level: the
+// writer marks it with "-", so that its text reads back as the same level.
+TEST(LevelTextWriter, writesTextThatReadsBackAsTheSameLevel) {
+    const char* const texts[] = {
+        "#####\n#@$.#\n-\n#####\n",
+        "  ###\n  #.#\n#-$@#\n_\n---\n#####\n",
+        "#@$.#",
+        "-\n-\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const LevelFile file = readLevelText(text);
+        ASSERT_EQ(file.levels.size(), 1u);
+        const std::string written = writeLevelText(file.levels[0]);
+        const LevelFile again = readLevelText(written);
+        ASSERT_EQ(again.levels.size(), 1u) << written;
+        EXPECT_EQ(again.levels[0].width, file.levels[0].width);
+        EXPECT_EQ(again.levels[0].height, file.levels[0].height);
+        EXPECT_EQ(cellsOf(again.levels[0]), cellsOf(file.levels[0]));
+    }
+    EXPECT_EQ(writeLevelText(readLevelText("#####\n#@$.#\n-\n#####\n").levels[0]), "#####\n#@$.#\n-\n#####\n");
+}
+
 TEST(StoredMapProblem, refusesWhatAStoredLevelCannotHold) {
     const ProblemCase cases[] = {
         {"fine", "#####\n#@$.#\n#####", ""},

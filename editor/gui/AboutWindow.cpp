@@ -22,11 +22,12 @@ AboutWindow::AboutWindow(GameSession& session, QWidget* parent) : QDialog(parent
     const Bytes& music = session_.game().state().sounds[SoundSlot::backgroundMusic];
     if (!music.empty()) session_.sound().play(music, true);
     setWindowTitle(QStringLiteral("关于 Tarrik2.2"));
-    setFixedSize(217, 238);
+    // The window is just the scene: no margin of bare window round it.
+    setFixedSize(ABOUT_SIZE * 30, ABOUT_SIZE * 30);
 
     scene_ = new BoardWidget(ABOUT_SIZE, ABOUT_SIZE, this);
     scene_->setObjectName(QStringLiteral("画板1"));
-    scene_->setGeometry(1, -1, ABOUT_SIZE * 30, ABOUT_SIZE * 30);
+    scene_->setGeometry(0, 0, ABOUT_SIZE * 30, ABOUT_SIZE * 30);
     scene_->setFocusPolicy(Qt::NoFocus);
     scene_->setPictureLookup([this](CellCode code) { return tileImage(session_, code); });
 

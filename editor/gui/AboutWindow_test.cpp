@@ -16,7 +16,7 @@ using tarrik::testing::whenShown;
 namespace {
 
 // Every code the scene shows.
-const std::initializer_list<CellCode> SCENE_CODES = {0, 1, 2, 3, 4, 7, 51, 53, 55, 57};
+const std::initializer_list<CellCode> SCENE_CODES = {0, 1, 2, 3, 4, 7, 51, 53, 55, 57, 61, 63, 65, 67};
 
 // What the window shows, read back from the screen colours.
 QString shownDifferences(const AboutWindow& w, const AboutGrid& expected) {
@@ -51,9 +51,10 @@ void AboutWindowTest::layoutAndCaption() {
     TestGame g;
     AboutWindow w(g.session);
     QCOMPARE(w.windowTitle(), QStringLiteral("关于 Tarrik2.2"));
-    QCOMPARE(w.size(), QSize(217, 238));
     QCOMPARE(w.scene()->objectName(), QStringLiteral("画板1"));
-    QCOMPARE(w.scene()->geometry(), QRect(1, -1, 210, 210));
+    QCOMPARE(w.scene()->geometry(), QRect(0, 0, 210, 210));
+    // the scene fills the window: no bare strip along any edge
+    QCOMPARE(w.size(), w.scene()->size());
     QCOMPARE(w.timer()->interval(), 200);
     QVERIFY(w.timer()->isActive());
 }
@@ -79,7 +80,7 @@ void AboutWindowTest::showsTheSceneAndPlaysItStepByStep() {
 
     for (int i = 2; i <= 16; ++i) w.tick();
     AboutGrid afterSixteen = aboutScene();
-    afterSixteen.setCell(3, 6, 55);
+    afterSixteen.setCell(3, 6, CELL_MAN_UP);
     QCOMPARE(w.animation().grid(), afterSixteen);
     QCOMPARE(shownDifferences(w, afterSixteen), QString());
     QCOMPARE(w.timer()->property("tag").toString(), QStringLiteral("0"));

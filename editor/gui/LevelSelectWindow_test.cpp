@@ -19,13 +19,15 @@ using tarrik::testing::whenShown;
 
 namespace {
 
+// Both premultiplied, so the clear pixels of the man's picture compare equal
+// whatever colour they held.
 QImage builtInMan(int index) {
     const tarrik::Bytes b = builtInManPictures().at(static_cast<std::size_t>(index));
-    return QImage::fromData(b.data(), static_cast<int>(b.size())).convertToFormat(QImage::Format_ARGB32);
+    return QImage::fromData(b.data(), static_cast<int>(b.size())).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QImage shownPicture(const LevelSelectWindow& w) {
-    return w.pictureBox()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    return w.pictureBox()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 }  // namespace

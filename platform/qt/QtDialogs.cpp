@@ -2,15 +2,31 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTreeView>
 
 namespace tarrik {
 
 namespace {
 QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string s8(const QString& s) { return s.toUtf8().toStdString(); }
+// Qt's own file dialog, with the file list's columns as wide as their texts
+// (the Chinese dates need more room than Qt gives them); the names take
+// what is left.
+void prepareFileDialog(QFileDialog& dialog) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list) return;
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
 }  // namespace
 
 QString QtDialogs::qtFilter(const std::string& filter) {
@@ -55,7 +71,7 @@ std::string QtDialogs::inputBox(const std::string& prompt, const std::string& ti
 std::optional<std::string> QtDialogs::openFileDialog(const std::string& title, const std::string& filter,
                                                      const std::string& initialDir) {
     QFileDialog dialog(parent_, q(title), q(initialDir), qtFilter(filter));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    prepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -66,7 +82,7 @@ std::optional<std::string> QtDialogs::saveFileDialog(const std::string& title, c
                                                      const std::string& defaultExtension,
                                                      const std::string& initialDir) {
     QFileDialog dialog(parent_, q(title), q(initialDir), qtFilter(filter));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    prepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QString suffix = q(defaultExtension);

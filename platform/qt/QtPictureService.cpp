@@ -1,9 +1,12 @@
 #include "platform/qt/QtPictureService.h"
 
+#include "platform/PictureFile.h"
+
 namespace tarrik {
 
 PictureHandle QtPictureService::loadPicture(const Bytes& fileBytes) {
-    if (fileBytes.empty()) return 0;
+    // A file cut short would still decode, its missing part drawn black.
+    if (fileBytes.empty() || !pictureFileIsComplete(fileBytes)) return 0;
     QImage img;
     if (!img.loadFromData(fileBytes.data(), static_cast<int>(fileBytes.size())) || img.isNull()) return 0;
     const PictureHandle h = next_++;

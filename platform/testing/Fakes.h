@@ -31,7 +31,7 @@ public:
     std::map<MenuItem, bool> menu;  // last state set per item
     std::optional<bool> undoButtonEnabled;
     std::optional<bool> soundChecked;
-    bool windowEnabled = true;
+    bool playbackRunning = false;
     int clears = 0;
     std::function<bool(CellCode)> pictureFor = [](CellCode c) {
         return c == 0 || c == 1 || c == 2 || c == 3 || c == 4 || c == 7 || isMan(c);
@@ -48,7 +48,7 @@ public:
     void setMenuItemEnabled(MenuItem item, bool enabled) override { menu[item] = enabled; }
     void setUndoButtonEnabled(bool enabled) override { undoButtonEnabled = enabled; }
     void setSoundChecked(bool checked) override { soundChecked = checked; }
-    void setWindowEnabled(bool enabled) override { windowEnabled = enabled; }
+    void setPlaybackRunning(bool running) override { playbackRunning = running; }
 
     bool enabled(MenuItem item) const {
         auto it = menu.find(item);
@@ -163,6 +163,7 @@ public:
         return true;
     }
     Bytes readCurrentLevelMap() override { return current < 0 ? Bytes{} : records[current].second; }
+    std::string filePath() const override { return "/saves/Z-VEK.edb"; }
 };
 
 class FakePictures : public PictureService {

@@ -66,6 +66,7 @@ protected:
     GameFixture() : game({f.view, f.sound, f.dialogs, f.levels, f.pump}) {
         for (int i = 0; i < SOUND_SLOT_COUNT; ++i) game.state().sounds.all[i] = slotBytes(SoundSlot(i));
         game.state().programDir = scratch.path();
+        game.state().recordingsDir = scratch.path();
     }
 
     void play(const std::vector<std::string>& rows) { putInPlay(game.state(), rows); }

@@ -212,7 +212,12 @@ void SchemeChooserWindowTest::damagedSchemeWithLongNameIsChosenWithoutHarm() {
     QVERIFY(accepted);
     QCOMPARE(g.session.names().sceneSchemeName, longName);
     const TilePictures& tiles = g.session.tilePictures();
-    for (int code : {0, 1, 2, 4}) QCOMPARE(tiles[code], 0);
+    // Fields that hold no whole picture are drawn with the built-in picture
+    // of their place; the empty one stays a missing picture.
+    const std::vector<Bytes> builtIn = builtInScenePictures();
+    for (auto [code, field] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{4, 4}})
+        QCOMPARE(g.pictures.image(tiles[code]), decoded(builtIn[static_cast<std::size_t>(field)]));
+    QCOMPARE(tiles[2], 0);
     QVERIFY(tiles[3] != 0);
     QCOMPARE(g.pictures.image(tiles[3]).size(), QSize(1, 1));
     QCOMPARE(g.pictures.image(tiles[7]).pixelColor(0, 0), QColor(Qt::red));

@@ -348,10 +348,13 @@ void SchemeDesignerWindow::pickPicture(PictureBox& box) {
     const auto path = session_.dialogs().openFileDialog(PICTURE_DIALOG_TITLE, PICTURE_FILTER, "");
     if (!path) return;
     const auto bytes = readWholeFile(*path, MAX_PICTURE_FILE_BYTES);
-    if (!bytes || bytes->empty()) return;
     PictureService& pictures = session_.pictures();
-    const PictureHandle handle = pictures.loadPicture(*bytes);
-    if (handle == 0) return;
+    const PictureHandle handle = bytes ? pictures.loadPicture(*bytes) : 0;
+    if (handle == 0) {
+        // Said, so that the player does not take the old picture for the new one.
+        session_.dialogs().messageBox("所选文件不是可用的图片，图片没有更改:\n" + *path, "注意", MessageButtons::Ok);
+        return;
+    }
     const int width = pictures.pictureWidth(handle);
     const int height = pictures.pictureHeight(handle);
     if (width != SQUARE && height != SQUARE) {

@@ -214,22 +214,28 @@ void SchemeDesignerWindowTest::pickPicture_data() {
     QTest::addColumn<QByteArray>("file");      // written to the file picked
     QTest::addColumn<bool>("cancelled");
     QTest::addColumn<QString>("outcome");      // unchanged, as is, stretched
+    QTest::addColumn<bool>("refused");         // the player is told the file is no usable picture
 
     auto bytes = [](const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size())); };
-    QTest::newRow("30 x 45") << 3 << bytes(pictureFile(30, 45, Qt::blue)) << false << "as is";
-    QTest::newRow("45 x 30") << 9 << bytes(pictureFile(45, 30, Qt::blue)) << false << "as is";
-    QTest::newRow("30 x 30 PNG") << 14 << bytes(pictureFile(30, 30, Qt::blue, "PNG")) << false << "as is";
-    QTest::newRow("40 x 40") << 1 << bytes(pictureFile(40, 40, Qt::blue)) << false << "stretched";
-    QTest::newRow("31 x 29") << 12 << bytes(pictureFile(31, 29, Qt::blue)) << false << "stretched";
-    QTest::newRow("not a picture") << 2 << QByteArray("BM this is text, not a bitmap") << false << "unchanged";
-    QTest::newRow("empty file") << 7 << QByteArray() << false << "unchanged";
-    QTest::newRow("cancelled") << 4 << bytes(pictureFile(40, 40, Qt::blue)) << true << "unchanged";
+    QTest::newRow("30 x 45") << 3 << bytes(pictureFile(30, 45, Qt::blue)) << false << "as is" << false;
+    QTest::newRow("45 x 30") << 9 << bytes(pictureFile(45, 30, Qt::blue)) << false << "as is" << false;
+    QTest::newRow("30 x 30 PNG") << 14 << bytes(pictureFile(30, 30, Qt::blue, "PNG")) << false << "as is" << false;
+    QTest::newRow("40 x 40") << 1 << bytes(pictureFile(40, 40, Qt::blue)) << false << "stretched" << false;
+    QTest::newRow("31 x 29") << 12 << bytes(pictureFile(31, 29, Qt::blue)) << false << "stretched" << false;
+    QTest::newRow("not a picture") << 2 << QByteArray("BM this is text, not a bitmap") << false << "unchanged" << true;
+    QTest::newRow("empty file") << 7 << QByteArray() << false << "unchanged" << true;
+    QTest::newRow("cancelled") << 4 << bytes(pictureFile(40, 40, Qt::blue)) << true << "unchanged" << false;
     // Damaged files: a one-pixel picture differs from 30 both ways; a header
     // claiming ten billion pixels must be refused, not allocated.
-    QTest::newRow("1 x 1") << 5 << bytes(pictureFile(1, 1, Qt::blue)) << false << "stretched";
-    QTest::newRow("1 x 1 PNG") << 11 << bytes(pictureFile(1, 1, Qt::blue, "PNG")) << false << "stretched";
-    QTest::newRow("header claims 100000 x 100000") << 6 << bmpClaiming(100000, 100000) << false << "unchanged";
-    QTest::newRow("header claims -5 x -5") << 13 << bmpClaiming(-5, -5) << false << "unchanged";
+    QTest::newRow("1 x 1") << 5 << bytes(pictureFile(1, 1, Qt::blue)) << false << "stretched" << false;
+    QTest::newRow("1 x 1 PNG") << 11 << bytes(pictureFile(1, 1, Qt::blue, "PNG")) << false << "stretched" << false;
+    QTest::newRow("header claims 100000 x 100000") << 6 << bmpClaiming(100000, 100000) << false << "unchanged" << true;
+    QTest::newRow("header claims -5 x -5") << 13 << bmpClaiming(-5, -5) << false << "unchanged" << true;
+    // Cut short, a picture still decodes, its missing part black: refused.
+    auto cut = [&bytes](const Bytes& b, int n) { return bytes(Bytes(b.begin(), b.end() - n)); };
+    QTest::newRow("GIF cut short") << 8 << cut(builtInScenePictures()[1], 10) << false << "unchanged" << true;
+    QTest::newRow("JPEG cut short") << 8 << cut(pictureFile(30, 30, Qt::blue, "JPG"), 20) << false << "unchanged" << true;
+    QTest::newRow("BMP cut short") << 8 << cut(pictureFile(30, 30, Qt::blue), 100) << false << "unchanged" << true;
 }
 
 void SchemeDesignerWindowTest::pickPicture() {
@@ -237,6 +243,7 @@ void SchemeDesignerWindowTest::pickPicture() {
     QFETCH(QByteArray, file);
     QFETCH(bool, cancelled);
     QFETCH(QString, outcome);
+    QFETCH(bool, refused);
     TestGame g;
     g.openStore();
     SchemeDesignerWindow w(g.session);
@@ -256,6 +263,13 @@ void SchemeDesignerWindowTest::pickPicture() {
     QCOMPARE(g.dialogs.fileRequests[0].title, std::string("请选择一个图片文件"));
     QCOMPARE(g.dialogs.fileRequests[0].filter,
              std::string("图片文件(*.bmp;*.jpg;*.gif;*.ico;*.cur)|*.bmp;*.jpg;*.gif;*.ico;*.cur"));
+    if (refused) {
+        QCOMPARE(g.dialogs.messages.size(), std::size_t{1});
+        QCOMPARE(g.dialogs.messages[0].text, "所选文件不是可用的图片，图片没有更改:\n" + path);
+        QCOMPARE(g.dialogs.messages[0].title, std::string("注意"));
+    } else {
+        QVERIFY(g.dialogs.messages.empty());
+    }
     if (outcome == "unchanged") {
         QVERIFY(box.picture() == before);
     } else if (outcome == "as is") {

@@ -4,18 +4,58 @@
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Starts the program copied into a fresh folder (box.ini sits beside the
-# program, the store in the current folder), with its sound mixed into a file.
-start_game() {
-    local binary=$1
+# The end-to-end runs start the game the way scripts/run does: the build's
+# own tarrik, from the build folder, where box.ini sits beside the program and
+# the store in the current folder. Whatever settings and store that folder
+# held are put aside for the run and put back when the script ends, so a
+# developer's own games survive the tests. Scratch files go to $workdir.
+enter_game_folder() {
+    gamedir=$(realpath "$1")
     workdir=$(mktemp -d)
-    cp "$binary" "$workdir/tarrik"
-    cd "$workdir" || fail "no work folder"
-    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$workdir/audio.raw" ./tarrik >"$workdir/stdout.log" 2>&1 &
+    cd "$gamedir" || fail "no game folder $gamedir"
+    mkdir "$workdir/kept"
+    for f in box.ini Z-VEK.edb*; do
+        if [ -e "$f" ]; then mv "$f" "$workdir/kept/"; fi
+    done
+    trap put_back_player_files EXIT
+}
+
+put_back_player_files() {
+    if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null; fi
+    rm -f "$gamedir"/box.ini "$gamedir"/Z-VEK.edb*
+    for f in "$workdir"/kept/*; do
+        if [ -e "$f" ]; then mv "$f" "$gamedir/"; fi
+    done
+    rmdir "$workdir/kept" && rm -rf "$workdir"
+}
+
+# Runs a command that is or becomes the game (scripts/run ends by exec'ing
+# it, so the process id stays the same) and waits up to the given seconds
+# for its main window; a command that ends first fails at once.
+launch() {
+    local seconds=$1
+    shift
+    "$@" >"$workdir/stdout.log" 2>&1 &
     pid=$!
-    main_window=$(timeout 30 xdotool search --sync --all --pid "$pid" --name "Tarrik2.2" | head -n 1)
-    [ -n "$main_window" ] || fail "the main window did not appear"
+    local deadline=$((SECONDS + seconds))
+    main_window=
+    while [ -z "$main_window" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "ended before its main window appeared: $(tail -n 5 "$workdir/stdout.log")"
+        [ $SECONDS -lt $deadline ] || fail "the main window did not appear in $seconds s"
+        main_window=$(xdotool search --all --pid "$pid" --name "Tarrik2.2" 2>/dev/null | head -n 1)
+        [ -n "$main_window" ] || sleep 0.3
+    done
     focus_main
+}
+
+# Starts build/tarrik from build/ with its sound mixed into a file. The game
+# runs with no other programs on its PATH: it needs none, and so no test run
+# opens a browser for the help page.
+start_game() {
+    enter_game_folder "$(dirname "$1")"
+    mkdir -p "$workdir/no-programs"
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$workdir/audio.raw" \
+        launch 30 env PATH="$workdir/no-programs" ./tarrik
 }
 
 focus_main() { xdotool windowfocus --sync "$main_window"; sleep 0.2; }
@@ -36,7 +76,12 @@ keys() { xdotool key --delay 120 "$@"; sleep 0.3; }
 
 wait_for_exit() {
     for _ in $(seq 1 50); do
-        kill -0 "$pid" 2>/dev/null || { wait "$pid"; return $?; }
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            local code=$?
+            pid=
+            return $code
+        fi
         sleep 0.2
     done
     kill "$pid"
@@ -60,6 +105,6 @@ answer_file_dialog() {
 # Waits for the board position the program reports when asked to
 # (TARRIK_TEST_REPORT_BOARD) and sets board_x and board_y.
 read_board_position() {
-    for _ in $(seq 1 25); do grep -q "^board at" stdout.log && break; sleep 0.2; done
-    read -r _ _ board_x board_y < <(grep "^board at" stdout.log) || fail "no board position reported"
+    for _ in $(seq 1 25); do grep -q "^board at" "$workdir/stdout.log" && break; sleep 0.2; done
+    read -r _ _ board_x board_y < <(grep "^board at" "$workdir/stdout.log") || fail "no board position reported"
 }

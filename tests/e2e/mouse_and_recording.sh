@@ -30,9 +30,10 @@ click_square 7 11 3               # right: the box beside him goes right onto th
 recording_menu 0                  # 停止录像, the first item enabled now
 recording_menu 1                  # 保存录像...
 answer_file_dialog "保存游戏录像" "$workdir/game"
-[ -f game.REC ] || fail "no game.REC written: $(ls)"
-python3 - <<'PY' || fail "game.REC is not the recording made"
-data = open("game.REC", "rb").read()
+[ -f "$workdir/game.REC" ] || fail "no game.REC written: $(ls "$workdir")"
+python3 - "$workdir/game.REC" <<'PY' || fail "game.REC is not the recording made"
+import sys
+data = open(sys.argv[1], "rb").read()
 assert len(data) == 918, len(data)
 assert data[:14] == b"Z-vek Recoder\0"
 assert data[910:] == bytes([38, 0, 0, 0, 39, 0, 0, 0]), data[910:]

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# The real program as a newcomer plays it: start, solve level 1 with the
-# arrow keys, confirm the message, quit with Ctrl+Q; then the settings file,
+# The real program as a newcomer plays it: start, ask for help, solve level 1
+# with the arrow keys, confirm the message, quit with Ctrl+Q; then the settings file,
 # the store and the mixed sound must show what happened.
 set -u
 binary=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
 
 start_game "$binary"
+cp "$(dirname "$binary")/box.html" .
+keys F1                          # no program here opens the help page: the game says so
+confirm_message "帮助"
 keys Down Up Up Right Left Down Left Left Right Up Up
 confirm_message "恭喜"
 title=$(xdotool getwindowname "$main_window")
@@ -24,8 +27,9 @@ expected = [("场景方案", "默认方案"), ("小人方案", "默认方案"), 
             ("游戏地图", "1"), ("游戏地图", "2")]
 assert rows == expected, rows
 PY
-python3 - <<'PY' || fail "the game made no sound"
-data = open("audio.raw", "rb").read()
+python3 - "$workdir/audio.raw" <<'PY' || fail "the game made no sound"
+import sys
+data = open(sys.argv[1], "rb").read()
 # The disk driver writes the mixed output; silence is all zero samples.
 assert len(data) > 10000 and data.count(0) < len(data) * 0.95, len(data)
 PY

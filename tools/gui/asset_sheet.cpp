@@ -170,29 +170,33 @@ int drawRow(QPainter& painter, int y, const std::vector<Picture>& pictures, int 
 }
 
 // A small room built from the tiles at 2x, to judge how they sit together.
+// The man stands over the floor, and over a goal at 'G', as the game draws him.
 QImage sampleBoard(const std::vector<Picture>& scene, const std::vector<Picture>& man) {
   const char* rows[] = {
-      "  #######", "###..o..#", "#..$#*..#", "#.D.$$o.#", "#U.L.R..#", "#########",
+      "  #######", "###..o..#", "#..$#*..#", "#.D.$$G.#", "#U.L.R..#", "#########",
   };
   QImage board(9 * 30, 6 * 30, QImage::Format_RGB32);
   board.fill(Qt::black);
   QPainter p(&board);
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 9; ++c) {
+      const QImage* ground = &scene[2].image;
       const QImage* tile = nullptr;
       switch (rows[r][c]) {
-        case ' ': tile = &scene[0].image; break;
-        case '#': tile = &scene[1].image; break;
-        case '.': tile = &scene[2].image; break;
+        case ' ': ground = &scene[0].image; break;
+        case '#': ground = &scene[1].image; break;
+        case '.': break;
         case '$': tile = &scene[3].image; break;
-        case 'o': tile = &scene[4].image; break;
+        case 'o': ground = &scene[4].image; break;
         case '*': tile = &scene[5].image; break;
         case 'U': tile = &man[0].image; break;
         case 'D': tile = &man[2].image; break;
         case 'L': tile = &man[4].image; break;
         case 'R': tile = &man[6].image; break;
+        case 'G': ground = &scene[4].image; tile = &man[2].image; break;
         default: break;
       }
+      p.drawImage(c * 30, r * 30, *ground);
       if (tile) p.drawImage(c * 30, r * 30, *tile);
     }
   p.end();

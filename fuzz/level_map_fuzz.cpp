@@ -1,0 +1,91 @@
+// A level map as the store holds it, put on the board by level loading and
+// played with the move rules. Input: up to 896 bytes of map (short ones
+// padded with floor... rather, zero), then one byte per command: an arrow
+// key, another key, or undo.
+// Properties: the board, man and boxes-off-goal count are consistent after
+// every step; undo takes the board back exactly to what it was before the
+// step it undoes (the man's facing aside, which undo does not keep).
+
+#include <cstring>
+#include <vector>
+
+#include "core/Game.h"
+#include "core/LevelMap.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/testing/Fakes.h"
+
+using namespace tarrik;
+
+namespace {
+
+// The board as a position: the man's facing and animation frame are not
+// part of it.
+Board position(const Board& board) {
+    Board p = board;
+    for (CellCode& c : p.cells) {
+        if (isManOnFloor(c)) c = CELL_MAN_DOWN;
+        else if (isManOnGoal(c)) c = CELL_MAN_ON_GOAL_DOWN;
+    }
+    return p;
+}
+
+int boxesOn(const Board& board) {
+    int n = 0;
+    for (CellCode c : board.cells) n += c == CELL_BOX ? 1 : 0;
+    return n;
+}
+
+struct Snapshot {
+    Board board;
+    int manRow, manCol, steps, boxesOffGoal;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::size_t mapBytes = size < LEVEL_MAP_BYTES ? size : LEVEL_MAP_BYTES;
+    Bytes map(LEVEL_MAP_BYTES, 0);
+    if (mapBytes) std::memcpy(map.data(), data, mapBytes);
+
+    testing::FakeServices f;
+    f.levels.records.emplace_back(1, map);
+    Game game({f.view, f.sound, f.dialogs, f.levels, f.pump});
+    GameState& st = game.state();
+    st.programDir = fuzz::scratchDir();
+    st.currentLevel = 1;
+    FUZZ_CHECK(game.loadLevel() == 1);
+    FUZZ_CHECK(st.boxesOffGoal == boxesOn(st.board));
+
+    std::vector<Snapshot> before;  // one per entry of the undo history
+    for (std::size_t i = mapBytes; i < size; ++i) {
+        const std::uint64_t loads = st.levelLoads;
+        const std::uint8_t command = data[i] % 8;
+        if (command < 4 || command == 6) {
+            const std::int32_t key = command == 6 ? 32 : KEY_LEFT + command;
+            const Snapshot s{position(st.board), st.manRow, st.manCol, st.stepCount, st.boxesOffGoal};
+            const std::size_t history = st.undoHistory.size();
+            game.applyArrowKey(key);
+            if (st.levelLoads != loads) {
+                // Solved: the next level is on the board with a history of its own.
+                before.clear();
+                continue;
+            }
+            if (st.undoHistory.size() == history + 1) before.push_back(s);
+            FUZZ_CHECK(st.undoHistory.size() == before.size());
+        } else {
+            game.undoLastMove();
+            while (before.size() > st.undoHistory.size()) {
+                const Snapshot& s = before.back();
+                if (before.size() == st.undoHistory.size() + 1) {
+                    FUZZ_CHECK(position(st.board) == s.board);
+                    FUZZ_CHECK(st.manRow == s.manRow && st.manCol == s.manCol);
+                    FUZZ_CHECK(st.stepCount == s.steps);
+                }
+                before.pop_back();
+            }
+        }
+        FUZZ_CHECK(st.boxesOffGoal == boxesOn(st.board));
+        if (isOnBoard(st.manRow, st.manCol)) FUZZ_CHECK(isMan(st.board.cellAt(st.manRow, st.manCol)));
+    }
+    return 0;
+}

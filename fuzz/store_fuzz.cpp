@@ -1,0 +1,90 @@
+// Any bytes found as the store file at start-up.
+// Properties: a file that is not a store of ours is left byte for byte as
+// it was, then moved aside as it was, and a new store that opens as ours
+// takes its place; a file taken as ours serves every lookup, listing and
+// level load, and takes the levels and default schemes it lacks, unless
+// it refuses every write (the game then plays from its built-in levels).
+
+#include <unistd.h>
+
+#include "core/Game.h"
+#include "core/LevelMap.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/testing/Fakes.h"
+#include "schemes/SchemeStore.h"
+
+using namespace tarrik;
+
+namespace {
+
+// The store lives in the current directory, as in the game. The fuzzer
+// reads its corpus by relative paths, so each input goes back to where the
+// run started.
+class InScratchDir {
+public:
+    InScratchDir() : old_(std::filesystem::current_path()) { std::filesystem::current_path(fuzz::scratchDir()); }
+    ~InScratchDir() { std::filesystem::current_path(old_); }
+    InScratchDir(const InScratchDir&) = delete;
+    InScratchDir& operator=(const InScratchDir&) = delete;
+
+private:
+    std::filesystem::path old_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const InScratchDir inScratch;
+    const std::string path = "Z-VEK.edb";
+    // What the last input left (a new store, a file moved aside) goes.
+    for (const auto& entry : std::filesystem::directory_iterator(fuzz::scratchDir()))
+        std::filesystem::remove_all(entry.path());
+    fuzz::putFile(path, data, size);
+    const std::string before(reinterpret_cast<const char*>(data), size);
+
+    SchemeStore store;
+    const OpenResult found = store.openExisting();
+    FUZZ_CHECK(found == OpenResult::Opened || found == OpenResult::NotOurs);
+    if (found == OpenResult::NotOurs) {
+        FUZZ_CHECK(fuzz::fileContent(path) == before);
+        // Start-up then moves the file aside as it is and starts afresh;
+        // one input in sixteen goes that whole way, which costs a new store.
+        if (size % 16 != 0) return 0;
+        FUZZ_CHECK(store.openSchemeStore());
+        FUZZ_CHECK(store.table().recordCount() == 0);
+        if (size != 0) FUZZ_CHECK(fuzz::fileContent(store.setAsidePath()) == before);
+        return 0;
+    }
+
+    FUZZ_CHECK(store.table().fields() == schemeTableFields());
+    for (std::string_view kind : {KIND_SCENE_SCHEME, KIND_MAN_SCHEME, KIND_MUSIC_SCHEME, KIND_LEVEL}) {
+        for (const ListedRecord& r : store.listRecords(kind).items) {
+            FUZZ_CHECK(store.table().gotoRecord(r.recordNumber));
+            FUZZ_CHECK(store.table().readText(FIELD_KIND) == kind);
+            for (int n = 1; n <= PAYLOAD_FIELD_COUNT; ++n) (void)store.table().readBytes(payloadField(n));
+        }
+    }
+    (void)store.listLevelRecords();
+
+    testing::FakeServices f;
+    Game game({f.view, f.sound, f.dialogs, store, f.pump});
+    game.state().programDir = fuzz::scratchDir();
+    // Every level loads, from the store or, when the store cannot take it
+    // (a file whose header says it may only be read), from the program,
+    // and the player hears that once. Only a level record whose map is not
+    // a map at all fails the load.
+    for (int level : {1, 2, 101}) {
+        game.state().currentLevel = level;
+        if (game.loadLevel() == 1) continue;
+        FUZZ_CHECK(store.findLevelRecord(game.state().currentLevel));
+        FUZZ_CHECK(store.readCurrentLevelMap().size() != LEVEL_MAP_BYTES);
+    }
+    FUZZ_CHECK(f.dialogs.messages.size() <= 1);
+    const bool refusedWrites = !f.dialogs.messages.empty();
+    if (refusedWrites) FUZZ_CHECK(f.dialogs.messages[0].text.rfind("无法写入存档文件", 0) == 0);
+    for (std::string_view kind : {KIND_SCENE_SCHEME, KIND_MAN_SCHEME, KIND_MUSIC_SCHEME}) {
+        store.ensureDefaultScheme(kind);
+        FUZZ_CHECK(store.findScheme(kind, DEFAULT_SCHEME_NAME) || refusedWrites);
+    }
+    return 0;
+}

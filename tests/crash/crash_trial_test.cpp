@@ -1,0 +1,193 @@
+// Kills the crash writer (crash_writer.cpp) at random moments while it does
+// the game's store and settings writes, fifty times, and checks after each
+// kill what a player would meet at the next start: the store opens as ours
+// and holds every record the writer reported, box.ini reads whole with every
+// value reported, and the game starts without a word and with no stale
+// temporary file left.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "core/BuiltInLevels.h"
+#include "mainwindow/GameSession.h"
+#include "platform/ProfileFile.h"
+#include "platform/testing/Fakes.h"
+#include "platform/testing/ScratchDir.h"
+
+namespace tarrik {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Committed {
+    std::set<int> levels;
+    std::set<std::string> schemes;
+    // Settings: the last value reported written, and the one whose write
+    // had begun when the kill came (either may be in the file).
+    std::map<std::string, std::string> box, boxTried;
+    std::string lastscore, lastscoreTried;
+};
+
+// Starts the writer in `dir`, kills it after `delay`, and adds what it
+// reported to `committed`. False when the writer ended by itself.
+bool runAndKill(const std::string& dir, std::chrono::microseconds delay, Committed& committed) {
+    int out[2];
+    if (::pipe(out) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        if (::chdir(dir.c_str()) != 0) ::_exit(4);
+        ::execl(TARRIK_CRASH_WRITER, TARRIK_CRASH_WRITER, static_cast<char*>(nullptr));
+        ::_exit(5);
+    }
+    ::close(out[1]);
+    // The delay counts from the writer's first line, so that a short one
+    // falls in the start-up, whatever loading the program took.
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while (text.find('\n') == std::string::npos && ((n = ::read(out[0], buffer, sizeof buffer)) > 0 || errno == EINTR))
+        if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+    std::this_thread::sleep_for(delay);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string what, a, b;
+        words >> what;
+        const bool tried = what == "try";
+        if (tried) words >> what;
+        words >> a >> b;
+        if (what == "level") committed.levels.insert(std::stoi(a));
+        if (what == "scheme") committed.schemes.insert(a);
+        if (what == "box") (tried ? committed.boxTried : committed.box)[Game::scoreKey(std::stoi(a))] = b;
+        if (what == "lastscore") (tried ? committed.lastscoreTried : committed.lastscore) = a;
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Every line of box.ini is a section, a key with its value, or blank.
+bool readsWhole(const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        const bool section = line.front() == '[' && line.back() == ']';
+        if (!section && line.find('=') == std::string::npos) return false;
+    }
+    return true;
+}
+
+TEST(CrashTrial, killsDuringWritesLoseNothingCommittedAndTheGameStartsAfterEach) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    testing::ScratchDir root;
+    std::string dir;
+    Committed committed;
+    int noStoreYet = 0, storeWhole = 0, levelsChecked = 0;
+    for (int trial = 0; trial < 50; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        // Every third trial is a first start in an empty folder, killed
+        // early, when the store is being made; the others go on in the
+        // folder the last trial left, killed anywhere in the writes.
+        const bool first = trial % 3 == 0;
+        if (first) {
+            dir = root.file("game" + std::to_string(trial));
+            fs::create_directory(dir);
+            committed = {};
+        }
+        const auto delay = std::chrono::microseconds(
+            std::uniform_int_distribution<int>(0, first ? 80'000 : 300'000)(random));
+        ASSERT_TRUE(runAndKill(dir, delay, committed)) << "the writer ended before it was killed";
+
+        const fs::path previous = fs::current_path();
+        fs::current_path(dir);
+        {
+            // The store is there whole or not yet at all; never half made.
+            SchemeStore store;
+            const OpenResult found = store.openExisting();
+            if (found == OpenResult::Missing) {
+                ++noStoreYet;
+                EXPECT_TRUE(committed.levels.empty() && committed.schemes.empty());
+            } else {
+                ++storeWhole;
+                levelsChecked += static_cast<int>(committed.levels.size());
+                ASSERT_EQ(found, OpenResult::Opened);
+                for (int level : committed.levels) {
+                    ASSERT_TRUE(store.findLevelRecord(level)) << "level " << level;
+                    const auto map = builtInLevel(level);
+                    EXPECT_EQ(store.readCurrentLevelMap(), Bytes(map.begin(), map.end())) << "level " << level;
+                }
+                for (const std::string& name : committed.schemes)
+                    EXPECT_TRUE(store.findScheme(KIND_SCENE_SCHEME, name)) << name;
+            }
+
+            ProfileFile ini(dir + "/box.ini");
+            auto expectWritten = [](const std::string& found, const std::string& done, const std::string& tried) {
+                return found == done || found == tried;
+            };
+            for (const auto& [key, value] : committed.box) {
+                const std::string found = ini.getString("box", key, "-");
+                EXPECT_TRUE(expectWritten(found, value, committed.boxTried[key])) << key << " is " << found;
+            }
+            if (!committed.lastscore.empty()) {
+                const std::string found = ini.getString("score", "lastscore", "-");
+                EXPECT_TRUE(expectWritten(found, committed.lastscore, committed.lastscoreTried)) << found;
+            }
+            if (fs::exists("box.ini")) {
+                std::ifstream in("box.ini", std::ios::binary);
+                const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                EXPECT_TRUE(readsWhole(text)) << text;
+            }
+        }
+        {
+            // The next start: no word to the player, a level on the board,
+            // and nothing a cut-short write left behind.
+            testing::FakeServices f;
+            testing::FakePictures pictures;
+            GameSession session({f.view, f.sound, f.dialogs, f.pump, pictures}, dir);
+            ASSERT_TRUE(session.startUp());
+            EXPECT_TRUE(session.store().isOpen());
+            for (const auto& m : f.dialogs.messages) ADD_FAILURE() << "start-up said: " << m.text;
+            EXPECT_GE(session.game().state().currentLevel, 1);
+            for (const auto& entry : fs::directory_iterator(dir)) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+                EXPECT_EQ(name.find(".damaged-"), std::string::npos) << name;
+            }
+            session.saveSettingsAndQuit();
+            if (session.game().state().currentLevel >= 1)
+                committed.lastscore = committed.lastscoreTried = std::to_string(session.game().state().currentLevel);
+        }
+        fs::current_path(previous);
+    }
+    std::printf("crash trial: 50 kills; after %d the store was not made yet, after %d it opened whole; "
+                "%d committed level records checked\n",
+                noStoreYet, storeWhole, levelsChecked);
+}
+
+}  // namespace
+}  // namespace tarrik

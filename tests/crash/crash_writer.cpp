@@ -1,0 +1,62 @@
+// The game's store and settings writes, done through the game's own code in
+// the current folder until the process is killed: a start as the game
+// makes it, then levels played for the first time (each copied into the
+// store), best scores and the level number saved, schemes added. After
+// each write that reported success it prints one line, so whoever kills it
+// knows what was committed (the first line, "started", only says that it
+// runs):
+//   level N         level N's record is in the store
+//   box N STEPS     box.ini holds boxN=STEPS
+//   lastscore N     box.ini holds lastscore=N
+//   scheme NAME     a scene scheme of that name is in the store
+// and before each settings write "try" and the line it will print, since a
+// kill between the write and its line leaves the new value in the file.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "mainwindow/GameSession.h"
+#include "platform/ProfileFile.h"
+#include "platform/testing/Fakes.h"
+
+using namespace tarrik;
+
+namespace {
+
+// Unbuffered: a line printed is a line the reader gets, whenever the kill comes.
+void report(const std::string& line) {
+    const std::string out = line + "\n";
+    if (::write(STDOUT_FILENO, out.data(), out.size()) != static_cast<ssize_t>(out.size())) _exit(3);
+}
+
+}  // namespace
+
+int main() {
+    report("started");
+    testing::FakeServices f;
+    testing::FakePictures pictures;
+    GameSession session({f.view, f.sound, f.dialogs, f.pump, pictures}, ".");
+    if (!session.startUp() || !session.store().isOpen()) return 2;
+    Game& game = session.game();
+    ProfileFile settings(game.settingsPath());
+    for (int round = 0;; ++round) {
+        for (int level = 1; level <= 100; ++level) {
+            game.chooseLevel(level);
+            if (game.state().currentLevel == level && session.store().findLevelRecord(level))
+                report("level " + std::to_string(level));
+            const std::string box = "box " + std::to_string(level) + " " + std::to_string(1000 - level - round);
+            report("try " + box);
+            if (settings.writeString("box", Game::scoreKey(level), std::to_string(1000 - level - round))) report(box);
+            const std::string lastscore = "lastscore " + std::to_string(level);
+            report("try " + lastscore);
+            if (settings.writeString("score", "lastscore", std::to_string(level))) report(lastscore);
+            if (level % 10 == 0) {
+                const std::string name = "trial-" + std::to_string(round) + "-" + std::to_string(level);
+                if (session.store().addScheme(KIND_SCENE_SCHEME, name, std::vector<Bytes>(6, Bytes(300, 7))))
+                    report("scheme " + name);
+            }
+        }
+    }
+}
