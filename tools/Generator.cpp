@@ -35,8 +35,8 @@ std::vector<int> nearestGoalDistance(const Room& room, const std::vector<int>& g
     return dist;
 }
 
-// Goals in a cluster grown inside the room's goal area, or spread over the
-// whole room.
+// Goals gathered in the room's goal area, far enough apart for the man to
+// walk between them, or spread over the whole room.
 std::optional<std::vector<int>> placeGoals(Rng& rng, const ComposedRoom& composed, int count) {
     const Room& room = composed.room;
     std::vector<int> cells;
