@@ -1,5 +1,7 @@
 #include "tools/Generator.h"
 
+#include "tools/LevelShape.h"
+
 #include <algorithm>
 #include <array>
 #include <unordered_set>
@@ -431,36 +433,10 @@ int startCell(const Room& room, const std::vector<int>& goals, const std::vector
     return -1;
 }
 
-// The squares of the man's area (boxes and goals count as floor).
-std::vector<std::uint8_t> manArea(const TextLevel& level) {
-    std::vector<std::uint8_t> in(level.cells.size(), 0);
-    std::vector<int> todo;
-    for (std::size_t i = 0; i < level.cells.size(); ++i) {
-        if (level.cells[i] == '@' || level.cells[i] == '+') {
-            in[i] = 1;
-            todo.push_back(static_cast<int>(i));
-        }
-    }
-    while (!todo.empty()) {
-        const int i = todo.back();
-        todo.pop_back();
-        const int r = i / level.width, c = i % level.width;
-        const int nr[4] = {r - 1, r + 1, r, r}, nc[4] = {c, c, c - 1, c + 1};
-        for (int d = 0; d < 4; ++d) {
-            if (nr[d] < 0 || nc[d] < 0 || nr[d] >= level.height || nc[d] >= level.width) continue;
-            const auto j = static_cast<std::size_t>(nr[d] * level.width + nc[d]);
-            if (in[j] || level.cells[j] == '#') continue;
-            in[j] = 1;
-            todo.push_back(static_cast<int>(j));
-        }
-    }
-    return in;
-}
-
 // The share of the room (in percent) that the solution never puts the man
 // or a box on: a big part of the room left out of the puzzle.
 int unusedPercent(const TextLevel& level, const std::string& lurd) {
-    const std::vector<std::uint8_t> area = manArea(level);
+    const std::vector<bool> area = manArea(level);
     std::vector<std::uint8_t> used(level.cells.size(), 0);
     int man = 0;
     for (std::size_t i = 0; i < level.cells.size(); ++i) {

@@ -6,16 +6,13 @@
 
 #include "tools/Generator.h"
 #include "tools/LevelShape.h"
+#include "tools/LevelTesting.h"
 #include "tools/LevelText.h"
 
 namespace tarrik {
 namespace {
 
-TextLevel level(const char* text) {
-    const LevelFile file = readLevelText(text);
-    EXPECT_EQ(file.levels.size(), 1u) << file.error;
-    return file.levels.empty() ? TextLevel{} : file.levels[0];
-}
+using testing::level;
 
 TEST(GreedyPolicy, solvesLevelsThatAskNoThought) {
     EXPECT_TRUE(greedySolves(level("#####\n#@$.#\n#####")));

@@ -41,6 +41,8 @@ std::vector<bool> flood(const TextLevel& level, std::vector<int> todo, bool from
     return seen;
 }
 
+}  // namespace
+
 std::vector<bool> manArea(const TextLevel& level) {
     std::vector<int> men;
     for (int i = 0; i < level.height * level.width; ++i) {
@@ -49,8 +51,6 @@ std::vector<bool> manArea(const TextLevel& level) {
     }
     return flood(level, men, false, [&](int i) { return level.cells[static_cast<std::size_t>(i)] != '#'; });
 }
-
-}  // namespace
 
 int sealedSquares(const TextLevel& level) {
     const std::vector<bool> man = manArea(level);

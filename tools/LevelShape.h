@@ -3,9 +3,15 @@
 // What a level's picture shows beyond its puzzle: holes in the room and
 // pillars standing alone.
 
+#include <vector>
+
 #include "tools/LevelText.h"
 
 namespace tarrik {
+
+// The squares the man can walk to with the boxes taken away (boxes and
+// goals count as floor), indexed as TextLevel::cells.
+std::vector<bool> manArea(const TextLevel& level);
 
 // Squares inside the walls that are neither wall nor reachable by the man
 // (boxes and goals count as floor): a sealed pocket, drawn as a black hole

@@ -3,16 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "tools/LevelShape.h"
+#include "tools/LevelTesting.h"
 #include "tools/LevelText.h"
 
 namespace tarrik {
 namespace {
 
-TextLevel level(const char* text) {
-    const LevelFile file = readLevelText(text);
-    EXPECT_EQ(file.levels.size(), 1u) << file.error;
-    return file.levels.empty() ? TextLevel{} : file.levels[0];
-}
+using testing::level;
 
 TEST(LevelShape, countsSealedSquaresAndLonePillars) {
     struct Case {

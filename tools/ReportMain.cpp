@@ -1,7 +1,7 @@
 // tarrik_report: what each level of a file asks of the player and how it
 // looks, one line a level, then the same figures per band of ten.
 //
-//   tarrik_report [--solutions FILE] [--nodes N] LEVELS.txt
+//   tarrik_report [--solutions FILE] LEVELS.txt
 //
 // Without --solutions every level is solved (push-optimal, then fewest
 // moves); with it the stored solutions are replayed instead, and a line is
@@ -61,7 +61,7 @@ std::string styleOf(const std::string& title) {
     return space == std::string::npos ? "-" : title.substr(space + 1);
 }
 
-Row measure(const tarrik::TextLevel& level, const std::string* stored, const tarrik::SolverLimits& limits) {
+Row measure(const tarrik::TextLevel& level, const std::string* stored) {
     Row row;
     row.style = styleOf(level.title);
     for (char c : level.cells) row.boxes += c == '$' || c == '*';
@@ -81,7 +81,7 @@ Row measure(const tarrik::TextLevel& level, const std::string* stored, const tar
     if (stored) {
         solution = *stored;
     } else {
-        const tarrik::SolveResult r = tarrik::solveLevel(level, limits);
+        const tarrik::SolveResult r = tarrik::solveLevel(level);
         row.seconds = r.seconds;
         row.nodes = r.nodes;
         if (r.status != tarrik::SolveStatus::Solved) return row;
@@ -131,26 +131,17 @@ void printBands(const std::vector<Row>& rows) {
 }
 
 int usage() {
-    std::cerr << "usage: tarrik_report [--solutions FILE] [--nodes N] LEVELS.txt\n";
+    std::cerr << "usage: tarrik_report [--solutions FILE] LEVELS.txt\n";
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    tarrik::SolverLimits limits;
     std::string inPath, solutionsPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--nodes" && i + 1 < argc) {
-            char* end = nullptr;
-            const unsigned long long n = std::strtoull(argv[++i], &end, 10);
-            if (*end != '\0' || n == 0) {
-                std::cerr << "tarrik_report: --nodes needs a positive number\n";
-                return 2;
-            }
-            limits.maxNodes = n;
-        } else if (arg == "--solutions" && i + 1 < argc) {
+        if (arg == "--solutions" && i + 1 < argc) {
             solutionsPath = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && inPath.empty()) {
             inPath = arg;
@@ -186,7 +177,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < file.levels.size(); ++i) {
         const std::string* solution = nullptr;
         if (!solutionsPath.empty()) solution = i < stored.size() ? &stored[i] : &stored.emplace_back();
-        const Row r = measure(file.levels[i], solution, limits);
+        const Row r = measure(file.levels[i], solution);
         allSolved = allSolved && r.solved;
         std::printf("%5zu %-9s %5d ", i + 1, r.style.c_str(), r.boxes);
         if (r.solved) {

@@ -10,18 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "tools/LevelTesting.h"
 #include "tools/LevelText.h"
 #include "tools/Solver.h"
 
 namespace tarrik {
 namespace {
 
-TextLevel level(const char* text) {
-    const LevelFile file = readLevelText(text);
-    EXPECT_TRUE(file.error.empty()) << file.error;
-    EXPECT_EQ(file.levels.size(), 1u);
-    return file.levels.empty() ? TextLevel{} : file.levels[0];
-}
+using testing::level;
 
 // Exhaustive Dijkstra over (man square, box squares) with the two costs in
 // the order asked: the truth the solver's answers are checked against.
