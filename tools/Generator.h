@@ -5,10 +5,11 @@
 //     Rooms.h);
 //  2. goals placed on it, gathered in the room's goal area or spread out,
 //     boxes standing on them;
-//  3. a backward search that pulls the boxes away from the goals along
-//     random walks and keeps the most promising far positions: far from the
-//     goals by the solver's bound, and farther still where the man has to
-//     walk round the boxes, reached with many box changes;
+//  3. a backward search that pulls the boxes away from the goals, along
+//     random walks or in a beam search, and keeps the most promising far
+//     positions: far from the goals by the solver's bound, and farther still
+//     where the man has to walk round the boxes (the walks also count the
+//     box changes on the way);
 //  4. the solver proves each kept position; the attempt is refused when the
 //     push count or the detour (pushes beyond the plain matching bound) is
 //     outside the wanted range, when a greedy box-to-nearest-goal policy

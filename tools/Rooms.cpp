@@ -426,7 +426,7 @@ std::optional<ComposedRoom> ring(Rng& rng, int rows, int cols) {
 // Shelves: straight wall runs with aisles of one or two squares between
 // them, fixed to alternate walls (a zigzag) or standing free with a gap.
 std::optional<ComposedRoom> aisles(Rng& rng, int rows, int cols) {
-    const bool across = cols >= rows ? true : false;
+    const bool across = cols >= rows;
     const int length = across ? cols : rows, depth = across ? rows : cols;
     Room room(rows, cols);
     auto shelf = [&](int at, int from, int to) {

@@ -693,8 +693,6 @@ PositionBounds::PositionBounds(const TextLevel& level) : t_(std::make_unique<Tab
 
 PositionBounds::~PositionBounds() = default;
 
-const std::string& PositionBounds::problem() const { return t_->maze.error; }
-
 int PositionBounds::bound(const std::vector<int>& boxCells, int manCell) const {
     const Maze& m = t_->maze;
     if (!m.error.empty() || static_cast<int>(boxCells.size()) != m.boxCount) return -1;

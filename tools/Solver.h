@@ -1,12 +1,14 @@
 #pragma once
 
 // A push-optimal solver: A* over pushes with a box-to-goal minimum-cost
-// matching as the lower bound, the man's position reduced to the top-left
-// square he can reach, a hashed transposition table, dead-square and freeze
-// deadlock pruning, and a node budget so every run ends. Among solutions with
-// the fewest pushes it prefers fewer moves where that costs nothing extra:
-// of two paths to the same position with equal pushes it keeps the one with
-// fewer moves, and it expands the fewer-moves node first on equal bounds.
+// matching as the lower bound (each box's distance counting the man's way
+// round it), the man's position reduced to the top-left square he can
+// reach, a hashed transposition table, dead-square, freeze and corral
+// deadlock pruning, corral pruning that keeps a shortest solution, and a
+// node budget so every run ends. Among solutions with the fewest pushes it
+// prefers fewer moves where that costs nothing extra: of two paths to the
+// same position with equal pushes it keeps the one with fewer moves, and it
+// expands the fewer-moves node first on equal bounds.
 
 #include <cstddef>
 #include <memory>
@@ -60,8 +62,6 @@ public:
     PositionBounds(const PositionBounds&) = delete;
     PositionBounds& operator=(const PositionBounds&) = delete;
 
-    // Why the level cannot be searched (as SolveResult::message); empty when it can.
-    const std::string& problem() const;
     // The least pushes that can bring the boxes home: with `manCell` < 0
     // every box goes its own shortest way (SolveResult::lowerBound);
     // otherwise the man's way round each box from where he stands counts
