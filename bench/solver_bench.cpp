@@ -1,6 +1,6 @@
 // The solver over the 100 built-in levels: time and nodes per level, and
-// all of them in one go. Each level should take well under a second and
-// the whole set under thirty.
+// all of them in one go. Each level should take under ten seconds and the
+// whole set under two minutes.
 
 #include <benchmark/benchmark.h>
 
