@@ -64,7 +64,12 @@ QImage boardPicture(const tarrik::Board& board, const std::array<QImage, 256>& t
   QPainter p(&image);
   for (int r = 1; r <= tarrik::BOARD_ROWS; ++r)
     for (int c = 1; c <= tarrik::BOARD_COLS; ++c) {
-      const auto code = static_cast<std::size_t>(board.cellAt(r, c));
+      const tarrik::CellCode cell = board.cellAt(r, c);
+      // The man's picture is drawn over the square he stands on, as in the game.
+      const std::size_t code = tarrik::isMan(cell) ? tarrik::CELL_MAN_DOWN : static_cast<std::size_t>(cell);
+      if (tarrik::isMan(cell))
+        p.drawImage((c - 1) * kTile, (r - 1) * kTile,
+                    tile[tarrik::isManOnGoal(cell) ? tarrik::CELL_GOAL : tarrik::CELL_FLOOR]);
       if (code < tile.size() && !tile[code].isNull()) p.drawImage((c - 1) * kTile, (r - 1) * kTile, tile[code]);
     }
   return image;
