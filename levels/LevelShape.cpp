@@ -97,28 +97,14 @@ std::string symmetricForm(const TextLevel& level, bool roomOnly) {
     // Cells inside the walls, and the ones among them the man can walk to
     // without moving a box: where exactly he stands inside that area does
     // not change the puzzle.
-    auto flood = [&](bool boxesBlock) {
-        std::vector<std::uint8_t> seen(static_cast<std::size_t>(h * w), 0);
-        std::vector<int> todo{man};
-        seen[static_cast<std::size_t>(man)] = 1;
-        while (!todo.empty()) {
-            const int i = todo.back();
-            todo.pop_back();
-            const int r = i / w, c = i % w;
-            const int nr[4] = {r - 1, r + 1, r, r}, nc[4] = {c, c, c - 1, c + 1};
-            for (int d = 0; d < 4; ++d) {
-                if (nr[d] < 0 || nc[d] < 0 || nr[d] >= h || nc[d] >= w) continue;
-                const int j = nr[d] * w + nc[d];
-                const char ch = level.cells[static_cast<std::size_t>(j)];
-                if (seen[static_cast<std::size_t>(j)] || ch == '#' || (boxesBlock && (ch == '$' || ch == '*'))) continue;
-                seen[static_cast<std::size_t>(j)] = 1;
-                todo.push_back(j);
-            }
-        }
-        return seen;
+    auto reach = [&](bool boxesBlock) {
+        return flood(level, {man}, false, [&](int j) {
+            const char ch = level.cells[static_cast<std::size_t>(j)];
+            return ch != '#' && !(boxesBlock && (ch == '$' || ch == '*'));
+        });
     };
-    const auto inside = flood(false);
-    const auto walk = flood(true);
+    const auto inside = reach(false);
+    const auto walk = reach(true);
     std::vector<char> pic(static_cast<std::size_t>(h * w), '#');
     for (int i = 0; i < h * w; ++i) {
         if (!inside[static_cast<std::size_t>(i)]) continue;
