@@ -27,6 +27,16 @@ bool directionOf(std::int32_t keyCode, Direction& d) {
     }
 }
 
+// The arrow key of a one-square step; 0 for anything else.
+std::int32_t keyOf(int dRow, int dCol) {
+    for (std::int32_t key : {KEY_LEFT, KEY_UP, KEY_RIGHT, KEY_DOWN}) {
+        Direction d{};
+        directionOf(key, d);
+        if (d.dRow == dRow && d.dCol == dCol) return key;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::string Game::positionText(int row, int col) {
@@ -34,6 +44,8 @@ std::string Game::positionText(int row, int col) {
 }
 
 std::string Game::stepsText(int steps) { return "你的移动步数为:" + std::to_string(steps); }
+
+std::string Game::pushesText(int pushes) { return "推箱次数:" + std::to_string(pushes); }
 
 std::string Game::captionText(int level, bool withDi) {
     return std::string("Tarrik2.2 你现在推的是") + (withDi ? "第" : "") + std::to_string(level) + "关";
@@ -45,7 +57,15 @@ void Game::playSound(SoundSlot slot, bool looping) {
 
 void Game::showPosition() { s_.view.showPositionText(positionText(st_.manRow, st_.manCol)); }
 
-void Game::showSteps() { s_.view.showStepsText(stepsText(st_.stepCount)); }
+void Game::showSteps() {
+    s_.view.showStepsText(stepsText(st_.stepCount));
+    s_.view.showPushesText(pushesText(st_.pushCount));
+}
+
+void Game::resetCounters() {
+    st_.stepCount = 0;
+    st_.pushCount = 0;
+}
 
 void Game::vacateManCell() {
     const CellCode old = st_.board.cellAt(st_.manRow, st_.manCol);
@@ -58,13 +78,25 @@ void Game::vacateManCell() {
     }
 }
 
-std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
+std::int32_t Game::applyArrowKey(std::int32_t keyCode) { return takeStep(keyCode, true); }
+
+void Game::redoMove() {
+    if (st_.redoKeys.empty() || st_.mode == GameMode::playbackOnShow || st_.mode == GameMode::playbackRunning)
+        return;
+    const std::int32_t key = st_.redoKeys.back();
+    st_.redoKeys.pop_back();
+    takeStep(key, false);
+}
+
+std::int32_t Game::takeStep(std::int32_t keyCode, bool newStep) {
     Direction d{};
     if (!directionOf(keyCode, d)) {
         playSound(SoundSlot::clickSound);
         return 1;
     }
     if (st_.mode == GameMode::playbackOnShow) return 1;
+    // A new step, refused or not, leaves the undone ones behind for good.
+    if (newStep) st_.redoKeys.clear();
 
     st_.lastMovePushed = false;
     // With no man placed (a failed load, or a stored map without one) every
@@ -120,6 +152,7 @@ std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
     showPosition();
     s_.view.setAnimationInterval(0);
     st_.stepCount += std::abs(d.dRow + d.dCol);
+    if (st_.lastMovePushed) ++st_.pushCount;
     showSteps();
     changed();
     st_.moveSoundLooping = true;
@@ -155,6 +188,7 @@ void Game::undoLastMove() {
                 st_.board.setCell(rec.row, rec.col, man);
                 s_.view.drawCell(rec.row, rec.col, man);
                 --st_.stepCount;
+                if (st_.lastMovePushed) --st_.pushCount;
                 showSteps();
                 auto setDrawn = [&](int row, int col, CellCode code) {
                     st_.board.setCell(row, col, code);
@@ -178,6 +212,9 @@ void Game::undoLastMove() {
                         else if (beyond == CELL_BOX) setDrawn(br, bc, CELL_FLOOR);
                     }
                 }
+                // The step's key, for redo: the way from the recorded cell
+                // to the one the man stood on.
+                if (const std::int32_t key = keyOf(mr - rec.row, mc - rec.col)) st_.redoKeys.push_back(key);
                 st_.manRow = st_.prevManRow;
                 st_.manCol = st_.prevManCol;
                 st_.prevManRow = 0;
@@ -194,7 +231,7 @@ void Game::undoLastMove() {
 
 void Game::restartLevel() {
     playSound(SoundSlot::restartSound);
-    st_.stepCount = 0;
+    resetCounters();
     showSteps();
     loadLevel(st_.currentLevel);
     redrawBoard();
@@ -202,6 +239,7 @@ void Game::restartLevel() {
 
 void Game::resetAttempt() {
     st_.undoHistory.clear();
+    st_.redoKeys.clear();
     // The board saved by a playback belongs to the attempt this load ends;
     // returning to it later would bring back a board the load threw away
     // (another level's, maybe) under the new level's caption and score.
@@ -217,7 +255,7 @@ int Game::loadLevel(std::int32_t level) {
     st_.prevManRow = st_.prevManCol = st_.manRow = st_.manCol = 0;
     ++st_.levelLoads;
     int result = 1;
-    st_.stepCount = 0;
+    resetCounters();
     Bytes unstoredMap;  // a built-in level the store could not take
     // A number below 1 (typed in level selection, or a saved "lastscore" of
     // 0) names no level, like a missing one above the built-in set, and falls
@@ -278,7 +316,7 @@ void Game::completeLevel() {
         title = "你的成绩......";
     }
     s_.dialogs.messageBox(text, title);
-    st_.stepCount = 0;
+    resetCounters();
     showSteps();
     loadLevel(st_.currentLevel + 1);
     redrawBoard();
@@ -286,7 +324,7 @@ void Game::completeLevel() {
 
 void Game::chooseLevel(std::int32_t level) {
     if (level == st_.currentLevel) return;
-    st_.stepCount = 0;
+    resetCounters();
     showSteps();
     loadLevel(level);
     redrawBoard();
@@ -374,10 +412,13 @@ bool Game::canPlayRecording() const {
 
 void Game::beginPlayback() {
     st_.mode = GameMode::playbackRunning;
+    // The steps undone belong to the game's board, which the playback replaces.
+    st_.redoKeys.clear();
     changed();
     if (st_.savedGameMap.empty()) {
         st_.savedGameMap = encodeLevelMap(st_.board);
         st_.savedStepCount = st_.stepCount;
+        st_.savedPushCount = st_.pushCount;
     }
     restoreBoard(st_.recordedStartMap);
     s_.view.clearBoard();
@@ -398,9 +439,11 @@ void Game::returnToGame() {
     // counting them would spoil the score of the level.
     if (restoreBoard(st_.savedGameMap)) {
         st_.stepCount = st_.savedStepCount;
+        st_.pushCount = st_.savedPushCount;
         showSteps();
     }
     st_.savedGameMap.clear();
+    st_.redoKeys.clear();
     s_.view.clearBoard();
     redrawBoard();
     s_.view.setCaption(captionText(st_.currentLevel, true));

@@ -743,6 +743,44 @@ private slots:
         }
     }
 
+    // Redo by its menu item and both its shortcuts, the item offered exactly
+    // while an undone step waits; the push count beside the step count.
+    void redoAndThePushCountReachTheWindow() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QStringList menus;
+        for (QAction* menu : r.window.menuBar()->actions()) menus << menu->text();
+        QCOMPARE(menus, (QStringList{"&O.功能", "&N.设计", "&R.录像", "&T.工具", "&H.帮助"}));
+        QAction* redo = r.window.menuAction(MenuItem::Redo);
+        QCOMPARE(redo->text(), QStringLiteral("重做"));
+        const GameState& st = r.session->game().state();
+        QVERIFY(!redo->isEnabled());
+        r.keys({Qt::Key_Down, Qt::Key_Up});  // the man of level 1 pushes the box below him, then steps back
+        QCOMPARE(r.window.statusPart(2)->text(), QStringLiteral("推箱次数:1"));
+        QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(r.window.statusPart(2)->text(), QStringLiteral("推箱次数:0"));
+        QVERIFY(redo->isEnabled());
+        QTest::keyClick(&r.window, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:1"));
+        QCOMPARE(r.window.statusPart(2)->text(), QStringLiteral("推箱次数:1"));
+        QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(st.stepCount, 2);
+        QVERIFY(!redo->isEnabled());
+        QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier);
+        redo->trigger();
+        QCOMPARE(st.stepCount, 2);
+        QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier);
+        r.keys({Qt::Key_Left});  // a new step: nothing left to redo
+        QVERIFY(!redo->isEnabled());
+        // The step count keeps the position text's neighbour and room for
+        // its text beside the push count.
+        QCOMPARE(r.window.statusPart(0)->width(), 190);
+        const QLabel* steps = r.window.statusPart(1);
+        QVERIFY(steps->width() >= steps->fontMetrics().horizontalAdvance(QString::fromStdString(Game::stepsText(99999))));
+        QVERIFY(r.window.statusPart(2)->geometry().left() >= steps->geometry().right());
+    }
+
     void undoAndRestartReachTheGame() {
         Running r;
         QVERIFY(r.session->startUp());
