@@ -300,6 +300,11 @@ int Game::loadLevel(std::int32_t level) {
 
 void Game::completeLevel() {
     playSound(SoundSlot::finishSound);
+    const Solution solution = solutionOf(st_.undoHistory, st_.manRow, st_.manCol);
+    if (solution.moves > 0) {
+        LevelBests bests = s_.scores.bestSolutions(st_.currentLevel);
+        if (improveBests(bests, solution)) s_.scores.recordBestSolutions(st_.currentLevel, bests);
+    }
     const int best = s_.scores.bestSteps(st_.currentLevel);
     std::string text, title;
     if (best == 0 || st_.stepCount < best) {

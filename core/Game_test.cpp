@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "levels/BuiltInLevels.h"
+#include "core/Solution.h"
 #include "levels/LevelMap.h"
 #include "platform/testing/GameFixture.h"
 
@@ -650,6 +651,52 @@ TEST_F(GameTest, eachOfTheThreeMessagesWritesOnlyANewBest) {
         EXPECT_EQ(f.view.stepsText, "你的移动步数为:0");
         EXPECT_EQ(soundsPlayed().back(), slotBytes(SoundSlot::finishSound));
     }
+}
+
+// One box and two goals: straight right is the fewest moves, down the fewest
+// pushes. Each solution is kept where it beats the best of its kind, and the
+// best step count and the messages go on as they always have.
+TEST_F(GameTest, theBestSolutionsByMovesAndByPushesAreKeptApart) {
+    storeLevel(9, {
+        "########",
+        "#------#",
+        "#-@$--.#",
+        "#------#",
+        "#--.---#",
+        "########",
+    });
+    struct Attempt {
+        const char* ops;  // as playOps reads them
+        const char* title;
+        int bestSteps;
+        Solution byMoves, byPushes;
+    };
+    const Solution sloppy{6, 2, "lrurDD"}, straight{3, 3, "RRR"}, down{4, 2, "urDD"};
+    const Attempt attempts[] = {
+        // A refused step and an undone one leave no letter.
+        {"LLRUzURDD", "恭喜", 6, sloppy, sloppy},
+        {"RRR", "恭喜", 3, straight, sloppy},
+        {"URDD", "你的成绩......", 3, straight, down},
+        {"RRR", "没进步", 3, straight, down},
+    };
+    for (const Attempt& a : attempts) {
+        SCOPED_TRACE(a.ops);
+        f.dialogs.messages.clear();
+        game.loadLevel(9);
+        playOps(game, a.ops);
+        ASSERT_EQ(f.dialogs.messages.size(), 1u);
+        EXPECT_EQ(f.dialogs.messages[0].title, a.title);
+        EXPECT_EQ(f.scores.best[9], a.bestSteps);
+        const LevelBests kept = f.scores.solutions[9];
+        EXPECT_EQ(kept.byMoves, a.byMoves);
+        EXPECT_EQ(kept.byPushes, a.byPushes);
+    }
+}
+
+TEST(SolutionTest, aLurdStringIsReadOnlyWhenItIsStepsAndNothingElse) {
+    EXPECT_EQ(solutionFromLurd("urDDl"), (Solution{5, 2, "urDDl"}));
+    EXPECT_EQ(keysOfLurd("urDDl"), (std::vector<std::int32_t>{KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_LEFT}));
+    for (const char* bad : {"", "urx", "ur d", "UR\n"}) EXPECT_EQ(solutionFromLurd(bad), std::nullopt) << bad;
 }
 
 TEST_F(GameTest, afterTheLastLevelTheGameStartsAgainAtLevelOne) {

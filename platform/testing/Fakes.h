@@ -163,9 +163,15 @@ public:
 class FakeScoreBook : public ScoreBook {
 public:
     std::map<int, int> best;
+    std::map<int, LevelBests> solutions;
     int bestSteps(int level) override { return best.count(level) ? best.at(level) : 0; }
     bool recordBestSteps(int level, int steps) override {
         best[level] = steps;
+        return true;
+    }
+    LevelBests bestSolutions(int level) override { return solutions[level]; }
+    bool recordBestSolutions(int level, const LevelBests& bests) override {
+        solutions[level] = bests;
         return true;
     }
 };
