@@ -415,17 +415,21 @@ bool Game::canPlayRecording() const {
     return !st_.recordedKeys.empty() && st_.recordedStartMap.size() == LEVEL_MAP_BYTES;
 }
 
-void Game::beginPlayback() {
+void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow) {
+    const bool fromTheGame = st_.savedGameMap.empty();
+    // A recording played over a solution on show still ends holding the
+    // recording; a solution played over a playback on show keeps its return.
+    if (fromTheGame || modeAfterShow == GameMode::recordingHeld) st_.modeAfterShow = modeAfterShow;
     st_.mode = GameMode::playbackRunning;
     // The steps undone belong to the game's board, which the playback replaces.
     st_.redoKeys.clear();
     changed();
-    if (st_.savedGameMap.empty()) {
+    if (fromTheGame) {
         st_.savedGameMap = encodeLevelMap(st_.board);
         st_.savedStepCount = st_.stepCount;
         st_.savedPushCount = st_.pushCount;
     }
-    restoreBoard(st_.recordedStartMap);
+    restoreBoard(startMap);
     s_.view.clearBoard();
     redrawBoard();
     // The recording carries no level number: the caption names the level loaded.
@@ -454,7 +458,7 @@ void Game::returnToGame() {
     s_.view.setCaption(captionText(st_.currentLevel, true));
     // The show ends only now: arrow keys handled while the board was
     // redrawn must not move the man on it.
-    st_.mode = GameMode::recordingHeld;
+    st_.mode = st_.modeAfterShow;
     changed();
 }
 

@@ -108,11 +108,17 @@ public:
     // Puts the held recording's start board on show, after saving the game's
     // board and step count unless a playback's end is on show (that saved
     // board is the one to return to). Precondition: canPlayRecording().
-    void beginPlayback();
+    void beginPlayback() { beginPlayback(st_.recordedStartMap, GameMode::recordingHeld); }
+    // The same for another start board (a level's, for its best solution);
+    // returnToGame then goes back to `modeAfterShow`. Precondition: `startMap`
+    // is LEVEL_MAP_BYTES long.
+    void beginPlayback(const Bytes& startMap, GameMode modeAfterShow);
     // The playback ends; its last board stays on show until returnToGame.
     void endPlayback();
     // Brings back the board and step count saved when the first playback
-    // started; with none saved the board stays as it is.
+    // started; with none saved the board stays as it is. The game goes back
+    // to holding its recording, or to the mode it had before a solution was
+    // shown from it.
     void returnToGame();
     // Puts a board in level-map form on the board, recognising every man
     // code, and recounts the man's cell and the boxes off goal. Returns false

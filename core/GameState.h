@@ -52,6 +52,7 @@ struct GameState {
     Bytes savedGameMap;                           // the game board while a playback is on show
     std::int32_t savedStepCount = 0;              // the game's step count, saved with savedGameMap
     std::int32_t savedPushCount = 0;              // and its push count
+    GameMode modeAfterShow = GameMode::recordingHeld;  // what returnToGame goes back to
     bool autoWalkOn = false;                      // a route walk or playback feeds keys
     std::vector<std::int32_t> routeKeys;
     SoundSlots sounds;

@@ -56,8 +56,8 @@ struct CommandRow {
 };
 
 // Which commands the window offers in each mode of the game. While a
-// recording runs, restart, level selection and the design menu wait for its
-// end; while a playback runs, only the way out of it is offered. Commands not
+// recording runs, restart, level selection, the level list and the design
+// menu wait for its end; while a playback runs, only the way out of it is offered. Commands not
 // named here (声音, 退出, 帮助, 关于, the toolbar's buttons, the menus) are
 // offered unless a playback runs, which leaves only the recording menu open;
 // the toolbar's undo button offers what the undo item offers.
@@ -75,6 +75,7 @@ constexpr CommandRow COMMAND_TABLE[] = {
     {MenuItem::StopPlayback,    NO,   NO,       NO,   YES,    NO},
     {MenuItem::ReturnToGame,    NO,   NO,       NO,   NO,     YES},
     {MenuItem::Redo,            REDO, REDO,     REDO, NO,     NO},
+    {MenuItem::LevelList,       YES,  NO,       YES,  NO,     YES},
 };
 
 bool offered(const CommandRow& row, const GameStatus& status) {
@@ -208,6 +209,9 @@ void MainWindow::buildMenus() {
     items_[MenuItem::PlayRecording] = add(rec, "播放录像", QKeySequence(), [this] { session_->recording().playRecording(); });
     items_[MenuItem::StopPlayback] = add(rec, "停止播放", QKeySequence(), [this] { session_->recording().stopPlayback(); });
     items_[MenuItem::ReturnToGame] = add(rec, "返回游戏", QKeySequence(), [this] { session_->recording().returnToGame(); });
+
+    QMenu* levels = menuBar()->addMenu(QStringLiteral("&L.关卡"));
+    items_[MenuItem::LevelList] = add(levels, "关卡一览", QKeySequence(Qt::Key_F5), [this] { openLevelList(); });
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&T.工具"));
     items_[MenuItem::Redo] = add(tools, "重做", QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { session_->game().redoMove(); });
@@ -373,6 +377,20 @@ void MainWindow::chooseLevel() {
     const int chosen = showLevelSelectWindow(game.state().currentLevel, windowMemory_.selectPictureFrame, this);
     game.chooseLevel(chosen);
     board_->setFocus();
+}
+
+void MainWindow::openLevelList() {
+    SchemeStore& store = session_->store();
+    const LevelListChoice choice = showLevelListWindow(
+        listLevels(store, *session_, session_->allBestSolutions()), session_->game().state().currentLevel,
+        [&store](const LevelEntry& e) { return levelMapOf(store, e); }, tiles(), this);
+    board_->setFocus();
+    if (choice.kind == LevelListChoice::Kind::Play) {
+        session_->game().chooseLevel(choice.entry.level);
+    } else if (choice.kind == LevelListChoice::Kind::WatchBest) {
+        session_->recording().playSolution(keysOfLurd(choice.entry.bests.byMoves->lurd),
+                                           levelMapOf(store, choice.entry));
+    }
 }
 
 void MainWindow::openLevelEditor() {

@@ -30,7 +30,7 @@ enum class MenuItem {
     Undo, Restart, ChooseLevel, DesignMenu,
     StartRecording, StopRecording, SaveRecording, OpenRecording,
     PlayRecording, StopPlayback, ReturnToGame,
-    Redo,
+    Redo, LevelList,
 };
 
 // The game's window: the board, the position and step texts, the menus and
@@ -74,6 +74,7 @@ public:
 
 public slots:
     void chooseLevel();
+    void openLevelList();
     void openLevelEditor();
     void openSchemeDesigner();
     void openSchemeChooser();

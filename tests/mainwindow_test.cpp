@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -18,6 +20,7 @@
 #include "app/GameSession.h"
 #include "levels/LevelMap.h"
 #include "gui/BoardWidget.h"
+#include "gui/LevelListWindow.h"
 #include "gui/LevelSelectWindow.h"
 #include "gui/MainWindow.h"
 #include "platform/ProfileFile.h"
@@ -611,6 +614,7 @@ private slots:
             {MenuItem::Undo, "撤消", Off, Off, On, Off, On, On},
             {MenuItem::Restart, "重来", On, Off, On, Off, On, On},
             {MenuItem::ChooseLevel, "选关", On, Off, On, Off, On, On},
+            {MenuItem::LevelList, "关卡一览", On, Off, On, Off, On, On},
             {MenuItem::DesignMenu, "设计", On, Off, On, Off, On, On},
         };
         auto check = [&](const char* column, Offer Row::*offer) {
@@ -750,7 +754,7 @@ private slots:
         QVERIFY(r.session->startUp());
         QStringList menus;
         for (QAction* menu : r.window.menuBar()->actions()) menus << menu->text();
-        QCOMPARE(menus, (QStringList{"&O.功能", "&N.设计", "&R.录像", "&T.工具", "&H.帮助"}));
+        QCOMPARE(menus, (QStringList{"&O.功能", "&N.设计", "&R.录像", "&L.关卡", "&T.工具", "&H.帮助"}));
         QAction* redo = r.window.menuAction(MenuItem::Redo);
         QCOMPARE(redo->text(), QStringLiteral("重做"));
         const GameState& st = r.session->game().state();
@@ -779,6 +783,47 @@ private slots:
         const QLabel* steps = r.window.statusPart(1);
         QVERIFY(steps->width() >= steps->fontMetrics().horizontalAdvance(QString::fromStdString(Game::stepsText(99999))));
         QVERIFY(r.window.statusPart(2)->geometry().left() >= steps->geometry().right());
+    }
+
+    // 关卡一览 from its key: a solved level's best solution plays like a
+    // recording and the game comes back; a level chosen there is loaded as
+    // 选关 loads it.
+    void theLevelListShowsABestSolutionAndPlaysALevel() {
+        Running r;
+        r.resumeInTheRoom();
+        QVERIFY(r.session->startUp());
+        const GameState& st = r.session->game().state();
+        r.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+                Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
+        QCOMPARE(QString::fromStdString(r.dialogs.messages.at(0).title), QStringLiteral("恭喜"));
+        QCOMPARE(st.currentLevel, 1);  // no level 102: the game goes on at level 1
+        r.keys({Qt::Key_Down});
+        const Board levelOne = st.board;
+        auto pick = [](int level, std::function<void(LevelListWindow&)> act) {
+            testing::whenShown<LevelListWindow>([level, act](LevelListWindow& w) {
+                auto* sorted = static_cast<QSortFilterProxyModel*>(w.table()->model());
+                w.table()->selectRow(sorted->mapFromSource(w.model().index(w.model().rowOfLevel(level), 0)).row());
+                act(w);
+            });
+        };
+        pick(ROOM_LEVEL, [](LevelListWindow& w) { w.watchButton()->click(); });
+        QTest::keyClick(&r.window, Qt::Key_F5);
+        QCOMPARE(st.mode, GameMode::playbackOnShow);
+        QCOMPARE(st.board.cellAt(12, 15), CELL_BOX_ON_GOAL);
+        QCOMPARE(r.window.windowTitle(), QStringLiteral("Tarrik2.2 你现在推的是第1关"));
+        r.window.menuAction(MenuItem::ReturnToGame)->trigger();
+        QVERIFY(st.board == levelOne);
+        QCOMPARE(st.stepCount, 1);
+        QCOMPARE(st.mode, GameMode::idle);  // nothing recorded to play or save
+        QVERIFY(!r.window.menuAction(MenuItem::SaveRecording)->isEnabled());
+
+        pick(ROOM_LEVEL, [](LevelListWindow& w) { QTest::keyClick(w.table(), Qt::Key_Return); });
+        QApplication::setActiveWindow(&r.window);  // as closing the list gives it back
+        QTest::keyClick(&r.window, Qt::Key_F5);
+        QCOMPARE(st.currentLevel, ROOM_LEVEL);
+        QCOMPARE(r.window.windowTitle(), QStringLiteral("Tarrik2.2 你现在推的是101关"));
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:0"));
+        QCOMPARE(r.window.statusPart(2)->text(), QStringLiteral("推箱次数:0"));
     }
 
     void undoAndRestartReachTheGame() {
