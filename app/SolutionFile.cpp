@@ -57,7 +57,7 @@ SolutionFile::Contents SolutionFile::read() const {
     }
     std::istringstream in(std::string(data->begin(), data->end()));
     for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         if (!readLine(line, contents.levels)) contents.otherLines.push_back(line);
     }
