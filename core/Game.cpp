@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/Solution.h"
 #include "levels/BuiltInLevels.h"
 #include "levels/LevelMap.h"
 
@@ -25,16 +26,6 @@ bool directionOf(std::int32_t keyCode, Direction& d) {
         case KEY_DOWN: d = {1, 0}; return true;
         default: return false;
     }
-}
-
-// The arrow key of a one-square step; 0 for anything else.
-std::int32_t keyOf(int dRow, int dCol) {
-    for (std::int32_t key : {KEY_LEFT, KEY_UP, KEY_RIGHT, KEY_DOWN}) {
-        Direction d{};
-        directionOf(key, d);
-        if (d.dRow == dRow && d.dCol == dCol) return key;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -214,7 +205,7 @@ void Game::undoLastMove() {
                 }
                 // The step's key, for redo: the way from the recorded cell
                 // to the one the man stood on.
-                if (const std::int32_t key = keyOf(mr - rec.row, mc - rec.col)) st_.redoKeys.push_back(key);
+                if (const std::int32_t key = keyOfStep(mr - rec.row, mc - rec.col)) st_.redoKeys.push_back(key);
                 st_.manRow = st_.prevManRow;
                 st_.manCol = st_.prevManCol;
                 st_.prevManRow = 0;

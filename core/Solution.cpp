@@ -29,6 +29,12 @@ const Step* stepOfLetter(char c) {
 
 }  // namespace
 
+std::int32_t keyOfStep(int dRow, int dCol) {
+    for (const Step& s : STEPS)
+        if (s.dRow == dRow && s.dCol == dCol) return s.key;
+    return 0;
+}
+
 Solution solutionOf(const std::vector<UndoRecord>& history, int manRow, int manCol) {
     Solution solution;
     for (std::size_t i = 0; i < history.size(); ++i) {

@@ -57,10 +57,11 @@ struct CommandRow {
 
 // Which commands the window offers in each mode of the game. While a
 // recording runs, restart, level selection, the level list and the design
-// menu wait for its end; while a playback runs, only the way out of it is offered. Commands not
-// named here (声音, 退出, 帮助, 关于, the toolbar's buttons, the menus) are
-// offered unless a playback runs, which leaves only the recording menu open;
-// the toolbar's undo button offers what the undo item offers.
+// menu wait for its end; while a playback runs, only the way out of it is
+// offered. Commands not named here (声音, 退出, 帮助, 关于, the toolbar's
+// buttons, the menus) are offered unless a playback runs, which leaves only
+// the recording menu open; the toolbar's undo button offers what the undo
+// item offers.
 constexpr CommandRow COMMAND_TABLE[] = {
     //                          idle  recording held  running onShow
     {MenuItem::Undo,            UNDO, UNDO,     UNDO, NO,     UNDO},
@@ -214,7 +215,7 @@ void MainWindow::buildMenus() {
     items_[MenuItem::LevelList] = add(levels, "关卡一览", QKeySequence(Qt::Key_F5), [this] { openLevelList(); });
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&T.工具"));
-    items_[MenuItem::Redo] = add(tools, "重做", QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { session_->game().redoMove(); });
+    items_[MenuItem::Redo] = add(tools, "重做", QKeySequence(), [this] { session_->game().redoMove(); });
     items_[MenuItem::Redo]->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&H.帮助"));

@@ -23,8 +23,7 @@ report | tail -n 1 | grep -qx "level list row: 1 已完成 11 6" || fail "level 
 keys Return                               # plays level 1 the way 选关 does
 sleep 0.5
 focus_main
-title=$(xdotool getwindowname "$main_window")
-[ "$title" = "Tarrik2.2 你现在推的是1关" ] || fail "caption after playing level 1 from the list: $title"
+expect_caption "Tarrik2.2 你现在推的是1关" "caption after playing level 1 from the list"
 keys ctrl+q
 wait_for_exit || fail "exit code $?"
 grep -qx "1 moves 11 6 DuuRldLLrUU" best.txt || fail "best.txt: $(cat best.txt)"

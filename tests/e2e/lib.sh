@@ -74,6 +74,13 @@ confirm_message() {
 
 keys() { xdotool key --delay 120 "$@"; sleep 0.3; }
 
+# Fails with the message unless the main window's caption is the text given.
+expect_caption() {
+    local title
+    title=$(xdotool getwindowname "$main_window")
+    [ "$title" = "$1" ] || fail "$2: $title"
+}
+
 wait_for_exit() {
     for _ in $(seq 1 50); do
         if ! kill -0 "$pid" 2>/dev/null; then
