@@ -8,7 +8,7 @@ binary=$(realpath "$1")
 
 export TARRIK_TEST_REPORT_LEVEL_LIST=1
 start_game "$binary"
-keys Down Up Up Right Left Down Left Left Right Up Up
+keys Down Up Left Left Right Up Up Down Right Right    # the fewest moves: 10
 confirm_message "恭喜"
 
 keys F5
@@ -19,12 +19,12 @@ sleep 0.3
 keys Up                                   # from level 2, the current one, to level 1
 report() { grep "^level list" "$workdir/stdout.log"; }
 report | grep -qx "level list: 已完成 1 / 100" || fail "solved count: $(report)"
-report | tail -n 1 | grep -qx "level list row: 1 已完成 11 6" || fail "level 1 in the list: $(report)"
+report | tail -n 1 | grep -qx "level list row: 1 已完成 10 6" || fail "level 1 in the list: $(report)"
 keys Return                               # plays level 1 the way 选关 does
 sleep 0.5
 focus_main
 expect_caption "Tarrik2.2 你现在推的是1关" "caption after playing level 1 from the list"
 keys ctrl+q
 wait_for_exit || fail "exit code $?"
-grep -qx "1 moves 11 6 DuuRldLLrUU" best.txt || fail "best.txt: $(cat best.txt)"
-echo "e2e: level 1 solved, listed as solved with 11 moves, played again from the list"
+grep -qx "1 moves 10 6 DuLLrUUdrR" best.txt || fail "best.txt: $(cat best.txt)"
+echo "e2e: level 1 solved, listed as solved with 10 moves, played again from the list"
