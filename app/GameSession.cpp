@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include "app/SolutionFile.h"
 #include "platform/Files.h"
 #include "platform/ProfileFile.h"
 
@@ -27,10 +28,21 @@ bool GameSession::recordBestSteps(int level, int steps) {
     return ProfileFile(settingsPath()).writeString("box", scoreKey(level), std::to_string(steps));
 }
 
+std::string GameSession::solutionsPath() const { return settingsDir_ + "/" + SOLUTION_FILE_NAME; }
+
+LevelBests GameSession::bestSolutions(int level) { return SolutionFile(solutionsPath()).bestsOf(level); }
+
+bool GameSession::recordBestSolutions(int level, const LevelBests& bests) {
+    return SolutionFile(solutionsPath()).write(level, bests);
+}
+
+std::map<int, LevelBests> GameSession::allBestSolutions() const { return SolutionFile(solutionsPath()).read().levels; }
+
 bool GameSession::startUp() {
     // What writes cut short by a crash left behind; a write in progress
     // belongs to a running process and is left alone.
     removeStaleTemporaries(settingsPath());
+    removeStaleTemporaries(solutionsPath());
     removeStaleTemporaries(
         RecordTable::fileNameOf(storeDir_.empty() ? SCHEME_TABLE_NAME : storeDir_ + "/" + SCHEME_TABLE_NAME));
     if (store_.openSchemeStore(storeDir_)) {

@@ -6,6 +6,7 @@
 // here, so start-up and shutdown are tested with fake services.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ struct SessionServices {
     PictureService& pictures;
 };
 
-// The session keeps the best scores in box.ini, in the section "box".
+// The session keeps the best step counts in box.ini, in the section "box",
+// and the best solutions in a file of their own beside it.
 class GameSession : public ScoreBook {
 public:
     // Every file where `paths` says.
@@ -58,8 +60,13 @@ public:
     // ScoreBook
     int bestSteps(int level) override;
     bool recordBestSteps(int level, int steps) override;
+    LevelBests bestSolutions(int level) override;
+    bool recordBestSolutions(int level, const LevelBests& bests) override;
     // The key of a level's best step count in the "box" section of box.ini.
     static std::string scoreKey(int level);
+    // Every level's best solutions, for the level list.
+    std::map<int, LevelBests> allBestSolutions() const;
+    std::string solutionsPath() const;
 
     Game& game() { return game_; }
     ClickNavigator& navigator() { return navigator_; }

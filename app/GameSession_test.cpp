@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/SolutionFile.h"
 #include "platform/ProfileFile.h"
 #include "platform/testing/Fakes.h"
 
@@ -138,6 +139,27 @@ TEST_F(GameSessionTest, bestScoresAreKeptInBoxIniUnderBoxAndTheLevelNumber) {
     EXPECT_TRUE(session->recordBestSteps(101, 17));
     EXPECT_EQ(settings().getString("box", "box101", ""), "17");
     EXPECT_EQ(session->bestSteps(101), 17);
+}
+
+// Level 1 solved twice through the session's own files: box1 in box.ini as
+// it always was, the best solution in the file beside it.
+TEST_F(GameSessionTest, aSolvedLevelKeepsItsBestsBesideBoxIni) {
+    auto session = makeSession();
+    ASSERT_TRUE(session->startUp());
+    Game& game = session->game();
+    // One refused step on the way.
+    for (std::int32_t key : {KEY_DOWN, KEY_UP, KEY_UP, KEY_RIGHT, KEY_LEFT, KEY_DOWN, KEY_LEFT, KEY_LEFT, KEY_LEFT,
+                             KEY_RIGHT, KEY_UP, KEY_UP})
+        game.applyArrowKey(key);
+    EXPECT_EQ(settings().getInt("box", "box1", 0), 11);
+    game.chooseLevel(1);
+    for (std::int32_t key : keysOfLurd("DuuRldLLrUU")) game.applyArrowKey(key);
+    EXPECT_EQ(settings().getInt("box", "box1", 0), 11);
+    EXPECT_EQ(f.dialogs.messages.back().title, "没进步");
+    const LevelBests bests = session->allBestSolutions().at(1);
+    EXPECT_EQ(bests.byMoves, (Solution{11, 6, "DuuRldLLrUU"}));
+    EXPECT_EQ(bests.byPushes, bests.byMoves);
+    EXPECT_TRUE(std::filesystem::exists(dir / SOLUTION_FILE_NAME));
 }
 
 TEST_F(GameSessionTest, aSavedLevelBelowOneStartsLevelOne) {

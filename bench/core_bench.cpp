@@ -18,6 +18,7 @@ struct NullView : GameView {
     void clearBoard() override {}
     void showPositionText(const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
     void showStepsText(const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
+    void showPushesText(const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
     void setCaption(const std::string&) override {}
     void setAnimationInterval(int) override {}
     void setMoveSoundTimerInterval(int) override {}

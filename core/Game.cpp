@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/Solution.h"
 #include "levels/BuiltInLevels.h"
 #include "levels/LevelMap.h"
 
@@ -35,6 +36,8 @@ std::string Game::positionText(int row, int col) {
 
 std::string Game::stepsText(int steps) { return "你的移动步数为:" + std::to_string(steps); }
 
+std::string Game::pushesText(int pushes) { return "推箱次数:" + std::to_string(pushes); }
+
 std::string Game::captionText(int level, bool withDi) {
     return std::string("Tarrik2.2 你现在推的是") + (withDi ? "第" : "") + std::to_string(level) + "关";
 }
@@ -45,7 +48,15 @@ void Game::playSound(SoundSlot slot, bool looping) {
 
 void Game::showPosition() { s_.view.showPositionText(positionText(st_.manRow, st_.manCol)); }
 
-void Game::showSteps() { s_.view.showStepsText(stepsText(st_.stepCount)); }
+void Game::showSteps() {
+    s_.view.showStepsText(stepsText(st_.stepCount));
+    s_.view.showPushesText(pushesText(st_.pushCount));
+}
+
+void Game::resetCounters() {
+    st_.stepCount = 0;
+    st_.pushCount = 0;
+}
 
 void Game::vacateManCell() {
     const CellCode old = st_.board.cellAt(st_.manRow, st_.manCol);
@@ -58,13 +69,25 @@ void Game::vacateManCell() {
     }
 }
 
-std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
+std::int32_t Game::applyArrowKey(std::int32_t keyCode) { return takeStep(keyCode, true); }
+
+void Game::redoMove() {
+    if (st_.redoKeys.empty() || st_.mode == GameMode::playbackOnShow || st_.mode == GameMode::playbackRunning)
+        return;
+    const std::int32_t key = st_.redoKeys.back();
+    st_.redoKeys.pop_back();
+    takeStep(key, false);
+}
+
+std::int32_t Game::takeStep(std::int32_t keyCode, bool newStep) {
     Direction d{};
     if (!directionOf(keyCode, d)) {
         playSound(SoundSlot::clickSound);
         return 1;
     }
     if (st_.mode == GameMode::playbackOnShow) return 1;
+    // A new step, refused or not, leaves the undone ones behind for good.
+    if (newStep) st_.redoKeys.clear();
 
     st_.lastMovePushed = false;
     // With no man placed (a failed load, or a stored map without one) every
@@ -120,6 +143,7 @@ std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
     showPosition();
     s_.view.setAnimationInterval(0);
     st_.stepCount += std::abs(d.dRow + d.dCol);
+    if (st_.lastMovePushed) ++st_.pushCount;
     showSteps();
     changed();
     st_.moveSoundLooping = true;
@@ -155,6 +179,7 @@ void Game::undoLastMove() {
                 st_.board.setCell(rec.row, rec.col, man);
                 s_.view.drawCell(rec.row, rec.col, man);
                 --st_.stepCount;
+                if (st_.lastMovePushed) --st_.pushCount;
                 showSteps();
                 auto setDrawn = [&](int row, int col, CellCode code) {
                     st_.board.setCell(row, col, code);
@@ -178,6 +203,9 @@ void Game::undoLastMove() {
                         else if (beyond == CELL_BOX) setDrawn(br, bc, CELL_FLOOR);
                     }
                 }
+                // The step's key, for redo: the way from the recorded cell
+                // to the one the man stood on.
+                if (const std::int32_t key = keyOfStep(mr - rec.row, mc - rec.col)) st_.redoKeys.push_back(key);
                 st_.manRow = st_.prevManRow;
                 st_.manCol = st_.prevManCol;
                 st_.prevManRow = 0;
@@ -194,7 +222,7 @@ void Game::undoLastMove() {
 
 void Game::restartLevel() {
     playSound(SoundSlot::restartSound);
-    st_.stepCount = 0;
+    resetCounters();
     showSteps();
     loadLevel(st_.currentLevel);
     redrawBoard();
@@ -202,6 +230,7 @@ void Game::restartLevel() {
 
 void Game::resetAttempt() {
     st_.undoHistory.clear();
+    st_.redoKeys.clear();
     // The board saved by a playback belongs to the attempt this load ends;
     // returning to it later would bring back a board the load threw away
     // (another level's, maybe) under the new level's caption and score.
@@ -217,7 +246,7 @@ int Game::loadLevel(std::int32_t level) {
     st_.prevManRow = st_.prevManCol = st_.manRow = st_.manCol = 0;
     ++st_.levelLoads;
     int result = 1;
-    st_.stepCount = 0;
+    resetCounters();
     Bytes unstoredMap;  // a built-in level the store could not take
     // A number below 1 (typed in level selection, or a saved "lastscore" of
     // 0) names no level, like a missing one above the built-in set, and falls
@@ -262,6 +291,11 @@ int Game::loadLevel(std::int32_t level) {
 
 void Game::completeLevel() {
     playSound(SoundSlot::finishSound);
+    const Solution solution = solutionOf(st_.undoHistory, st_.manRow, st_.manCol);
+    if (solution.moves > 0) {
+        LevelBests bests = s_.scores.bestSolutions(st_.currentLevel);
+        if (improveBests(bests, solution)) s_.scores.recordBestSolutions(st_.currentLevel, bests);
+    }
     const int best = s_.scores.bestSteps(st_.currentLevel);
     std::string text, title;
     if (best == 0 || st_.stepCount < best) {
@@ -278,7 +312,7 @@ void Game::completeLevel() {
         title = "你的成绩......";
     }
     s_.dialogs.messageBox(text, title);
-    st_.stepCount = 0;
+    resetCounters();
     showSteps();
     loadLevel(st_.currentLevel + 1);
     redrawBoard();
@@ -286,7 +320,7 @@ void Game::completeLevel() {
 
 void Game::chooseLevel(std::int32_t level) {
     if (level == st_.currentLevel) return;
-    st_.stepCount = 0;
+    resetCounters();
     showSteps();
     loadLevel(level);
     redrawBoard();
@@ -372,14 +406,21 @@ bool Game::canPlayRecording() const {
     return !st_.recordedKeys.empty() && st_.recordedStartMap.size() == LEVEL_MAP_BYTES;
 }
 
-void Game::beginPlayback() {
+void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow) {
+    const bool fromTheGame = st_.savedGameMap.empty();
+    // A recording played over a solution on show still ends holding the
+    // recording; a solution played over a playback on show keeps its return.
+    if (fromTheGame || modeAfterShow == GameMode::recordingHeld) st_.modeAfterShow = modeAfterShow;
     st_.mode = GameMode::playbackRunning;
+    // The steps undone belong to the game's board, which the playback replaces.
+    st_.redoKeys.clear();
     changed();
-    if (st_.savedGameMap.empty()) {
+    if (fromTheGame) {
         st_.savedGameMap = encodeLevelMap(st_.board);
         st_.savedStepCount = st_.stepCount;
+        st_.savedPushCount = st_.pushCount;
     }
-    restoreBoard(st_.recordedStartMap);
+    restoreBoard(startMap);
     s_.view.clearBoard();
     redrawBoard();
     // The recording carries no level number: the caption names the level loaded.
@@ -398,15 +439,17 @@ void Game::returnToGame() {
     // counting them would spoil the score of the level.
     if (restoreBoard(st_.savedGameMap)) {
         st_.stepCount = st_.savedStepCount;
+        st_.pushCount = st_.savedPushCount;
         showSteps();
     }
     st_.savedGameMap.clear();
+    st_.redoKeys.clear();
     s_.view.clearBoard();
     redrawBoard();
     s_.view.setCaption(captionText(st_.currentLevel, true));
     // The show ends only now: arrow keys handled while the board was
     // redrawn must not move the man on it.
-    st_.mode = GameMode::recordingHeld;
+    st_.mode = st_.modeAfterShow;
     changed();
 }
 

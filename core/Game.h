@@ -39,15 +39,23 @@ public:
     const GameState& state() const { return st_; }
     GameMode mode() const { return st_.mode; }
     bool canUndo() const { return !st_.undoHistory.empty(); }
-    GameStatus status() const { return {st_.mode, canUndo(), st_.soundOn}; }
+    bool canRedo() const { return !st_.redoKeys.empty(); }
+    GameStatus status() const { return {st_.mode, canUndo(), st_.soundOn, canRedo()}; }
     GameView& view() { return s_.view; }
     SoundPlayer& sound() { return s_.sound; }
     Dialogs& dialogs() { return s_.dialogs; }
 
     // Key-down: returns 0 when an arrow key (37..40) was taken in, 1 for any
     // other key and whenever the key was ignored.
+    // Every new step taken in empties the redo list.
     std::int32_t applyArrowKey(std::int32_t keyCode);
+    // Takes back the last step; a step taken back (not a refused one) goes
+    // on the redo list.
     void undoLastMove();
+    // Makes the step undone last again, exactly as its key would, so that
+    // undo and redo in turn leave the board, the counters and the history
+    // as they were. Does nothing with an empty redo list.
+    void redoMove();
     void restartLevel();
     // Brings level `level` onto the board: 1 on success, 0 when not. The
     // man is taken off first, so after a failed load no man is placed.
@@ -100,11 +108,17 @@ public:
     // Puts the held recording's start board on show, after saving the game's
     // board and step count unless a playback's end is on show (that saved
     // board is the one to return to). Precondition: canPlayRecording().
-    void beginPlayback();
+    void beginPlayback() { beginPlayback(st_.recordedStartMap, GameMode::recordingHeld); }
+    // The same for another start board (a level's, for its best solution);
+    // returnToGame then goes back to `modeAfterShow`. Precondition: `startMap`
+    // is LEVEL_MAP_BYTES long.
+    void beginPlayback(const Bytes& startMap, GameMode modeAfterShow);
     // The playback ends; its last board stays on show until returnToGame.
     void endPlayback();
     // Brings back the board and step count saved when the first playback
-    // started; with none saved the board stays as it is.
+    // started; with none saved the board stays as it is. The game goes back
+    // to holding its recording, or to the mode it had before a solution was
+    // shown from it.
     void returnToGame();
     // Puts a board in level-map form on the board, recognising every man
     // code, and recounts the man's cell and the boxes off goal. Returns false
@@ -118,11 +132,14 @@ public:
 
     static std::string positionText(int row, int col);
     static std::string stepsText(int steps);
+    static std::string pushesText(int pushes);
     static std::string captionText(int level, bool withDi);
 
 private:
     friend struct testing::GameAccess;
 
+    std::int32_t takeStep(std::int32_t keyCode, bool newStep);
+    void resetCounters();
     void resetAttempt();
     void vacateManCell();
     void changed() { s_.view.gameStateChanged(status()); }

@@ -18,6 +18,7 @@ struct GameStatus {
     GameMode mode = GameMode::idle;
     bool canUndo = false;  // there is a move to take back
     bool soundOn = true;
+    bool canRedo = false;  // an undone move can be made again
     bool operator==(const GameStatus&) const = default;
 };
 

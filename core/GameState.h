@@ -14,6 +14,7 @@ struct UndoRecord {
     std::int32_t row = 0;     // manRow before the step
     std::int32_t col = 0;     // manCol before the step
     bool pushed = false;      // the step pushed a box
+    bool operator==(const UndoRecord&) const = default;
 };
 
 // The eight sound slots, each the complete bytes of a WAV or MIDI file;
@@ -37,8 +38,11 @@ struct GameState {
     std::int32_t prevManRow = 0, prevManCol = 0;
     std::int32_t currentLevel = 0;                // 0 when no level could be loaded
     std::int32_t stepCount = 0;
+    std::int32_t pushCount = 0;                   // the steps of this attempt that pushed a box
     std::int32_t boxesOffGoal = 0;
     std::vector<UndoRecord> undoHistory;
+    // The keys of the steps undone since the last new step, the latest undone last.
+    std::vector<std::int32_t> redoKeys;
     bool lastMovePushed = false;
     bool soundOn = true;
     bool moveSoundLooping = false;
@@ -47,6 +51,8 @@ struct GameState {
     Bytes recordedStartMap;                       // 896 bytes once a recording started
     Bytes savedGameMap;                           // the game board while a playback is on show
     std::int32_t savedStepCount = 0;              // the game's step count, saved with savedGameMap
+    std::int32_t savedPushCount = 0;              // and its push count
+    GameMode modeAfterShow = GameMode::recordingHeld;  // what returnToGame goes back to
     bool autoWalkOn = false;                      // a route walk or playback feeds keys
     std::vector<std::int32_t> routeKeys;
     SoundSlots sounds;

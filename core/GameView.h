@@ -22,6 +22,8 @@ public:
     // board and in the status bar.
     virtual void showPositionText(const std::string& text) = 0;
     virtual void showStepsText(const std::string& text) = 0;
+    // The pushes of this attempt, in the status bar after the step count.
+    virtual void showPushesText(const std::string& text) = 0;
     virtual void setCaption(const std::string& text) = 0;
     // The timer of the man's animation; 0 stops it.
     virtual void setAnimationInterval(int milliseconds) = 0;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <random>
+#include <string_view>
 
 #include "levels/BuiltInLevels.h"
+#include "core/Solution.h"
 #include "levels/LevelMap.h"
 #include "platform/testing/GameFixture.h"
 
@@ -75,6 +79,8 @@ TEST_F(GameTest, arrowKeysWalkPushOrRefuseByTheCellsAhead) {
         EXPECT_EQ(s.undoHistory[0].pushed, c.pushed);
         EXPECT_EQ(s.recordedKeys, std::vector<std::int32_t>{c.key});
         EXPECT_EQ(fresh.view.stepsText, "你的移动步数为:" + std::to_string(c.steps));
+        EXPECT_EQ(s.pushCount, c.pushed ? 1 : 0);
+        EXPECT_EQ(fresh.view.pushesText, c.pushed ? "推箱次数:1" : "推箱次数:0");
         EXPECT_EQ(fresh.view.positionText, Game::positionText(s.manRow, s.manCol));
         EXPECT_EQ(fresh.view.status, (GameStatus{GameMode::recording, true, true}));
         EXPECT_EQ(fresh.view.animationInterval, 500);
@@ -214,7 +220,7 @@ TEST_F(GameTest, undoPutsTheManBackFacingDown) {
     EXPECT_EQ(game.state().stepCount, 0);
     EXPECT_EQ(game.state().manCol, 2);
     EXPECT_FALSE(game.canUndo());
-    EXPECT_EQ(f.view.status, (GameStatus{GameMode::idle, false, true}));
+    EXPECT_EQ(f.view.status, (GameStatus{GameMode::idle, false, true, true}));
     EXPECT_EQ(soundsPlayed().back(), slotBytes(SoundSlot::undoSound));
 
     play({"#+-#", "$.##"});
@@ -324,6 +330,173 @@ TEST_F(GameTest, undoDoesNothingDuringPlaybackOrWhileItsEndIsOnShow) {
     EXPECT_EQ(game.state().undoHistory.size(), 1u);
     EXPECT_EQ(f.sound.plays.size(), plays);
     EXPECT_EQ(f.view.animationInterval, 500);
+}
+
+// ---- redo --------------------------------------------------------------------
+
+// Plays `ops` on a game: L U R D the arrow keys, z undo, y redo, x restart.
+void playOps(Game& game, std::string_view ops) {
+    for (char op : ops) {
+        switch (op) {
+            case 'L': game.applyArrowKey(KEY_LEFT); break;
+            case 'U': game.applyArrowKey(KEY_UP); break;
+            case 'R': game.applyArrowKey(KEY_RIGHT); break;
+            case 'D': game.applyArrowKey(KEY_DOWN); break;
+            case 'z': game.undoLastMove(); break;
+            case 'y': game.redoMove(); break;
+            case 'x': game.restartLevel(); break;
+            default: FAIL() << "no operation '" << op << "'";
+        }
+    }
+}
+
+TEST_F(GameTest, redoMakesAgainWhatUndoTookBackAndNothingElse) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        const char* ops;
+        std::vector<std::string> after;
+        int steps, pushes;
+        bool canRedo;
+    };
+    const std::vector<Case> cases = {
+        {"push right", {"#@$.#"}, "Rzy", {"#-r*#"}, 1, 1, false},
+        {"push left off a goal", {"#-*@#"}, "Lzy", {"#$L-#"}, 1, 1, false},
+        {"push up", {"#", ".", "$", "@", "#"}, "Uzy", {"#", "*", "u", "-", "#"}, 1, 1, false},
+        {"push down from a goal", {"#", "+", "*", "-", "#"}, "Dzy", {"#", ".", "+", "$", "#"}, 1, 1, false},
+        {"two undone, one redone", {"#@--$.#"}, "RRzzy", {"#-r-$.#"}, 1, 0, true},
+        {"walk and push undone and redone in order", {"#@-$.#"}, "RRzzyy", {"#--r*#"}, 2, 1, false},
+        {"a refused step dropped by undo is not redone", {"#@#"}, "Rzy", {"#@#"}, 0, 0, false},
+        {"undo past a refused step redoes the real one", {"#@-#"}, "RRzzy", {"#-r#"}, 1, 0, false},
+        {"a new step empties the list", {"#-@--#"}, "RzLy", {"#l---#"}, 1, 0, false},
+        {"a refused new step empties it too", {"#@-#", "####"}, "RzDy", {"#@-#", "####"}, 0, 0, false},
+        {"redo with nothing undone", {"#@-#"}, "y", {"#@-#"}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TableGame t(c.before);
+        t.game.showSteps();
+        playOps(t.game, c.ops);
+        const GameState& s = t.game.state();
+        EXPECT_EQ(s.board, boardFromText(c.after));
+        EXPECT_EQ(s.stepCount, c.steps);
+        EXPECT_EQ(s.pushCount, c.pushes);
+        EXPECT_EQ(t.f.view.stepsText, Game::stepsText(c.steps));
+        EXPECT_EQ(t.f.view.pushesText, Game::pushesText(c.pushes));
+        EXPECT_EQ(t.game.canRedo(), c.canRedo);
+        EXPECT_EQ(t.f.view.status->canRedo, c.canRedo);
+    }
+}
+
+TEST_F(GameTest, redoGoesThroughTheStepLikeAKey) {
+    play({"#@$.-#"});
+    game.beginRecording();
+    game.applyArrowKey(KEY_RIGHT);
+    game.undoLastMove();
+    f.view.draws.clear();
+    const std::size_t sounds = f.sound.plays.size();
+    game.redoMove();
+    EXPECT_EQ(soundsPlayed().at(sounds), slotBytes(SoundSlot::pushSound));
+    EXPECT_EQ(f.view.draws.size(), 3u);
+    EXPECT_EQ(game.state().recordedKeys, std::vector<std::int32_t>{KEY_RIGHT});
+    EXPECT_EQ(game.state().undoHistory, (std::vector<UndoRecord>{{1, 2, true}}));
+    // A redone step that solves the level completes it as a key would.
+    game.endRecording();
+    game.undoLastMove();
+    game.redoMove();
+    ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    EXPECT_EQ(f.dialogs.messages[0].title, "恭喜");
+}
+
+TEST_F(GameTest, levelLoadsPlaybacksAndTheReturnEmptyTheRedoList) {
+    const std::vector<std::pair<const char*, std::function<void(Game&)>>> cases = {
+        {"restart", [](Game& g) { g.restartLevel(); }},
+        {"another level", [](Game& g) { g.chooseLevel(2); }},
+        {"a playback", [](Game& g) { g.beginPlayback(); }},
+        {"the return to the game", [](Game& g) {
+             g.beginPlayback();
+             g.endPlayback();
+             g.returnToGame();
+         }},
+    };
+    for (const auto& [name, act] : cases) {
+        SCOPED_TRACE(name);
+        FakeServices fresh;
+        Game g({fresh.view, fresh.sound, fresh.dialogs, fresh.levels, fresh.pump, fresh.scores});
+        ASSERT_EQ(g.loadLevel(1), 1);
+        g.beginRecording();
+        g.applyArrowKey(KEY_UP);
+        g.endRecording();
+        g.undoLastMove();
+        ASSERT_TRUE(g.canRedo());
+        act(g);
+        EXPECT_FALSE(g.canRedo());
+        EXPECT_FALSE(fresh.view.status->canRedo);
+        const Board board = g.state().board;
+        g.redoMove();
+        EXPECT_EQ(g.state().board, board);
+    }
+}
+
+// The board with the man's facing left out: an undo turns him to face
+// down, and a redo turns him the way the step went, as its key would.
+Board facingLeftOut(Board board) {
+    for (CellCode& c : board.cells) {
+        if (isManOnFloor(c)) c = CELL_MAN_DOWN;
+        else if (isManOnGoal(c)) c = CELL_MAN_ON_GOAL_DOWN;
+    }
+    return board;
+}
+
+// Over random play on a board with room to push in every direction: an undo
+// of a step followed by a redo leaves everything as it was, the man's facing
+// aside when an undo of a later step had turned him.
+TEST_F(GameTest, undoThenRedoOfAStepLeavesEverythingAsItWas) {
+    const std::vector<std::string> rows = {
+        "##########",
+        "#--.-----#",
+        "#-$--*-$-#",
+        "#---@--.-#",
+        "#-$-.-#--#",
+        "#--*---$.#",
+        "##########",
+    };
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        testing::TableGame t(rows);
+        const GameState& s = t.game.state();
+        std::mt19937 random(seed);
+        for (int i = 0; i < 300; ++i) {
+            const int roll = static_cast<int>(random() % 10);
+            if (roll < 6) {
+                t.game.applyArrowKey(KEY_LEFT + static_cast<int>(random() % 4));
+            } else if (roll < 8) {
+                t.game.undoLastMove();
+            } else if (roll < 9) {
+                t.game.redoMove();
+            } else if (!s.undoHistory.empty()) {
+                const UndoRecord last = s.undoHistory.back();
+                const bool refused = last.row == s.manRow && last.col == s.manCol;
+                const GameState before = s;
+                t.game.undoLastMove();
+                ASSERT_EQ(t.game.canRedo(), !refused || !before.redoKeys.empty());
+                t.game.redoMove();
+                if (refused) continue;  // dropped by the undo; the redo made the step undone before it
+                ASSERT_EQ(facingLeftOut(s.board), facingLeftOut(before.board));
+                if (before.board.cellAt(s.manRow, s.manCol) != CELL_MAN_DOWN &&
+                    before.board.cellAt(s.manRow, s.manCol) != CELL_MAN_ON_GOAL_DOWN) {
+                    ASSERT_EQ(s.board, before.board);
+                }
+                ASSERT_EQ(std::make_pair(s.manRow, s.manCol), std::make_pair(before.manRow, before.manCol));
+                ASSERT_EQ(s.stepCount, before.stepCount);
+                ASSERT_EQ(s.pushCount, before.pushCount);
+                ASSERT_EQ(s.boxesOffGoal, before.boxesOffGoal);
+                ASSERT_EQ(s.undoHistory, before.undoHistory);
+                ASSERT_EQ(s.recordedKeys, before.recordedKeys);
+                ASSERT_EQ(s.redoKeys, before.redoKeys);
+            }
+        }
+    }
 }
 
 TEST_F(GameTest, restartWhileRecordingEndsTheRecordingAndReloads) {
@@ -478,6 +651,52 @@ TEST_F(GameTest, eachOfTheThreeMessagesWritesOnlyANewBest) {
         EXPECT_EQ(f.view.stepsText, "你的移动步数为:0");
         EXPECT_EQ(soundsPlayed().back(), slotBytes(SoundSlot::finishSound));
     }
+}
+
+// One box and two goals: straight right is the fewest moves, down the fewest
+// pushes. Each solution is kept where it beats the best of its kind, and the
+// best step count and the messages go on as they always have.
+TEST_F(GameTest, theBestSolutionsByMovesAndByPushesAreKeptApart) {
+    storeLevel(9, {
+        "########",
+        "#------#",
+        "#-@$--.#",
+        "#------#",
+        "#--.---#",
+        "########",
+    });
+    struct Attempt {
+        const char* ops;  // as playOps reads them
+        const char* title;
+        int bestSteps;
+        Solution byMoves, byPushes;
+    };
+    const Solution sloppy{6, 2, "lrurDD"}, straight{3, 3, "RRR"}, down{4, 2, "urDD"};
+    const Attempt attempts[] = {
+        // A refused step and an undone one leave no letter.
+        {"LLRUzURDD", "恭喜", 6, sloppy, sloppy},
+        {"RRR", "恭喜", 3, straight, sloppy},
+        {"URDD", "你的成绩......", 3, straight, down},
+        {"RRR", "没进步", 3, straight, down},
+    };
+    for (const Attempt& a : attempts) {
+        SCOPED_TRACE(a.ops);
+        f.dialogs.messages.clear();
+        game.loadLevel(9);
+        playOps(game, a.ops);
+        ASSERT_EQ(f.dialogs.messages.size(), 1u);
+        EXPECT_EQ(f.dialogs.messages[0].title, a.title);
+        EXPECT_EQ(f.scores.best[9], a.bestSteps);
+        const LevelBests kept = f.scores.solutions[9];
+        EXPECT_EQ(kept.byMoves, a.byMoves);
+        EXPECT_EQ(kept.byPushes, a.byPushes);
+    }
+}
+
+TEST(SolutionTest, aLurdStringIsReadOnlyWhenItIsStepsAndNothingElse) {
+    EXPECT_EQ(solutionFromLurd("urDDl"), (Solution{5, 2, "urDDl"}));
+    EXPECT_EQ(keysOfLurd("urDDl"), (std::vector<std::int32_t>{KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_LEFT}));
+    for (const char* bad : {"", "urx", "ur d", "UR\n"}) EXPECT_EQ(solutionFromLurd(bad), std::nullopt) << bad;
 }
 
 TEST_F(GameTest, afterTheLastLevelTheGameStartsAgainAtLevelOne) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/Solution.h"
+
 namespace tarrik {
 
-// The best step count kept for each level, as the level-solved flow needs it.
+// What is kept of each level's best results, as the level-solved flow needs
+// it: the best step count, and the best solutions by moves and by pushes.
 class ScoreBook {
 public:
     virtual ~ScoreBook() = default;
@@ -10,6 +13,11 @@ public:
     virtual int bestSteps(int level) = 0;
     // Keeps `steps` as the best of `level`. False when it could not be kept.
     virtual bool recordBestSteps(int level, int steps) = 0;
+    // Nothing kept (not solved) when none was kept or they cannot be read.
+    virtual LevelBests bestSolutions(int level) = 0;
+    // Keeps `bests` as the best solutions of `level`. False when they could
+    // not be kept.
+    virtual bool recordBestSolutions(int level, const LevelBests& bests) = 0;
 };
 
 }  // namespace tarrik

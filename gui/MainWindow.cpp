@@ -46,8 +46,9 @@ QIcon toolbarIcon(const char* themeName, ToolbarIcon fallback) {
     return QIcon::fromTheme(QString::fromLatin1(themeName), QIcon(pm));
 }
 
-// Whether a command is offered; UNDO: while there is a move to take back.
-enum Offer { NO, YES, UNDO };
+// Whether a command is offered; UNDO: while there is a move to take back;
+// REDO: while there is an undone move to make again.
+enum Offer { NO, YES, UNDO, REDO };
 
 struct CommandRow {
     MenuItem item;
@@ -55,11 +56,12 @@ struct CommandRow {
 };
 
 // Which commands the window offers in each mode of the game. While a
-// recording runs, restart, level selection and the design menu wait for its
-// end; while a playback runs, only the way out of it is offered. Commands not
-// named here (声音, 退出, 帮助, 关于, the toolbar's buttons, the menus) are
-// offered unless a playback runs, which leaves only the recording menu open;
-// the toolbar's undo button offers what the undo item offers.
+// recording runs, restart, level selection, the level list and the design
+// menu wait for its end; while a playback runs, only the way out of it is
+// offered. Commands not named here (声音, 退出, 帮助, 关于, the toolbar's
+// buttons, the menus) are offered unless a playback runs, which leaves only
+// the recording menu open; the toolbar's undo button offers what the undo
+// item offers.
 constexpr CommandRow COMMAND_TABLE[] = {
     //                          idle  recording held  running onShow
     {MenuItem::Undo,            UNDO, UNDO,     UNDO, NO,     UNDO},
@@ -73,6 +75,8 @@ constexpr CommandRow COMMAND_TABLE[] = {
     {MenuItem::PlayRecording,   NO,   NO,       YES,  NO,     YES},
     {MenuItem::StopPlayback,    NO,   NO,       NO,   YES,    NO},
     {MenuItem::ReturnToGame,    NO,   NO,       NO,   NO,     YES},
+    {MenuItem::Redo,            REDO, REDO,     REDO, NO,     NO},
+    {MenuItem::LevelList,       YES,  NO,       YES,  NO,     YES},
 };
 
 bool offered(const CommandRow& row, const GameStatus& status) {
@@ -84,7 +88,7 @@ bool offered(const CommandRow& row, const GameStatus& status) {
         case GameMode::playbackRunning: offer = row.playbackRunning; break;
         case GameMode::playbackOnShow: offer = row.playbackOnShow; break;
     }
-    return offer == YES || (offer == UNDO && status.canUndo);
+    return offer == YES || (offer == UNDO && status.canUndo) || (offer == REDO && status.canRedo);
 }
 
 }  // namespace
@@ -110,9 +114,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     statusPart0_ = new QLabel(this);
     statusPart0_->setFixedWidth(190);
     statusPart1_ = new QLabel(this);
+    statusPart2_ = new QLabel(this);
+    // Wide enough for five digits of pushes; the step count takes the rest.
+    statusPart2_->setFixedWidth(statusPart2_->fontMetrics().horizontalAdvance(q(Game::pushesText(99999))) + 8);
     statusBar()->setObjectName(QStringLiteral("状态条1"));
     statusBar()->addWidget(statusPart0_);
     statusBar()->addWidget(statusPart1_, 1);
+    statusBar()->addWidget(statusPart2_);
     statusBar()->setSizeGripEnabled(false);
 
     // Both rows are as tall as the step text from the start: its Chinese
@@ -122,6 +130,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     const int rowHeight = label1_->sizeHint().height();
     label1_->clear();
     labelsRow_->setFixedHeight(rowHeight);
+    statusPart2_->setFixedHeight(rowHeight);
     for (QLabel* part : {statusPart0_, statusPart1_}) {
         part->setFixedHeight(rowHeight);
         part->installEventFilter(this);
@@ -202,6 +211,13 @@ void MainWindow::buildMenus() {
     items_[MenuItem::StopPlayback] = add(rec, "停止播放", QKeySequence(), [this] { session_->recording().stopPlayback(); });
     items_[MenuItem::ReturnToGame] = add(rec, "返回游戏", QKeySequence(), [this] { session_->recording().returnToGame(); });
 
+    QMenu* levels = menuBar()->addMenu(QStringLiteral("&L.关卡"));
+    items_[MenuItem::LevelList] = add(levels, "关卡一览", QKeySequence(Qt::Key_F5), [this] { openLevelList(); });
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&T.工具"));
+    items_[MenuItem::Redo] = add(tools, "重做", QKeySequence(), [this] { session_->game().redoMove(); });
+    items_[MenuItem::Redo]->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&H.帮助"));
     add(help, "帮助", QKeySequence(Qt::Key_F1), [this] { openHelp(); });
     add(help, "关于", QKeySequence(), [this] { openAbout(); });
@@ -275,6 +291,8 @@ void MainWindow::showStepsText(const std::string& text) {
     label1_->setText(q(text));
     statusPart1_->setText(q(text));
 }
+
+void MainWindow::showPushesText(const std::string& text) { statusPart2_->setText(q(text)); }
 
 void MainWindow::setCaption(const std::string& text) { setWindowTitle(q(text)); }
 
@@ -360,6 +378,20 @@ void MainWindow::chooseLevel() {
     const int chosen = showLevelSelectWindow(game.state().currentLevel, windowMemory_.selectPictureFrame, this);
     game.chooseLevel(chosen);
     board_->setFocus();
+}
+
+void MainWindow::openLevelList() {
+    SchemeStore& store = session_->store();
+    const LevelListChoice choice = showLevelListWindow(
+        listLevels(store, *session_, session_->allBestSolutions()), session_->game().state().currentLevel,
+        [&store](const LevelEntry& e) { return levelMapOf(store, e); }, tiles(), this);
+    board_->setFocus();
+    if (choice.kind == LevelListChoice::Kind::Play) {
+        session_->game().chooseLevel(choice.entry.level);
+    } else if (choice.kind == LevelListChoice::Kind::WatchBest) {
+        session_->recording().playSolution(keysOfLurd(choice.entry.bests.byMoves->lurd),
+                                           levelMapOf(store, choice.entry));
+    }
 }
 
 void MainWindow::openLevelEditor() {

@@ -30,6 +30,7 @@ enum class MenuItem {
     Undo, Restart, ChooseLevel, DesignMenu,
     StartRecording, StopRecording, SaveRecording, OpenRecording,
     PlayRecording, StopPlayback, ReturnToGame,
+    Redo, LevelList,
 };
 
 // The game's window: the board, the position and step texts, the menus and
@@ -55,7 +56,8 @@ public:
     QAction* toolbarAction(ToolbarButton button) const;
     QAction* soundAction() const { return soundItem_; }
     QMenu* designMenu() const { return designMenu_; }
-    QLabel* statusPart(int part) const { return part == 0 ? statusPart0_ : statusPart1_; }
+    // 0: the position, 1: the step count, 2: the push count.
+    QLabel* statusPart(int part) const { return part == 0 ? statusPart0_ : part == 1 ? statusPart1_ : statusPart2_; }
     const QTimer& animationTimer() const { return animationTimer_; }
 
     // GameView
@@ -64,6 +66,7 @@ public:
     void clearBoard() override;
     void showPositionText(const std::string& text) override;
     void showStepsText(const std::string& text) override;
+    void showPushesText(const std::string& text) override;
     void setCaption(const std::string& text) override;
     void setAnimationInterval(int milliseconds) override;
     void setMoveSoundTimerInterval(int milliseconds) override;
@@ -71,6 +74,7 @@ public:
 
 public slots:
     void chooseLevel();
+    void openLevelList();
     void openLevelEditor();
     void openSchemeDesigner();
     void openSchemeChooser();
@@ -103,6 +107,7 @@ private:
     QLabel* label2_ = nullptr;  // 标签2: the position text
     QLabel* statusPart0_ = nullptr;
     QLabel* statusPart1_ = nullptr;
+    QLabel* statusPart2_ = nullptr;
     QTimer animationTimer_;  // 时钟1: the man's animation
     QTimer moveSoundTimer_;  // 时钟2: the delay that ends the move sound after a key's release
     std::map<MenuItem, QAction*> items_;

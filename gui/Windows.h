@@ -4,6 +4,10 @@
 // works on, shows its window, waits for it to close and hands back what the
 // caller needs.
 
+#include <functional>
+#include <vector>
+
+#include "app/LevelList.h"
 #include "platform/Bytes.h"
 #include "schemes/SchemeDesigner.h"
 
@@ -24,6 +28,16 @@ struct WindowMemory {
 // `pictureFrame` is the man's picture due next, kept from one opening to
 // the next.
 int showLevelSelectWindow(int currentLevel, int& pictureFrame, QWidget* parent);
+// What the level list was closed with: a level to play, a level whose best
+// solution to watch, or nothing.
+struct LevelListChoice {
+    enum class Kind { None, Play, WatchBest } kind = Kind::None;
+    LevelEntry entry;
+};
+// `mapOf` gives a level's map for its picture.
+LevelListChoice showLevelListWindow(std::vector<LevelEntry> levels, int currentLevel,
+                                    std::function<Bytes(const LevelEntry&)> mapOf, const TileImages& tiles,
+                                    QWidget* parent);
 // True when a new level was saved while the editor was open.
 bool showLevelEditorWindow(SchemeStore& store, Dialogs& dialogs, const TileImages& tiles, QWidget* parent);
 void showSchemeDesignerWindow(SchemeDesignerServices services, DesignerSounds& sounds, QWidget* parent);

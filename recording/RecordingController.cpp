@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "levels/LevelMap.h"
 #include "platform/Files.h"
 #include "recording/RecordingFile.h"
 
@@ -65,17 +66,28 @@ void RecordingController::openRecording() {
 
 void RecordingController::playRecording() {
     if (!game_.canPlayRecording()) return;
-
     stopClock();
     game_.beginPlayback();
+    // A copy: only the keys held at the start play, whatever happens to the
+    // list meanwhile.
+    play(std::vector<std::int32_t>(game_.state().recordedKeys));
+}
+
+void RecordingController::playSolution(const std::vector<std::int32_t>& keys, const Bytes& startMap) {
+    const GameMode mode = game_.mode();
+    if (keys.empty() || startMap.size() != LEVEL_MAP_BYTES || mode == GameMode::recording ||
+        mode == GameMode::playbackRunning)
+        return;
+    stopClock();
+    game_.beginPlayback(startMap, mode);
+    play(keys);
+}
+
+void RecordingController::play(const std::vector<std::int32_t>& keys) {
     playing_ = true;
     stopRequested_ = false;
-    // Indexed rather than iterated: a key appended to the list meanwhile
-    // must not invalidate the loop, and only the keys held at the start play.
-    const std::vector<std::int32_t>& keys = game_.state().recordedKeys;
-    const std::size_t count = keys.size();
-    for (std::size_t i = 0; i < count && i < keys.size(); ++i) {
-        game_.applyFedKey(keys[i]);
+    for (std::int32_t key : keys) {
+        game_.applyFedKey(key);
         // Stopped, or quitting: end the playback now, but through the same
         // steps as a finished one, so the game and the window are left
         // consistent.

@@ -48,6 +48,11 @@ public:
     // show until returnToGame. Does nothing at all when there are no keys to
     // play.
     void playRecording();
+    // Plays `keys` from the board `startMap` (a level's, in level-map form)
+    // the way a recording is played; the held recording stays as it was.
+    // Does nothing when there are no keys, the map is not a level map, or
+    // a recording is being made or played.
+    void playSolution(const std::vector<std::int32_t>& keys, const Bytes& startMap);
     // The end of every playback: the board keeps showing where it ended.
     // While a playback runs, it ends that playback after the step on show.
     void stopPlayback();
@@ -56,6 +61,7 @@ public:
     void returnToGame();
 
 private:
+    void play(const std::vector<std::int32_t>& keys);
     void stopClock();
     void startClock();
 

@@ -13,6 +13,7 @@
 #include "levels/LevelMap.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/Files.h"
+#include "core/Solution.h"
 #include "platform/testing/GameFixture.h"
 #include "recording/RecordingFile.h"
 
@@ -194,6 +195,45 @@ TEST_F(RecordingTest, twoPlaybacksThenReturnToGameBringBackTheBoardFromBeforeThe
     EXPECT_EQ(f.pump.pauses.size(), 6u);
     rec.returnToGame();
     EXPECT_EQ(game.state().board, boardFromText(BEFORE_PLAYBACK));
+}
+
+// A best solution plays from its level's board like a recording, and the
+// game comes back to what it was doing: holding its recording, or nothing to
+// play. A recording played over a solution on show ends holding it.
+TEST_F(RecordingTest, aSolutionPlaysLikeARecordingAndLeavesTheHeldOneAlone) {
+    const Bytes level = encodeLevelMap(boardFromText(ROOM));
+    struct Case {
+        const char* name;
+        bool recordingHeld;
+        bool recordingPlayedOverIt;
+        GameMode after;
+    };
+    for (const Case& c : {Case{"from a held recording", true, false, GameMode::recordingHeld},
+                          Case{"with nothing held", false, false, GameMode::idle},
+                          Case{"with the recording played over it", true, true, GameMode::recordingHeld}}) {
+        SCOPED_TRACE(c.name);
+        if (c.recordingHeld) {
+            recordThreeMovesAndStepAside();
+        } else {
+            game.loadLevel(7);  // the recording held before is no longer playable
+            play(BEFORE_PLAYBACK);
+            keys({KEY_DOWN, KEY_UP});
+        }
+        const Board before = game.state().board;
+        const GameState held = game.state();
+        f.pump.pauses.clear();
+        rec.playSolution(keysOfLurd("rR"), level);
+        EXPECT_EQ(game.state().board, boardFromText(AFTER_TWO));
+        EXPECT_EQ(f.pump.pauses, (std::vector<int>{PLAYBACK_STEP_MS, PLAYBACK_STEP_MS}));
+        EXPECT_EQ(game.mode(), GameMode::playbackOnShow);
+        EXPECT_EQ(game.state().recordedKeys, held.recordedKeys);
+        EXPECT_EQ(game.state().recordedStartMap, held.recordedStartMap);
+        if (c.recordingPlayedOverIt) rec.playRecording();
+        rec.returnToGame();
+        EXPECT_EQ(game.state().board, before);
+        EXPECT_EQ(game.state().stepCount, held.stepCount);
+        EXPECT_EQ(game.mode(), c.after);
+    }
 }
 
 // Between a first playback and a second one: the board 返回游戏 brings back

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTableView>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -18,6 +20,7 @@
 #include "app/GameSession.h"
 #include "levels/LevelMap.h"
 #include "gui/BoardWidget.h"
+#include "gui/LevelListWindow.h"
 #include "gui/LevelSelectWindow.h"
 #include "gui/MainWindow.h"
 #include "platform/ProfileFile.h"
@@ -611,6 +614,7 @@ private slots:
             {MenuItem::Undo, "撤消", Off, Off, On, Off, On, On},
             {MenuItem::Restart, "重来", On, Off, On, Off, On, On},
             {MenuItem::ChooseLevel, "选关", On, Off, On, Off, On, On},
+            {MenuItem::LevelList, "关卡一览", On, Off, On, Off, On, On},
             {MenuItem::DesignMenu, "设计", On, Off, On, Off, On, On},
         };
         auto check = [&](const char* column, Offer Row::*offer) {
@@ -741,6 +745,85 @@ private slots:
             r.keys({Qt::Key_Left});
             QCOMPARE(st.manCol, 11);
         }
+    }
+
+    // Redo by its menu item and both its shortcuts, the item offered exactly
+    // while an undone step waits; the push count beside the step count.
+    void redoAndThePushCountReachTheWindow() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QStringList menus;
+        for (QAction* menu : r.window.menuBar()->actions()) menus << menu->text();
+        QCOMPARE(menus, (QStringList{"&O.功能", "&N.设计", "&R.录像", "&L.关卡", "&T.工具", "&H.帮助"}));
+        QAction* redo = r.window.menuAction(MenuItem::Redo);
+        QCOMPARE(redo->text(), QStringLiteral("重做"));
+        const GameState& st = r.session->game().state();
+        QVERIFY(!redo->isEnabled());
+        r.keys({Qt::Key_Down, Qt::Key_Up});  // the man of level 1 pushes the box below him, then steps back
+        QCOMPARE(r.window.statusPart(2)->text(), QStringLiteral("推箱次数:1"));
+        QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(r.window.statusPart(2)->text(), QStringLiteral("推箱次数:0"));
+        QVERIFY(redo->isEnabled());
+        QTest::keyClick(&r.window, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:1"));
+        QCOMPARE(r.window.statusPart(2)->text(), QStringLiteral("推箱次数:1"));
+        QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(st.stepCount, 2);
+        QVERIFY(!redo->isEnabled());
+        QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier);
+        redo->trigger();
+        QCOMPARE(st.stepCount, 2);
+        QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier);
+        r.keys({Qt::Key_Left});  // a new step: nothing left to redo
+        QVERIFY(!redo->isEnabled());
+        // The step count keeps the position text's neighbour and room for
+        // its text beside the push count.
+        QCOMPARE(r.window.statusPart(0)->width(), 190);
+        const QLabel* steps = r.window.statusPart(1);
+        QVERIFY(steps->width() >= steps->fontMetrics().horizontalAdvance(QString::fromStdString(Game::stepsText(99999))));
+        QVERIFY(r.window.statusPart(2)->geometry().left() >= steps->geometry().right());
+    }
+
+    // 关卡一览 from its key: a solved level's best solution plays like a
+    // recording and the game comes back; a level chosen there is loaded as
+    // 选关 loads it.
+    void theLevelListShowsABestSolutionAndPlaysALevel() {
+        Running r;
+        r.resumeInTheRoom();
+        QVERIFY(r.session->startUp());
+        const GameState& st = r.session->game().state();
+        r.keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+                Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
+        QCOMPARE(QString::fromStdString(r.dialogs.messages.at(0).title), QStringLiteral("恭喜"));
+        QCOMPARE(st.currentLevel, 1);  // no level 102: the game goes on at level 1
+        r.keys({Qt::Key_Down});
+        const Board levelOne = st.board;
+        auto pick = [](int level, std::function<void(LevelListWindow&)> act) {
+            testing::whenShown<LevelListWindow>([level, act](LevelListWindow& w) {
+                auto* sorted = static_cast<QSortFilterProxyModel*>(w.table()->model());
+                w.table()->selectRow(sorted->mapFromSource(w.model().index(w.model().rowOfLevel(level), 0)).row());
+                act(w);
+            });
+        };
+        pick(ROOM_LEVEL, [](LevelListWindow& w) { w.watchButton()->click(); });
+        QTest::keyClick(&r.window, Qt::Key_F5);
+        QCOMPARE(st.mode, GameMode::playbackOnShow);
+        QCOMPARE(st.board.cellAt(12, 15), CELL_BOX_ON_GOAL);
+        QCOMPARE(r.window.windowTitle(), QStringLiteral("Tarrik2.2 你现在推的是第1关"));
+        r.window.menuAction(MenuItem::ReturnToGame)->trigger();
+        QVERIFY(st.board == levelOne);
+        QCOMPARE(st.stepCount, 1);
+        QCOMPARE(st.mode, GameMode::idle);  // nothing recorded to play or save
+        QVERIFY(!r.window.menuAction(MenuItem::SaveRecording)->isEnabled());
+
+        pick(ROOM_LEVEL, [](LevelListWindow& w) { QTest::keyClick(w.table(), Qt::Key_Return); });
+        QApplication::setActiveWindow(&r.window);  // as closing the list gives it back
+        QTest::keyClick(&r.window, Qt::Key_F5);
+        QCOMPARE(st.currentLevel, ROOM_LEVEL);
+        QCOMPARE(r.window.windowTitle(), QStringLiteral("Tarrik2.2 你现在推的是101关"));
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:0"));
+        QCOMPARE(r.window.statusPart(2)->text(), QStringLiteral("推箱次数:0"));
     }
 
     void undoAndRestartReachTheGame() {

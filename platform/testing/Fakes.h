@@ -26,7 +26,7 @@ public:
         bool operator==(const Draw&) const = default;
     };
     std::vector<Draw> draws;
-    std::string positionText, stepsText, caption;
+    std::string positionText, stepsText, pushesText, caption;
     int animationInterval = -1;     // -1: never set
     int moveSoundTimerInterval = -1;
     // The last status the game told; nothing while it never told one, so a
@@ -42,6 +42,7 @@ public:
     void clearBoard() override { ++clears; }
     void showPositionText(const std::string& t) override { positionText = t; }
     void showStepsText(const std::string& t) override { stepsText = t; }
+    void showPushesText(const std::string& t) override { pushesText = t; }
     void setCaption(const std::string& t) override { caption = t; }
     void setAnimationInterval(int ms) override { animationInterval = ms; }
     void setMoveSoundTimerInterval(int ms) override { moveSoundTimerInterval = ms; }
@@ -162,9 +163,15 @@ public:
 class FakeScoreBook : public ScoreBook {
 public:
     std::map<int, int> best;
+    std::map<int, LevelBests> solutions;
     int bestSteps(int level) override { return best.count(level) ? best.at(level) : 0; }
     bool recordBestSteps(int level, int steps) override {
         best[level] = steps;
+        return true;
+    }
+    LevelBests bestSolutions(int level) override { return solutions[level]; }
+    bool recordBestSolutions(int level, const LevelBests& bests) override {
+        solutions[level] = bests;
         return true;
     }
 };

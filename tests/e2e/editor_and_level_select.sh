@@ -39,12 +39,10 @@ xdotool type "101"
 xdotool key Return
 sleep 0.5
 focus_main
-title=$(xdotool getwindowname "$main_window")
-[ "$title" = "Tarrik2.2 你现在推的是101关" ] || fail "caption after choosing 101: $title"
+expect_caption "Tarrik2.2 你现在推的是101关" "caption after choosing 101"
 keys Right
 confirm_message "恭喜"
-title=$(xdotool getwindowname "$main_window")
-[ "$title" = "Tarrik2.2 你现在推的是1关" ] || fail "after the last level the game goes back to 1: $title"
+expect_caption "Tarrik2.2 你现在推的是1关" "after the last level the game goes back to 1"
 keys ctrl+q
 wait_for_exit || fail "exit code $?"
 grep -qx "box101=1" box.ini || fail "no best score for level 101: $(cat box.ini)"

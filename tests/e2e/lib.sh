@@ -14,7 +14,7 @@ enter_game_folder() {
     workdir=$(mktemp -d)
     cd "$gamedir" || fail "no game folder $gamedir"
     mkdir "$workdir/kept"
-    for f in box.ini Z-VEK.edb*; do
+    for f in box.ini best.txt Z-VEK.edb*; do
         if [ -e "$f" ]; then mv "$f" "$workdir/kept/"; fi
     done
     trap put_back_player_files EXIT
@@ -22,7 +22,7 @@ enter_game_folder() {
 
 put_back_player_files() {
     if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null; fi
-    rm -f "$gamedir"/box.ini "$gamedir"/Z-VEK.edb*
+    rm -f "$gamedir"/box.ini "$gamedir"/best.txt "$gamedir"/Z-VEK.edb*
     for f in "$workdir"/kept/*; do
         if [ -e "$f" ]; then mv "$f" "$gamedir/"; fi
     done
@@ -73,6 +73,13 @@ confirm_message() {
 }
 
 keys() { xdotool key --delay 120 "$@"; sleep 0.3; }
+
+# Fails with the message unless the main window's caption is the text given.
+expect_caption() {
+    local title
+    title=$(xdotool getwindowname "$main_window")
+    [ "$title" = "$1" ] || fail "$2: $title"
+}
 
 wait_for_exit() {
     for _ in $(seq 1 50); do

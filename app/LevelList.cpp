@@ -1,0 +1,50 @@
+#include "app/LevelList.h"
+
+#include <charconv>
+
+#include "levels/BuiltInLevels.h"
+
+namespace tarrik {
+
+namespace {
+
+// The level a stored name gives; 0 for a name that is not a level number.
+int levelNamed(const GbkText& name) {
+    int level = 0;
+    const char* end = name.data() + name.size();
+    auto [p, ec] = std::from_chars(name.data(), end, level);
+    if (ec != std::errc() || p != end || level < 1 || std::to_string(level) != name) return 0;
+    return level;
+}
+
+}  // namespace
+
+std::vector<LevelEntry> listLevels(SchemeStore& store, ScoreBook& scores,
+                                   const std::map<int, LevelBests>& bestSolutions) {
+    std::map<int, LevelEntry> levels;
+    for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) levels[n].level = n;
+    for (const ListedRecord& record : store.listLevelRecords().items) {
+        const int level = levelNamed(record.name);
+        if (level == 0) continue;
+        LevelEntry& entry = levels[level];
+        entry.level = level;
+        if (entry.recordNumber == 0) entry.recordNumber = record.recordNumber;
+    }
+    std::vector<LevelEntry> list;
+    list.reserve(levels.size());
+    for (auto& [level, entry] : levels) {
+        if (auto it = bestSolutions.find(level); it != bestSolutions.end()) entry.bests = it->second;
+        if (!entry.bests.solved()) entry.bestSteps = scores.bestSteps(level);
+        list.push_back(entry);
+    }
+    return list;
+}
+
+Bytes levelMapOf(SchemeStore& store, const LevelEntry& entry) {
+    if (entry.recordNumber != 0 && store.table().gotoRecord(entry.recordNumber))
+        return store.table().readBytes(payloadField(1));
+    const auto builtIn = builtInLevel(entry.level);
+    return Bytes(builtIn.begin(), builtIn.end());
+}
+
+}  // namespace tarrik

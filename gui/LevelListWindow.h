@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QImage>
+#include <functional>
+#include <vector>
+
+#include "app/LevelList.h"
+#include "gui/TileImages.h"
+#include "gui/Windows.h"
+
+class QLabel;
+class QPushButton;
+class QSortFilterProxyModel;
+class QTableView;
+
+namespace tarrik {
+
+// The levels as rows: number, a small picture, solved or not, best moves
+// and best pushes. A level's picture is drawn the first time the view asks
+// for it, so a long list opens without drawing the rows out of sight.
+class LevelListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { NumberColumn, PictureColumn, SolvedColumn, MovesColumn, PushesColumn, COLUMN_COUNT };
+    // What the columns sort by.
+    static constexpr int SORT_ROLE = Qt::UserRole;
+
+    LevelListModel(std::vector<LevelEntry> levels, std::function<Bytes(const LevelEntry&)> mapOf, TileImages tiles,
+                   QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    const LevelEntry& entry(int row) const { return levels_[static_cast<std::size_t>(row)]; }
+    int rowOfLevel(int level) const;
+    int picturesDrawn() const { return picturesDrawn_; }
+
+private:
+    QImage picture(int row) const;
+
+    std::vector<LevelEntry> levels_;
+    std::function<Bytes(const LevelEntry&)> mapOf_;
+    TileImages tiles_;
+    mutable std::vector<QImage> pictures_;
+    mutable std::vector<bool> drawn_;
+    mutable int picturesDrawn_ = 0;
+};
+
+// "关卡一览": every level, sortable by each column, with the current level
+// selected. 开始 (or Enter, or a double click) plays the chosen level;
+// 看最佳解法 shows a solved level's best solution.
+class LevelListWindow : public QDialog {
+    Q_OBJECT
+public:
+    using Choice = LevelListChoice::Kind;
+
+    LevelListWindow(std::vector<LevelEntry> levels, int currentLevel, std::function<Bytes(const LevelEntry&)> mapOf,
+                    TileImages tiles, QWidget* parent = nullptr);
+
+    Choice choice() const { return choice_; }
+    // The level of the row chosen; valid when choice() is not None.
+    const LevelEntry& chosen() const { return chosen_; }
+
+    QTableView* table() const { return table_; }
+    QLabel* solvedLabel() const { return solvedLabel_; }
+    QPushButton* playButton() const { return playButton_; }
+    QPushButton* watchButton() const { return watchButton_; }
+    const LevelListModel& model() const { return *model_; }
+    // The entry of the selected row; null when none is selected.
+    const LevelEntry* selected() const;
+
+private:
+    void choose(Choice choice);
+    void selectionChanged();
+
+    LevelListModel* model_ = nullptr;
+    QSortFilterProxyModel* sorted_ = nullptr;
+    QTableView* table_ = nullptr;
+    QLabel* solvedLabel_ = nullptr;
+    QPushButton* playButton_ = nullptr;
+    QPushButton* watchButton_ = nullptr;
+    Choice choice_ = Choice::None;
+    LevelEntry chosen_;
+};
+
+}  // namespace tarrik
