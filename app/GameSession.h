@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Assistant.h"
 #include "core/Game.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/GamePaths.h"
@@ -25,6 +26,7 @@ struct SessionServices {
     Dialogs& dialogs;
     EventPump& pump;
     PictureService& pictures;
+    Worker& worker;
 };
 
 // The session keeps the best scores in box.ini, in the section "box".
@@ -64,6 +66,7 @@ public:
     Game& game() { return game_; }
     ClickNavigator& navigator() { return navigator_; }
     RecordingController& recording() { return recording_; }
+    Assistant& assistant() { return assistant_; }
     SchemeStore& store() { return store_; }
     SchemeLoader& loader() { return loader_; }
     TilePictures& tilePictures() { return tilePictures_; }
@@ -88,6 +91,7 @@ private:
     Game game_;
     ClickNavigator navigator_;
     RecordingController recording_;
+    Assistant assistant_;
     std::string settingsDir_;
     std::string storeDir_;
     std::string helpDir_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     bool canUndo() const { return !st_.undoHistory.empty(); }
     GameStatus status() const { return {st_.mode, canUndo(), st_.soundOn}; }
     GameView& view() { return s_.view; }
+    // Hears of every change the view hears of, after the view.
+    void setChangeListener(std::function<void()> listener) { changeListener_ = std::move(listener); }
     SoundPlayer& sound() { return s_.sound; }
     Dialogs& dialogs() { return s_.dialogs; }
 
@@ -125,11 +128,15 @@ private:
 
     void resetAttempt();
     void vacateManCell();
-    void changed() { s_.view.gameStateChanged(status()); }
+    void changed() {
+        s_.view.gameStateChanged(status());
+        if (changeListener_) changeListener_();
+    }
 
     GameServices s_;
     GameState st_;
     bool storeWriteFailureTold_ = false;
+    std::function<void()> changeListener_;
 };
 
 }  // namespace tarrik
