@@ -56,7 +56,8 @@ struct CommandRow {
 
 // Which commands the window offers in each mode of the game. While a
 // recording runs, restart, level selection and the design menu wait for its
-// end; while a playback runs, only the way out of it is offered. Commands not
+// end; while a playback runs, only the way out of it is offered, and the
+// solver's moves wait till the game is back on the board. Commands not
 // named here (声音, 退出, 帮助, 关于, the toolbar's buttons, the menus) are
 // offered unless a playback runs, which leaves only the recording menu open;
 // the toolbar's undo button offers what the undo item offers.
@@ -73,6 +74,8 @@ constexpr CommandRow COMMAND_TABLE[] = {
     {MenuItem::PlayRecording,   NO,   NO,       YES,  NO,     YES},
     {MenuItem::StopPlayback,    NO,   NO,       NO,   YES,    NO},
     {MenuItem::ReturnToGame,    NO,   NO,       NO,   NO,     YES},
+    {MenuItem::Hint,            YES,  YES,      YES,  NO,     NO},
+    {MenuItem::AutoComplete,    YES,  YES,      YES,  NO,     NO},
 };
 
 bool offered(const CommandRow& row, const GameStatus& status) {
@@ -113,6 +116,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     statusBar()->setObjectName(QStringLiteral("状态条1"));
     statusBar()->addWidget(statusPart0_);
     statusBar()->addWidget(statusPart1_, 1);
+    assistPart_ = new QLabel(this);
+    statusBar()->addWidget(assistPart_);
     statusBar()->setSizeGripEnabled(false);
 
     // Both rows are as tall as the step text from the start: its Chinese
@@ -168,6 +173,7 @@ void MainWindow::attach(GameSession& session, const QtPictureService& pictures) 
     board_->setPictureLookup([this](CellCode code) { return tiles().image(code); });
     connect(&animationTimer_, &QTimer::timeout, this, [this] { session_->game().animateMan(); });
     connect(&moveSoundTimer_, &QTimer::timeout, this, [this] { session_->game().moveSoundTimerTick(); });
+    session.assistant().setView(this);
 }
 
 void MainWindow::buildMenus() {
@@ -201,6 +207,14 @@ void MainWindow::buildMenus() {
     items_[MenuItem::PlayRecording] = add(rec, "播放录像", QKeySequence(), [this] { session_->recording().playRecording(); });
     items_[MenuItem::StopPlayback] = add(rec, "停止播放", QKeySequence(), [this] { session_->recording().stopPlayback(); });
     items_[MenuItem::ReturnToGame] = add(rec, "返回游戏", QKeySequence(), [this] { session_->recording().returnToGame(); });
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("&T.工具"));
+    items_[MenuItem::Hint] = add(tools, "提示", QKeySequence(Qt::Key_F3), [this] { session_->assistant().hint(); });
+    items_[MenuItem::AutoComplete] =
+        add(tools, "自动完成", QKeySequence(Qt::Key_F6), [this] { session_->assistant().autoComplete(); });
+    deadlockItem_ = add(tools, "死局警告", QKeySequence(), [this](bool on) { session_->assistant().setDeadlockWarning(on); });
+    deadlockItem_->setCheckable(true);
+    deadlockItem_->setChecked(true);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&H.帮助"));
     add(help, "帮助", QKeySequence(Qt::Key_F1), [this] { openHelp(); });
@@ -306,11 +320,21 @@ void MainWindow::gameStateChanged(const GameStatus& status) {
     if (wasRunning && !playbackRunning_) board_->setFocus();
 }
 
+void MainWindow::showAssist(const AssistStatus& status) {
+    QList<QPoint> squares;
+    for (const Square& box : status.marked) squares += QPoint(box.col, box.row);
+    board_->setMarkedSquares(squares);
+    assistPart_->setText(q(status.text));
+    deadlockItem_->setChecked(status.deadlockWarning);
+}
+
 // ---- events ------------------------------------------------------------------
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (!session_ || closing_) return;
     event->accept();
+    // Any key stops the solver's walk, and does nothing else.
+    if (session_->assistant().stopWalk()) return;
     if (playbackRunning_) {
         if (event->key() == Qt::Key_Escape) session_->recording().stopPlayback();
         return;
@@ -328,6 +352,7 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
     // Labels, the status bar and the toolbar's empty stretch hand presses they
     // do not use on to the window; those are still presses on a control, and
     // only the window's own bare area clicks.
+    if (session_ && session_->assistant().stopWalk()) return;
     if (session_ && !playbackRunning_ && event->button() == Qt::LeftButton) {
         const QWidget* under = childAt(event->position().toPoint());
         if (!under || under == centralWidget()) session_->game().windowClicked();
@@ -336,7 +361,7 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void MainWindow::boardPressed(Qt::MouseButton button, int row, int col) {
-    if (!session_ || playbackRunning_) return;
+    if (!session_ || playbackRunning_ || session_->assistant().stopWalk()) return;
     if (button == Qt::LeftButton) session_->navigator().clickToMove(row, col);
     else if (button == Qt::RightButton) session_->navigator().clickToPushLine(row, col);
 }

@@ -23,6 +23,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtPictureService.h"
+#include "platform/qt/QtWorker.h"
 #include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
 #include "platform/testing/qt/SessionTestSupport.h"
@@ -42,12 +43,13 @@ class MainWindowTest : public QObject {
         testing::FakeDialogs dialogs;
         QtEventPump pump;
         QtPictureService pictures;
+        QtWorker worker;
         MainWindow window;
         std::unique_ptr<GameSession> session;
 
         Running() {
             QDir::setCurrent(dir.path());
-            session = std::make_unique<GameSession>(SessionServices{window, sound, dialogs, pump, pictures},
+            session = std::make_unique<GameSession>(SessionServices{window, sound, dialogs, pump, pictures, worker},
                                                     dir.path().toStdString());
             window.attach(*session, pictures);
             window.show();
