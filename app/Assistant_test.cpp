@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "levels/BuiltInLevels.h"
 #include "platform/testing/GameFixture.h"
+#include "platform/testing/StoredSolutions.h"
+#include "solver/GamePosition.h"
 
 namespace tarrik {
 namespace {
@@ -177,6 +180,28 @@ TEST_F(AssistantTest, aDeadPushIsMarkedAndItsUndoTakesTheMarkAway) {
     EXPECT_EQ(assistant.status().text, "");
     assistant.setDeadlockWarning(true);
     EXPECT_EQ(assistant.status().marked, (std::vector<Square>{{2, 3}}));
+}
+
+// A false warning is a fault: no position on the way of a solution may be
+// marked. The stored solutions of the built-in levels pass through positions
+// of every kind a player meets.
+TEST(AssistantOnBuiltInLevels, noPositionAlongAStoredSolutionIsMarked) {
+    const auto solutions = testing::storedSolutions(TARRIK_SOLUTIONS_FILE);
+    ASSERT_EQ(solutions.size(), static_cast<std::size_t>(BUILT_IN_LEVEL_COUNT));
+    for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
+        testing::FakeServices f;
+        Game game({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+        Assistant assistant(game, f.pump, f.worker);
+        game.setChangeListener([&] { assistant.gameChanged(); });
+        ASSERT_EQ(game.loadLevel(n), 1);
+        game.beginRecording();  // the level stays on the board when solved
+        const std::vector<std::int32_t> keys = arrowKeysOf(solutions[static_cast<std::size_t>(n - 1)]);
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            game.applyArrowKey(keys[k]);
+            ASSERT_TRUE(assistant.status().marked.empty()) << "level " << n << " after step " << k + 1;
+        }
+        EXPECT_EQ(game.state().boxesOffGoal, 0) << "level " << n;
+    }
 }
 
 }  // namespace
