@@ -32,9 +32,12 @@ void Assistant::hint() { search(false); }
 
 void Assistant::autoComplete() { search(true); }
 
+bool Assistant::gameOnTheBoard() const {
+    return game_.mode() != GameMode::playbackRunning && game_.mode() != GameMode::playbackOnShow;
+}
+
 void Assistant::search(bool wholeRest) {
-    const GameMode mode = game_.mode();
-    if (thinking_ || walking_ || mode == GameMode::playbackRunning || mode == GameMode::playbackOnShow) return;
+    if (thinking_ || walking_ || !gameOnTheBoard()) return;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto result = std::make_shared<SolveResult>();
     const TextLevel position = positionOf(game_.state().board);
@@ -53,7 +56,8 @@ void Assistant::search(bool wholeRest) {
             thinking_ = false;
             cancel_.reset();
             refresh();
-            searchEnded(*result, wholeRest);
+            // A playback put its own board on show meanwhile.
+            if (gameOnTheBoard()) searchEnded(*result, wholeRest);
         });
 }
 

@@ -78,6 +78,8 @@ private:
     };
     static Stamp stampOf(const GameState& st);
 
+    // Not while a playback runs or its end is on show.
+    bool gameOnTheBoard() const;
     void search(bool wholeRest);
     void searchEnded(const SolveResult& result, bool wholeRest);
     void cancelSearch();

@@ -105,15 +105,18 @@ TEST_F(AssistantTest, aMoveUndoRestartOrLoadDuringTheSearchCancelsIt) {
     struct Case {
         const char* name;
         std::function<void(Game&)> during;
-        bool cancels;
+        bool stillThinking;  // the search goes on
+        bool pushArrives;
     };
     const Case cases[] = {
-        {"a move", [](Game& g) { g.applyArrowKey(KEY_LEFT); }, true},
-        {"a step into a wall", [](Game& g) { g.applyArrowKey(KEY_DOWN); }, true},
-        {"an undo", [](Game& g) { g.undoLastMove(); }, true},
-        {"a restart", [](Game& g) { g.restartLevel(); }, true},
-        {"another level", [](Game& g) { g.chooseLevel(2); }, true},
-        {"the sound switched off", [](Game& g) { g.toggleSound(); }, false},
+        {"a move", [](Game& g) { g.applyArrowKey(KEY_LEFT); }, false, false},
+        {"a step into a wall", [](Game& g) { g.applyArrowKey(KEY_DOWN); }, false, false},
+        {"an undo", [](Game& g) { g.undoLastMove(); }, false, false},
+        {"a restart", [](Game& g) { g.restartLevel(); }, false, false},
+        {"another level", [](Game& g) { g.chooseLevel(2); }, false, false},
+        {"the sound switched off", [](Game& g) { g.toggleSound(); }, true, true},
+        // The answer is for the game's board, not the playback's.
+        {"a playback", [](Game& g) { g.endRecording(), g.beginPlayback(); }, true, false},
     };
     for (const Case& c : cases) {
         testing::FakeServices f;
@@ -126,12 +129,12 @@ TEST_F(AssistantTest, aMoveUndoRestartOrLoadDuringTheSearchCancelsIt) {
         g.applyArrowKey(KEY_RIGHT);
         a.hint();
         c.during(g);
-        EXPECT_EQ(a.thinking(), !c.cancels) << c.name;
+        EXPECT_EQ(a.thinking(), c.stillThinking) << c.name;
         const Board after = g.state().board;
         const int steps = g.state().stepCount;
         f.worker.finishAll();
-        EXPECT_EQ(g.state().board == after, c.cancels) << c.name;
-        EXPECT_EQ(g.state().stepCount == steps, c.cancels) << c.name;
+        EXPECT_EQ(g.state().board != after, c.pushArrives) << c.name;
+        EXPECT_EQ(g.state().stepCount != steps, c.pushArrives) << c.name;
         EXPECT_TRUE(f.dialogs.messages.empty()) << c.name;
         EXPECT_FALSE(a.thinking()) << c.name;
     }

@@ -54,34 +54,9 @@ void BM_HintFromStart(benchmark::State& state) {
 }
 BENCHMARK(BM_HintFromStart)->DenseRange(1, BUILT_IN_LEVEL_COUNT)->Unit(benchmark::kMillisecond);
 
-void BM_HintFromEveryStart(benchmark::State& state) {
-    std::vector<TextLevel> starts;
-    for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) starts.push_back(positionOf(boardsAlongSolution(n).front()));
-    double slowest = 0;
-    int solved = 0;
-    for (auto _ : state) {
-        slowest = 0;
-        solved = 0;
-        for (const TextLevel& p : starts) {
-            const SolveResult r = solveLevel(p);
-            slowest = std::max(slowest, r.seconds);
-            solved += r.status == SolveStatus::Solved;
-        }
-    }
-    state.counters["slowest_s"] = slowest;
-    state.counters["solved"] = solved;
-}
-BENCHMARK(BM_HintFromEveryStart)->Unit(benchmark::kSecond)->Iterations(1);
-
-// Two positions of every level, a third and two thirds of the way through
-// its stored solution: 200 in all.
-void BM_HintAlongSolutions(benchmark::State& state) {
-    std::vector<TextLevel> positions;
-    for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
-        const std::vector<Board> boards = boardsAlongSolution(n);
-        const std::size_t pushes = boards.size() - 1;
-        for (std::size_t k : {pushes / 3, 2 * pushes / 3}) positions.push_back(positionOf(boards[k]));
-    }
+// Solves every position once an iteration: the slowest of them and how
+// many were solved.
+void solveEach(benchmark::State& state, const std::vector<TextLevel>& positions) {
     double slowest = 0;
     int solved = 0;
     for (auto _ : state) {
@@ -96,6 +71,25 @@ void BM_HintAlongSolutions(benchmark::State& state) {
     state.counters["positions"] = static_cast<double>(positions.size());
     state.counters["slowest_s"] = slowest;
     state.counters["solved"] = solved;
+}
+
+void BM_HintFromEveryStart(benchmark::State& state) {
+    std::vector<TextLevel> starts;
+    for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) starts.push_back(positionOf(boardsAlongSolution(n).front()));
+    solveEach(state, starts);
+}
+BENCHMARK(BM_HintFromEveryStart)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Two positions of every level, a third and two thirds of the way through
+// its stored solution: 200 in all.
+void BM_HintAlongSolutions(benchmark::State& state) {
+    std::vector<TextLevel> positions;
+    for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
+        const std::vector<Board> boards = boardsAlongSolution(n);
+        const std::size_t pushes = boards.size() - 1;
+        for (std::size_t k : {pushes / 3, 2 * pushes / 3}) positions.push_back(positionOf(boards[k]));
+    }
+    solveEach(state, positions);
 }
 BENCHMARK(BM_HintAlongSolutions)->Unit(benchmark::kSecond)->Iterations(1);
 

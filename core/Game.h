@@ -42,10 +42,10 @@ public:
     bool canUndo() const { return !st_.undoHistory.empty(); }
     GameStatus status() const { return {st_.mode, canUndo(), st_.soundOn}; }
     GameView& view() { return s_.view; }
-    // Hears of every change the view hears of, after the view.
-    void setChangeListener(std::function<void()> listener) { changeListener_ = std::move(listener); }
     SoundPlayer& sound() { return s_.sound; }
     Dialogs& dialogs() { return s_.dialogs; }
+    // Hears of every change the view hears of, after the view.
+    void setChangeListener(std::function<void()> listener) { changeListener_ = std::move(listener); }
 
     // Key-down: returns 0 when an arrow key (37..40) was taken in, 1 for any
     // other key and whenever the key was ignored.

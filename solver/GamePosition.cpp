@@ -9,19 +9,9 @@ TextLevel positionOf(const Board& board) {
     TextLevel level;
     level.height = BOARD_ROWS;
     level.width = BOARD_COLS;
-    level.cells.assign(static_cast<std::size_t>(BOARD_CELLS), '#');
-    for (int r = 1; r <= BOARD_ROWS; ++r) {
-        for (int c = 1; c <= BOARD_COLS; ++c) {
-            const CellCode code = board.cellAt(r, c);
-            char ch = '#';
-            if (code == CELL_FLOOR) ch = ' ';
-            else if (code == CELL_GOAL) ch = '.';
-            else if (code == CELL_BOX) ch = '$';
-            else if (code == CELL_BOX_ON_GOAL) ch = '*';
-            else if (isManOnFloor(code)) ch = '@';
-            else if (isManOnGoal(code)) ch = '+';
-            level.at(r - 1, c - 1) = ch;
-        }
+    for (CellCode code : board.cells) {
+        const char ch = notationOf(code);
+        level.cells.push_back(ch ? ch : '#');
     }
     return level;
 }

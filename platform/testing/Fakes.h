@@ -197,7 +197,6 @@ public:
     int pictureHeight(PictureHandle h) const override { return live.count(h) ? live.at(h).height : 0; }
 };
 
-// A Game with every service faked.
 // Holds each job until the test lets it finish, as the real worker would
 // some time later: a test decides what happens while a job runs.
 class FakeWorker : public Worker {
@@ -220,6 +219,7 @@ public:
     }
 };
 
+// A Game with every service faked.
 struct FakeServices {
     FakeView view;
     FakeSound sound;
