@@ -12,9 +12,12 @@ GameSession::GameSession(SessionServices services, const GamePaths& paths)
       game_({services.view, services.sound, services.dialogs, store_, services.pump, *this}),
       navigator_(game_, services.pump),
       recording_(game_, services.pump, paths.recordingsDir),
+      assistant_(game_, services.pump, services.worker),
       settingsDir_(paths.settingsDir),
       storeDir_(paths.storeDir),
-      helpDir_(paths.helpDir) {}
+      helpDir_(paths.helpDir) {
+    game_.setChangeListener([this] { assistant_.gameChanged(); });
+}
 
 std::string GameSession::helpFilePath() const { return helpDir_ + "/box.html"; }
 
@@ -70,6 +73,7 @@ bool GameSession::startUp() {
     names_.musicSchemeName = settings.getString("config", "sound", defaultName);
     loadMusic();
     game_.setSoundOn(settings.getInt("sound", "sound", 1) == 1);
+    assistant_.setDeadlockWarning(settings.getInt("assist", "deadlock", 1) == 1);
     if (game_.loadLevel(settings.getInt("score", "lastscore", 1)) == 1) {
         game_.redrawBoard();
         s_.view.setCaption(Game::captionText(game_.state().currentLevel, true));
@@ -100,6 +104,7 @@ void GameSession::saveSettingsAndQuit() {
     settings.writeString("config", "sound", names_.musicSchemeName);
     settings.writeString("config", "gui", names_.sceneSchemeName);
     settings.writeString("sound", "sound", st.soundOn ? "1" : "0");
+    settings.writeString("assist", "deadlock", assistant_.deadlockWarning() ? "1" : "0");
     store_.closeTable();
 }
 

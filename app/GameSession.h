@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Assistant.h"
 #include "core/Game.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/GamePaths.h"
@@ -26,6 +27,7 @@ struct SessionServices {
     Dialogs& dialogs;
     EventPump& pump;
     PictureService& pictures;
+    Worker& worker;
 };
 
 // The session keeps the best step counts in box.ini, in the section "box",
@@ -71,6 +73,7 @@ public:
     Game& game() { return game_; }
     ClickNavigator& navigator() { return navigator_; }
     RecordingController& recording() { return recording_; }
+    Assistant& assistant() { return assistant_; }
     SchemeStore& store() { return store_; }
     SchemeLoader& loader() { return loader_; }
     TilePictures& tilePictures() { return tilePictures_; }
@@ -95,6 +98,7 @@ private:
     Game game_;
     ClickNavigator navigator_;
     RecordingController recording_;
+    Assistant assistant_;
     std::string settingsDir_;
     std::string storeDir_;
     std::string helpDir_;

@@ -40,7 +40,7 @@ protected:
         std::filesystem::remove_all(dir);
     }
     std::unique_ptr<GameSession> makeSession() {
-        return std::make_unique<GameSession>(SessionServices{f.view, f.sound, f.dialogs, f.pump, pictures},
+        return std::make_unique<GameSession>(SessionServices{f.view, f.sound, f.dialogs, f.pump, pictures, f.worker},
                                              dir.string() + "/");
     }
     ProfileFile settings() const { return ProfileFile((dir / "box.ini").string()); }
@@ -98,7 +98,7 @@ TEST_F(GameSessionTest, anInstalledGameKeepsEachFileInItsOwnFolder) {
                           (dir / "share").string()};
     ASSERT_TRUE(createUserFolders(paths));
     {
-        GameSession session({f.view, f.sound, f.dialogs, f.pump, pictures}, paths);
+        GameSession session({f.view, f.sound, f.dialogs, f.pump, pictures, f.worker}, paths);
         ASSERT_TRUE(session.startUp());
         EXPECT_EQ(session.helpFilePath(), paths.helpDir + "/box.html");
         session.recording().saveRecording();
@@ -113,7 +113,7 @@ TEST_F(GameSessionTest, anInstalledGameKeepsEachFileInItsOwnFolder) {
     for (const auto& request : f.dialogs.fileRequests) EXPECT_EQ(request.initialDir, paths.recordingsDir);
 
     // The next start reads what the last one wrote.
-    GameSession again({f.view, f.sound, f.dialogs, f.pump, pictures}, paths);
+    GameSession again({f.view, f.sound, f.dialogs, f.pump, pictures, f.worker}, paths);
     ASSERT_TRUE(again.startUp());
     EXPECT_EQ(again.game().state().currentLevel, 7);
 }
@@ -127,6 +127,23 @@ TEST_F(GameSessionTest, anySoundSettingButOneStartsSilentButTheStartUpSoundPlays
     EXPECT_EQ(f.sound.plays.size(), 1u);
     session->saveSettingsAndQuit();
     EXPECT_EQ(settings().getString("sound", "sound", ""), "0");
+}
+
+TEST_F(GameSessionTest, theDeadlockWarningIsOnUnlessBoxIniSaysOff) {
+    struct Case {
+        const char* saved;  // nullptr: no such key yet
+        bool on;
+        const char* written;
+    };
+    for (const Case& c : {Case{nullptr, true, "1"}, Case{"0", false, "0"}, Case{"1", true, "1"}}) {
+        std::filesystem::remove(dir / "box.ini");
+        if (c.saved) settings().writeString("assist", "deadlock", c.saved);
+        auto session = makeSession();
+        ASSERT_TRUE(session->startUp());
+        EXPECT_EQ(session->assistant().deadlockWarning(), c.on) << (c.saved ? c.saved : "none");
+        session->saveSettingsAndQuit();
+        EXPECT_EQ(settings().getString("assist", "deadlock", ""), c.written) << (c.saved ? c.saved : "none");
+    }
 }
 
 TEST_F(GameSessionTest, bestScoresAreKeptInBoxIniUnderBoxAndTheLevelNumber) {

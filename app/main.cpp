@@ -11,6 +11,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtPictureService.h"
+#include "platform/qt/QtWorker.h"
 #include "platform/qt/SdlSoundPlayer.h"
 
 int main(int argc, char* argv[]) {
@@ -30,13 +31,15 @@ int main(int argc, char* argv[]) {
     tarrik::SdlSoundPlayer sound;
     tarrik::QtPictureService pictures;
     tarrik::QtEventPump pump;
+    // Outlives the session, whose end tells a search still running to stop.
+    tarrik::QtWorker worker;
     tarrik::MainWindow window;
     tarrik::QtDialogs dialogs(&window);
     const tarrik::GamePaths paths = tarrik::gamePathsOf(QApplication::applicationDirPath().toStdString());
     // A folder that cannot be made shows itself soon enough: the store does
     // not open and the game says it has no level to play.
     tarrik::createUserFolders(paths);
-    tarrik::GameSession session({window, sound, dialogs, pump, pictures}, paths);
+    tarrik::GameSession session({window, sound, dialogs, pump, pictures, worker}, paths);
     window.attach(session, pictures);
     window.setQuitHandler([&pump] {
         pump.beginQuitting();

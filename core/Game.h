@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ public:
     GameView& view() { return s_.view; }
     SoundPlayer& sound() { return s_.sound; }
     Dialogs& dialogs() { return s_.dialogs; }
+    // Hears of every change the view hears of, after the view.
+    void setChangeListener(std::function<void()> listener) { changeListener_ = std::move(listener); }
 
     // Key-down: returns 0 when an arrow key (37..40) was taken in, 1 for any
     // other key and whenever the key was ignored.
@@ -142,11 +145,15 @@ private:
     void resetCounters();
     void resetAttempt();
     void vacateManCell();
-    void changed() { s_.view.gameStateChanged(status()); }
+    void changed() {
+        s_.view.gameStateChanged(status());
+        if (changeListener_) changeListener_();
+    }
 
     GameServices s_;
     GameState st_;
     bool storeWriteFailureTold_ = false;
+    std::function<void()> changeListener_;
 };
 
 }  // namespace tarrik

@@ -58,12 +58,34 @@ void BoardWidget::setBackground(const QImage& background) {
     clear();
 }
 
+namespace {
+QRect squareRect(const QPoint& square) {
+    return QRect((square.x() - 1) * CELL_PIXELS, (square.y() - 1) * CELL_PIXELS, CELL_PIXELS, CELL_PIXELS);
+}
+}  // namespace
+
+void BoardWidget::setMarkedSquares(const QList<QPoint>& squares) {
+    if (squares == marked_) return;
+    for (const QPoint& square : marked_) update(squareRect(square));
+    marked_ = squares;
+    for (const QPoint& square : marked_) update(squareRect(square));
+}
+
 void BoardWidget::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const QRect r = event->rect();
     p.drawImage(r, canvas_, QRectF(r.x() * CANVAS_SCALE, r.y() * CANVAS_SCALE, r.width() * CANVAS_SCALE,
                                    r.height() * CANVAS_SCALE));
+    // The outline lies over the picture, inside the square, so whatever
+    // picture a scheme gives the box it stays plain to see.
+    constexpr int PEN = 3;
+    p.setPen(QPen(Qt::red, PEN, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    for (const QPoint& square : marked_) {
+        const QRect cell = squareRect(square);
+        if (cell.intersects(r)) p.drawRect(cell.adjusted(PEN / 2 + 1, PEN / 2 + 1, -(PEN / 2 + 1), -(PEN / 2 + 1)));
+    }
 }
 
 void BoardWidget::mousePressEvent(QMouseEvent* event) {

@@ -32,6 +32,9 @@ public:
     // A picture under the cells, shown by every clear (the editor's grid lines).
     void setBackground(const QImage& background);
     QImage snapshot() const { return canvas_; }
+    // Squares (column, row, 1-based) outlined in red over what is painted
+    // there, until the next call; the painting itself is left as it is.
+    void setMarkedSquares(const QList<QPoint>& squares);
 
 signals:
     // The left or the right button pressed on square (row, col), 1-based.
@@ -45,6 +48,7 @@ private:
     QImage canvas_;
     QImage background_;
     PictureLookup lookup_;
+    QList<QPoint> marked_;
 };
 
 }  // namespace tarrik

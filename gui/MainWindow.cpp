@@ -58,10 +58,10 @@ struct CommandRow {
 // Which commands the window offers in each mode of the game. While a
 // recording runs, restart, level selection, the level list and the design
 // menu wait for its end; while a playback runs, only the way out of it is
-// offered. Commands not named here (声音, 退出, 帮助, 关于, the toolbar's
-// buttons, the menus) are offered unless a playback runs, which leaves only
-// the recording menu open; the toolbar's undo button offers what the undo
-// item offers.
+// offered, and the solver's moves wait till the game is back on the board.
+// Commands not named here (声音, 退出, 帮助, 关于, the toolbar's buttons, the
+// menus) are offered unless a playback runs, which leaves only the recording
+// menu open; the toolbar's undo button offers what the undo item offers.
 constexpr CommandRow COMMAND_TABLE[] = {
     //                          idle  recording held  running onShow
     {MenuItem::Undo,            UNDO, UNDO,     UNDO, NO,     UNDO},
@@ -77,6 +77,8 @@ constexpr CommandRow COMMAND_TABLE[] = {
     {MenuItem::ReturnToGame,    NO,   NO,       NO,   NO,     YES},
     {MenuItem::Redo,            REDO, REDO,     REDO, NO,     NO},
     {MenuItem::LevelList,       YES,  NO,       YES,  NO,     YES},
+    {MenuItem::Hint,            YES,  YES,      YES,  NO,     NO},
+    {MenuItem::AutoComplete,    YES,  YES,      YES,  NO,     NO},
 };
 
 bool offered(const CommandRow& row, const GameStatus& status) {
@@ -121,6 +123,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     statusBar()->addWidget(statusPart0_);
     statusBar()->addWidget(statusPart1_, 1);
     statusBar()->addWidget(statusPart2_);
+    assistPart_ = new QLabel(this);
+    statusBar()->addWidget(assistPart_);
     statusBar()->setSizeGripEnabled(false);
 
     // Both rows are as tall as the step text from the start: its Chinese
@@ -177,6 +181,7 @@ void MainWindow::attach(GameSession& session, const QtPictureService& pictures) 
     board_->setPictureLookup([this](CellCode code) { return tiles().image(code); });
     connect(&animationTimer_, &QTimer::timeout, this, [this] { session_->game().animateMan(); });
     connect(&moveSoundTimer_, &QTimer::timeout, this, [this] { session_->game().moveSoundTimerTick(); });
+    session.assistant().setView(this);
 }
 
 void MainWindow::buildMenus() {
@@ -217,6 +222,13 @@ void MainWindow::buildMenus() {
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&T.工具"));
     items_[MenuItem::Redo] = add(tools, "重做", QKeySequence(), [this] { session_->game().redoMove(); });
     items_[MenuItem::Redo]->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    tools->addSeparator();
+    items_[MenuItem::Hint] = add(tools, "提示", QKeySequence(Qt::Key_F3), [this] { session_->assistant().hint(); });
+    items_[MenuItem::AutoComplete] =
+        add(tools, "自动完成", QKeySequence(Qt::Key_F6), [this] { session_->assistant().autoComplete(); });
+    deadlockItem_ = add(tools, "死局警告", QKeySequence(), [this](bool on) { session_->assistant().setDeadlockWarning(on); });
+    deadlockItem_->setCheckable(true);
+    deadlockItem_->setChecked(true);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&H.帮助"));
     add(help, "帮助", QKeySequence(Qt::Key_F1), [this] { openHelp(); });
@@ -324,11 +336,21 @@ void MainWindow::gameStateChanged(const GameStatus& status) {
     if (wasRunning && !playbackRunning_) board_->setFocus();
 }
 
+void MainWindow::showAssist(const AssistStatus& status) {
+    QList<QPoint> squares;
+    for (const Square& box : status.marked) squares += QPoint(box.col, box.row);
+    board_->setMarkedSquares(squares);
+    assistPart_->setText(q(status.text));
+    deadlockItem_->setChecked(status.deadlockWarning);
+}
+
 // ---- events ------------------------------------------------------------------
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (!session_ || closing_) return;
     event->accept();
+    // Any key stops the solver's walk, and does nothing else.
+    if (session_->assistant().stopWalk()) return;
     if (playbackRunning_) {
         if (event->key() == Qt::Key_Escape) session_->recording().stopPlayback();
         return;
@@ -346,6 +368,7 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
     // Labels, the status bar and the toolbar's empty stretch hand presses they
     // do not use on to the window; those are still presses on a control, and
     // only the window's own bare area clicks.
+    if (session_ && session_->assistant().stopWalk()) return;
     if (session_ && !playbackRunning_ && event->button() == Qt::LeftButton) {
         const QWidget* under = childAt(event->position().toPoint());
         if (!under || under == centralWidget()) session_->game().windowClicked();
@@ -354,7 +377,7 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void MainWindow::boardPressed(Qt::MouseButton button, int row, int col) {
-    if (!session_ || playbackRunning_) return;
+    if (!session_ || playbackRunning_ || session_->assistant().stopWalk()) return;
     if (button == Qt::LeftButton) session_->navigator().clickToMove(row, col);
     else if (button == Qt::RightButton) session_->navigator().clickToPushLine(row, col);
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "app/Assistant.h"
 #include "core/GameView.h"
 #include "gui/Windows.h"
 
@@ -30,13 +31,13 @@ enum class MenuItem {
     Undo, Restart, ChooseLevel, DesignMenu,
     StartRecording, StopRecording, SaveRecording, OpenRecording,
     PlayRecording, StopPlayback, ReturnToGame,
-    Redo, LevelList,
+    Redo, LevelList, Hint, AutoComplete,
 };
 
 // The game's window: the board, the position and step texts, the menus and
 // the toolbar. It shows what the game says and turns keys, clicks and
 // commands into calls on the session; it keeps no game state of its own.
-class MainWindow : public QMainWindow, public GameView {
+class MainWindow : public QMainWindow, public GameView, public AssistView {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
@@ -58,6 +59,9 @@ public:
     QMenu* designMenu() const { return designMenu_; }
     // 0: the position, 1: the step count, 2: the push count.
     QLabel* statusPart(int part) const { return part == 0 ? statusPart0_ : part == 1 ? statusPart1_ : statusPart2_; }
+    // Where the status bar says "正在思考..." or "死局!".
+    QLabel* assistPart() const { return assistPart_; }
+    QAction* deadlockWarningAction() const { return deadlockItem_; }
     const QTimer& animationTimer() const { return animationTimer_; }
 
     // GameView
@@ -71,6 +75,9 @@ public:
     void setAnimationInterval(int milliseconds) override;
     void setMoveSoundTimerInterval(int milliseconds) override;
     void gameStateChanged(const GameStatus& status) override;
+
+    // AssistView
+    void showAssist(const AssistStatus& status) override;
 
 public slots:
     void chooseLevel();
@@ -108,10 +115,12 @@ private:
     QLabel* statusPart0_ = nullptr;
     QLabel* statusPart1_ = nullptr;
     QLabel* statusPart2_ = nullptr;
+    QLabel* assistPart_ = nullptr;
     QTimer animationTimer_;  // 时钟1: the man's animation
     QTimer moveSoundTimer_;  // 时钟2: the delay that ends the move sound after a key's release
     std::map<MenuItem, QAction*> items_;
     QAction* soundItem_ = nullptr;
+    QAction* deadlockItem_ = nullptr;
     QMenu* designMenu_ = nullptr;
     QMenu* recordingMenu_ = nullptr;
     QToolBar* toolbar_ = nullptr;

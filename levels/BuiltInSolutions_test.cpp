@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,20 +11,10 @@
 #include "levels/BuiltInLevels.h"
 #include "levels/LevelMap.h"
 #include "platform/testing/Fakes.h"
+#include "platform/testing/StoredSolutions.h"
 
 namespace tarrik {
 namespace {
-
-std::vector<std::string> storedSolutions() {
-    std::ifstream in(TARRIK_SOLUTIONS_FILE, std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::int32_t keyOf(char letter) {
     switch (std::tolower(static_cast<unsigned char>(letter))) {
@@ -39,7 +27,7 @@ std::int32_t keyOf(char letter) {
 }
 
 TEST(BuiltInSolutions, everyLevelIsSolvedByItsStoredSolutionOnTheLastKey) {
-    const auto solutions = storedSolutions();
+    const auto solutions = testing::storedSolutions(TARRIK_SOLUTIONS_FILE);
     ASSERT_EQ(solutions.size(), static_cast<std::size_t>(BUILT_IN_LEVEL_COUNT)) << "in " << TARRIK_SOLUTIONS_FILE;
     for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
         SCOPED_TRACE("level " + std::to_string(n));

@@ -235,6 +235,17 @@ Board storedBoard(const TextLevel& level) {
     return board;
 }
 
+char notationOf(CellCode code) {
+    if (code == CELL_WALL) return '#';
+    if (code == CELL_FLOOR) return ' ';
+    if (code == CELL_BOX) return '$';
+    if (code == CELL_GOAL) return '.';
+    if (code == CELL_BOX_ON_GOAL) return '*';
+    if (isManOnFloor(code)) return '@';
+    if (isManOnGoal(code)) return '+';
+    return 0;
+}
+
 TextLevel textLevelFromBoard(const Board& board) {
     int top = BOARD_ROWS + 1, bottom = 0, left = BOARD_COLS + 1, right = 0;
     for (int r = 1; r <= BOARD_ROWS; ++r) {
@@ -253,15 +264,8 @@ TextLevel textLevelFromBoard(const Board& board) {
     level.cells.assign(static_cast<std::size_t>(level.height * level.width), ' ');
     for (int r = top; r <= bottom; ++r) {
         for (int c = left; c <= right; ++c) {
-            const CellCode code = board.cellAt(r, c);
-            char ch = ' ';
-            if (code == CELL_WALL) ch = '#';
-            else if (code == CELL_BOX) ch = '$';
-            else if (code == CELL_GOAL) ch = '.';
-            else if (code == CELL_BOX_ON_GOAL) ch = '*';
-            else if (isManOnFloor(code)) ch = '@';
-            else if (isManOnGoal(code)) ch = '+';
-            level.at(r - top, c - left) = ch;
+            const char ch = notationOf(board.cellAt(r, c));
+            level.at(r - top, c - left) = ch ? ch : ' ';
         }
     }
     return level;

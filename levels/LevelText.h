@@ -60,6 +60,10 @@ std::string storedMapProblem(const TextLevel& level);
 // Precondition: storedMapProblem(level) is empty.
 Board storedBoard(const TextLevel& level);
 
+// The notation's character for a cell code: ' ' for floor, 0 for a code it
+// has none for (an empty cell, a code the game never writes).
+char notationOf(CellCode code);
+
 // A board read back into the notation: walls, and the floor, goals, boxes
 // and man of the cells that hold them; every other cell becomes outside
 // floor. The picture is cropped to the cells that are not CELL_EMPTY.

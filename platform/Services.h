@@ -4,6 +4,7 @@
 // Qt/SDL implementations (platform/qt); tests give fakes (platform/testing).
 // Display texts crossing these interfaces are UTF-8.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,16 @@ public:
     // Handles the events already waiting, without waiting.
     virtual void processPendingEvents() = 0;
     virtual bool quitting() const = 0;
+};
+
+// Work done away from the main thread, so the window stays responsive.
+class Worker {
+public:
+    virtual ~Worker() = default;
+    // Runs `work` on a thread of its own, then `done` on the main thread
+    // between its events. `work` must touch nothing the main thread uses;
+    // `done` never runs once the Worker is gone.
+    virtual void run(std::function<void()> work, std::function<void()> done) = 0;
 };
 
 // Pictures decoded from file bytes, referred to by a handle; 0 means none.

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <memory>
 #include <cstdint>
-#include <queue>
 #include <vector>
 
 namespace tarrik {
@@ -309,8 +308,25 @@ private:
     bool frozen(int s, const Bits& boxes, Bits& fixed, std::vector<int>& group);
     bool freezeDeadlock(int s, const Bits& boxes);
     std::uint32_t find(const Bits& boxes, int norm, std::uint64_t hash) const;
-    void insert(std::uint32_t idx);
+    // False, with nothing changed, when growing the table would break the
+    // memory budget.
+    bool insert(std::uint32_t idx);
+    bool pushOpen(const Node& n, std::uint32_t idx);
+    // Whether the search may take `more` bytes beside what it holds.
+    bool roomFor(std::size_t more) const;
     std::string lurd(std::uint32_t goalNode);
+
+    // Open list order: smallest f, then most pushes (deepest first finds the
+    // goal sooner), then fewest moves.
+    struct Entry {
+        std::uint64_t key;
+        std::uint32_t idx;
+        bool operator>(const Entry& o) const { return key > o.key || (key == o.key && idx > o.idx); }
+    };
+    static std::uint64_t keyOf(const Node& n) {
+        return (static_cast<std::uint64_t>(n.pushes + n.bound) << 48) |
+               (static_cast<std::uint64_t>(0xffffu - n.pushes) << 32) | n.moves;
+    }
 
     const Maze& m_;
     SolverLimits limits_;
@@ -318,6 +334,7 @@ private:
     std::array<std::uint64_t, MAX_SQUARES> manKey_{};
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> table_;  // node index + 1; 0 is an empty slot
+    std::vector<Entry> open_;           // a heap, smallest first
     std::vector<std::uint32_t> seen_;
     std::uint32_t stamp_ = 0;
     std::vector<int> dist_;
@@ -492,9 +509,30 @@ std::uint32_t Search::find(const Bits& boxes, int norm, std::uint64_t hash) cons
     }
 }
 
-void Search::insert(std::uint32_t idx) {
+// The bytes a push_back onto `v` would add while the old block is still held.
+template <typename T>
+std::size_t growthBytes(const std::vector<T>& v) {
+    return v.size() < v.capacity() ? 0 : std::max<std::size_t>(v.capacity() * 2, 1) * sizeof(T);
+}
+
+bool Search::roomFor(std::size_t more) const {
+    const std::size_t held = nodes_.capacity() * sizeof(Node) + table_.capacity() * sizeof(std::uint32_t) +
+                             open_.capacity() * sizeof(Entry);
+    return held + more <= limits_.maxBytes;
+}
+
+bool Search::pushOpen(const Node& n, std::uint32_t idx) {
+    if (!roomFor(growthBytes(open_))) return false;
+    open_.push_back({keyOf(n), idx});
+    std::push_heap(open_.begin(), open_.end(), std::greater<>());
+    return true;
+}
+
+bool Search::insert(std::uint32_t idx) {
     if ((nodes_.size() + 1) * 2 > table_.size()) {
-        std::vector<std::uint32_t> old(std::max<std::size_t>(table_.size() * 2, 1024), 0);
+        const std::size_t size = std::max<std::size_t>(table_.size() * 2, 1024);
+        if (!roomFor(size * sizeof(std::uint32_t))) return false;
+        std::vector<std::uint32_t> old(size, 0);
         old.swap(table_);
         const std::size_t mask = table_.size() - 1;
         for (std::uint32_t slot : old) {
@@ -508,6 +546,7 @@ void Search::insert(std::uint32_t idx) {
     std::size_t i = nodes_[idx].hash & mask;
     while (table_[i] != 0) i = (i + 1) & mask;
     table_[i] = idx + 1;
+    return true;
 }
 
 std::string Search::lurd(std::uint32_t goalNode) {
@@ -539,18 +578,12 @@ std::string Search::lurd(std::uint32_t goalNode) {
 
 SolveResult Search::run() {
     SolveResult result;
-    // Entry order: smallest f, then most pushes (deepest first finds the goal
-    // sooner), then fewest moves.
-    struct Entry {
-        std::uint64_t key;
-        std::uint32_t idx;
-        bool operator>(const Entry& o) const { return key > o.key || (key == o.key && idx > o.idx); }
+    auto ended = [&](SolveStatus status) {
+        result.status = status;
+        result.nodes = nodes_.size();
+        return result;
     };
-    auto keyOf = [](const Node& n) {
-        return (static_cast<std::uint64_t>(n.pushes + n.bound) << 48) |
-               (static_cast<std::uint64_t>(0xffffu - n.pushes) << 32) | n.moves;
-    };
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits_.maxSeconds);
 
     Node root{};
     root.boxes = m_.boxes;
@@ -563,20 +596,21 @@ SolveResult Search::run() {
     const int rootBound = matchingBound(m_.boxes, root.norm);
     root.bound = static_cast<std::uint16_t>(rootBound);
     nodes_.push_back(root);
-    insert(0);
     const int plainBound = matchingBound(m_.boxes, -1);
     result.lowerBound = plainBound == NO_BOUND ? 0 : plainBound;
     result.searchBound = rootBound == NO_BOUND ? 0 : rootBound;
-    if (rootBound == NO_BOUND) {
-        result.status = SolveStatus::Unsolvable;
-        result.nodes = nodes_.size();
-        return result;
-    }
-    open.push({keyOf(root), 0});
+    if (rootBound == NO_BOUND) return ended(SolveStatus::Unsolvable);
+    if (!insert(0) || !pushOpen(root, 0)) return ended(SolveStatus::GaveUp);
 
-    while (!open.empty()) {
-        const Entry top = open.top();
-        open.pop();
+    for (std::uint32_t expanded = 0; !open_.empty(); ++expanded) {
+        // Often enough that a cancelled hint stops within a millisecond or so.
+        if (expanded % 256 == 0) {
+            if (limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) return ended(SolveStatus::Cancelled);
+            if (std::chrono::steady_clock::now() > deadline) return ended(SolveStatus::GaveUp);
+        }
+        std::pop_heap(open_.begin(), open_.end(), std::greater<>());
+        const Entry top = open_.back();
+        open_.pop_back();
         if (nodes_[top.idx].closed || keyOf(nodes_[top.idx]) != top.key) continue;
         nodes_[top.idx].closed = 1;
         const Node cur = nodes_[top.idx];
@@ -641,14 +675,11 @@ SolveResult Search::run() {
                     old.man = static_cast<std::uint8_t>(b);
                     old.from = static_cast<std::uint8_t>(b);
                     old.dir = static_cast<std::uint8_t>(d);
-                    open.push({keyOf(old), slot - 1});
+                    if (!pushOpen(old, slot - 1)) return ended(SolveStatus::GaveUp);
                     continue;
                 }
-                if (nodes_.size() >= limits_.maxNodes) {
-                    result.status = SolveStatus::GaveUp;
-                            result.nodes = nodes_.size();
-                    return result;
-                }
+                if (nodes_.size() >= limits_.maxNodes || !roomFor(growthBytes(nodes_)))
+                    return ended(SolveStatus::GaveUp);
                 Node child{};
                 child.boxes = boxes;
                 child.hash = hash;
@@ -669,14 +700,11 @@ SolveResult Search::run() {
                 child.closed = bound == NO_BOUND;
                 const auto idx = static_cast<std::uint32_t>(nodes_.size());
                 nodes_.push_back(child);
-                insert(idx);
-                if (!child.closed) open.push({keyOf(child), idx});
+                if (!insert(idx) || (!child.closed && !pushOpen(child, idx))) return ended(SolveStatus::GaveUp);
             }
         }
     }
-    result.status = SolveStatus::Unsolvable;
-    result.nodes = nodes_.size();
-    return result;
+    return ended(SolveStatus::Unsolvable);
 }
 
 }  // namespace

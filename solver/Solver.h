@@ -10,6 +10,7 @@
 // same position with equal pushes it keeps the one with fewer moves, and it
 // expands the fewer-moves node first on equal bounds.
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -20,15 +21,25 @@
 
 namespace tarrik {
 
+// What one search may take before it gives up, in the game and the tools
+// alike: the memory of its tables and the time on the clock.
+inline constexpr std::size_t SEARCH_MEMORY_BYTES = std::size_t{256} << 20;
+inline constexpr double SEARCH_SECONDS = 10.0;
+
 struct SolverLimits {
     // Positions stored before the search gives up; each costs about 64 bytes.
     std::size_t maxNodes = 3'000'000;
+    std::size_t maxBytes = SEARCH_MEMORY_BYTES;
+    double maxSeconds = SEARCH_SECONDS;
+    // Set by another thread to end the search early with Cancelled.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 enum class SolveStatus {
     Solved,
     Unsolvable,  // the whole reachable space was searched: no solution exists
-    GaveUp,      // the node budget ran out first
+    GaveUp,      // the node, memory or time budget ran out first
+    Cancelled,   // SolverLimits::cancel was set
     Invalid,     // the level cannot be searched (see SolveResult::message)
 };
 
@@ -50,6 +61,9 @@ struct SolveResult {
     double seconds = 0;
 };
 
+// Searches from the level as it stands: any man position and any boxes, so
+// a game in progress is searched from where the player is. A level with
+// boxes and goals in different numbers is Invalid at once, not searched.
 SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits = {});
 
 // The solver's bounds for many positions of one level, for a generator that

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <queue>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "levels/LevelText.h"
+#include "platform/testing/BoardText.h"
 #include "platform/testing/LevelTesting.h"
+#include "solver/GamePosition.h"
 #include "solver/Solver.h"
 
 namespace tarrik {
@@ -241,6 +245,67 @@ TEST(Solver, refusesLevelsItCannotSearch) {
     EXPECT_EQ(solveLevel(level("#####\n# $.#\n#####")).status, SolveStatus::Invalid);
     EXPECT_EQ(solveLevel(level("######\n#@$$.#\n######")).status, SolveStatus::Invalid);
     EXPECT_EQ(solveLevel(level("######\n#@$$.#\n######")).message, "the level has 2 boxes but 1 goals");
+}
+
+TEST(Solver, stopsWhenABudgetRunsOutOrTheSearchIsCancelled) {
+    const TextLevel lv = level("#######\n#     #\n# $$  #\n#  $  #\n#..  .#\n#    @#\n#######");
+    const std::atomic<bool> cancelled{true};
+    struct Case {
+        const char* name;
+        SolverLimits limits;
+        SolveStatus status;
+    };
+    const Case cases[] = {
+        {"a kilobyte", {.maxBytes = 1024}, SolveStatus::GaveUp},
+        {"no time", {.maxSeconds = 0}, SolveStatus::GaveUp},
+        {"cancelled", {.cancel = &cancelled}, SolveStatus::Cancelled},
+    };
+    for (const Case& c : cases) {
+        const SolveResult r = solveLevel(lv, c.limits);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_TRUE(r.solution.empty()) << c.name;
+    }
+}
+
+// The game's board as it stands mid-game: the man may face any way, cells
+// outside the walls are as closed as walls, and so is the board's edge.
+TEST(Solver, searchesFromTheGamesBoard) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> board;
+        SolveStatus status;
+        const char* solution;  // nullptr: any optimal one
+    };
+    const Case cases[] = {
+        {"a man who has turned, on a goal", {"#######", "#---L-#", "#-$-$-#", "#--.--#", "#######"}, SolveStatus::Solved, nullptr},
+        {"the way round only through outside cells", {"######", "#    #", "#@.$-#", "######"},
+         SolveStatus::Unsolvable, ""},
+        {"no walls at the board's edge", {"-@$.-", "#####"}, SolveStatus::Solved, "R"},
+        {"fewer boxes than goals", {"######", "#@$..#", "######"}, SolveStatus::Invalid, ""},
+        {"more boxes than goals", {"######", "#@$$.#", "######"}, SolveStatus::Invalid, ""},
+        {"no man", {"######", "#-$.-#", "######"}, SolveStatus::Invalid, ""},
+    };
+    for (const Case& c : cases) {
+        const TextLevel lv = positionOf(testing::boardFromText(c.board));
+        const SolveResult r = solveLevel(lv);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        if (c.solution) {
+            EXPECT_EQ(r.solution, c.solution) << c.name;
+        }
+        if (c.status == SolveStatus::Invalid) {
+            EXPECT_EQ(r.nodes, 0u) << c.name;
+        }
+        if (c.status != SolveStatus::Solved) continue;
+        EXPECT_EQ(r.pushes, exhaustive(lv, true).pushes) << c.name;
+        expectValidSolution(lv, r);
+    }
+}
+
+TEST(Solver, aSolutionBecomesArrowKeysUpToItsFirstPush) {
+    EXPECT_EQ(upToFirstPush("lLdlUrrR"), "lL");
+    EXPECT_EQ(upToFirstPush("ddR"), "ddR");
+    EXPECT_EQ(upToFirstPush("lr"), "lr");
+    EXPECT_EQ(arrowKeysOf("lUrD"), (std::vector<std::int32_t>{KEY_LEFT, KEY_UP, KEY_RIGHT, KEY_DOWN}));
 }
 
 TEST(SolutionReplay, countsMovesPushesBoxChangesAndLines) {

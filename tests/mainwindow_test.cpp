@@ -26,6 +26,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtPictureService.h"
+#include "platform/qt/QtWorker.h"
 #include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
 #include "platform/testing/qt/SessionTestSupport.h"
@@ -45,12 +46,13 @@ class MainWindowTest : public QObject {
         testing::FakeDialogs dialogs;
         QtEventPump pump;
         QtPictureService pictures;
+        QtWorker worker;
         MainWindow window;
         std::unique_ptr<GameSession> session;
 
         Running() {
             QDir::setCurrent(dir.path());
-            session = std::make_unique<GameSession>(SessionServices{window, sound, dialogs, pump, pictures},
+            session = std::make_unique<GameSession>(SessionServices{window, sound, dialogs, pump, pictures, worker},
                                                     dir.path().toStdString());
             window.attach(*session, pictures);
             window.show();
@@ -824,6 +826,92 @@ private slots:
         QCOMPARE(r.window.windowTitle(), QStringLiteral("Tarrik2.2 你现在推的是101关"));
         QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:0"));
         QCOMPARE(r.window.statusPart(2)->text(), QStringLiteral("推箱次数:0"));
+    }
+
+    // The solver's commands have a menu of their own between the recordings
+    // and the help; F3 on level 1 makes the next push on a worker thread.
+    void theToolsMenuHintsFromWhereThePlayerStands() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QStringList titles;
+        for (QAction* menu : r.window.menuBar()->actions()) titles += menu->text();
+        QCOMPARE(titles, (QStringList{"&O.功能", "&N.设计", "&R.录像", "&L.关卡", "&T.工具", "&H.帮助"}));
+        QMenu* tools = r.window.menuBar()->actions()[4]->menu();
+        QStringList items;
+        for (QAction* a : tools->actions()) items += a->text() + "|" + a->shortcut().toString();
+        QCOMPARE(items, (QStringList{"重做|Ctrl+Y", "|", "提示|F3", "自动完成|F6", "死局警告|"}));
+        QVERIFY(r.window.deadlockWarningAction()->isChecked());
+
+        const GameState& st = r.session->game().state();
+        r.keys({Qt::Key_Up});  // not at the start: the man has stepped away
+        QTest::keyClick(&r.window, Qt::Key_F3);
+        QCOMPARE(r.window.assistPart()->text(), QStringLiteral("正在思考..."));
+        QTRY_VERIFY_WITH_TIMEOUT(st.undoHistory.size() > 1 && st.undoHistory.back().pushed, 5000);
+        QCOMPARE(r.window.assistPart()->text(), QString());
+        QVERIFY(r.dialogs.messages.empty());
+        QCOMPARE(r.window.statusPart(1)->text(), QString::fromStdString(Game::stepsText(st.stepCount)));
+    }
+
+    // In the room: seven steps right and four down bring the man beside the
+    // box on its goal's side; twelve pushes left take it into the far
+    // corner, where no goal is.
+    void aDeadPushIsOutlinedInRedUntilItIsUndone() {
+        Running r;
+        r.resumeInTheRoom();
+        QVERIFY(r.session->startUp());
+        auto markedAt = [&](int row, int col) {
+            const QImage shown = r.window.board()->grab().toImage();
+            const QPoint edge((col - 1) * CELL_PIXELS + 2, (row - 1) * CELL_PIXELS + CELL_PIXELS / 2);
+            return shown.pixelColor(edge * shown.devicePixelRatio()) == QColor(Qt::red);
+        };
+        for (int i = 0; i < 7; ++i) r.keys({Qt::Key_Right});
+        for (int i = 0; i < 4; ++i) r.keys({Qt::Key_Down});
+        for (int i = 0; i < 11; ++i) r.keys({Qt::Key_Left});
+        QVERIFY(!markedAt(12, 3));
+        QCOMPARE(r.window.assistPart()->text(), QString());
+        r.keys({Qt::Key_Left});
+        QVERIFY(markedAt(12, 2));
+        QCOMPARE(r.window.assistPart()->text(), QStringLiteral("死局!"));
+        QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!markedAt(12, 3));
+        QVERIFY(!markedAt(12, 2));
+        QCOMPARE(r.window.assistPart()->text(), QString());
+        r.window.deadlockWarningAction()->trigger();  // off
+        r.keys({Qt::Key_Left});
+        QVERIFY(!markedAt(12, 2));
+        QCOMPARE(r.window.assistPart()->text(), QString());
+        r.window.close();
+        QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("assist", "deadlock", -1), 0);
+    }
+
+    // The room's one push takes a walk of nine steps first, 50 ms apart.
+    void aKeyStopsAutoCompleteWhichOtherwiseEndsTheLevel() {
+        Running r;
+        r.resumeInTheRoom();
+        QVERIFY(r.session->startUp());
+        const GameState& st = r.session->game().state();
+        // The walk waits between its steps in event loops of its own: the
+        // key comes from a timer that runs in them.
+        int stoppedAt = -1;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (st.stepCount < 2) return;
+            poll.stop();
+            r.keys({Qt::Key_Up});
+            stoppedAt = st.stepCount;
+        });
+        poll.start();
+        QTest::keyClick(&r.window, Qt::Key_F6);
+        QTRY_VERIFY_WITH_TIMEOUT(stoppedAt >= 0 && !r.session->assistant().walking(), 5000);
+        QVERIFY(stoppedAt < 10);
+        QTest::qWait(200);
+        QCOMPARE(st.stepCount, stoppedAt);  // stopped, and the key itself moved nothing
+        QVERIFY(r.dialogs.messages.empty());
+        QTest::keyClick(&r.window, Qt::Key_F6);
+        QTRY_COMPARE_WITH_TIMEOUT(r.dialogs.messages.size(), std::size_t(1), 5000);
+        QCOMPARE(QString::fromStdString(r.dialogs.messages[0].title), QStringLiteral("恭喜"));
+        QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("box", "box101", 0), 10);
     }
 
     void undoAndRestartReachTheGame() {

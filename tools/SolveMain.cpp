@@ -30,7 +30,8 @@ const char* statusText(tarrik::SolveStatus s) {
     switch (s) {
         case tarrik::SolveStatus::Solved: return "solved";
         case tarrik::SolveStatus::Unsolvable: return "unsolvable";
-        case tarrik::SolveStatus::GaveUp: return "gave up (node budget spent)";
+        case tarrik::SolveStatus::GaveUp: return "gave up (node, memory or time budget spent)";
+        case tarrik::SolveStatus::Cancelled: return "cancelled";
         case tarrik::SolveStatus::Invalid: return "invalid";
     }
     return "?";

@@ -204,6 +204,28 @@ public:
     int pictureHeight(PictureHandle h) const override { return live.count(h) ? live.at(h).height : 0; }
 };
 
+// Holds each job until the test lets it finish, as the real worker would
+// some time later: a test decides what happens while a job runs.
+class FakeWorker : public Worker {
+public:
+    struct Job {
+        std::function<void()> work, done;
+    };
+    std::vector<Job> jobs;
+
+    void run(std::function<void()> work, std::function<void()> done) override {
+        jobs.push_back({std::move(work), std::move(done)});
+    }
+    void finishAll() {
+        std::vector<Job> waiting;
+        waiting.swap(jobs);
+        for (Job& job : waiting) {
+            job.work();
+            job.done();
+        }
+    }
+};
+
 // A Game with every service faked.
 struct FakeServices {
     FakeView view;
@@ -212,6 +234,7 @@ struct FakeServices {
     FakeLevelStore levels;
     FakePump pump;
     FakeScoreBook scores;
+    FakeWorker worker;
 };
 
 }  // namespace tarrik::testing

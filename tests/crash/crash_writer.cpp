@@ -37,7 +37,7 @@ int main() {
     report("started");
     testing::FakeServices f;
     testing::FakePictures pictures;
-    GameSession session({f.view, f.sound, f.dialogs, f.pump, pictures}, ".");
+    GameSession session({f.view, f.sound, f.dialogs, f.pump, pictures, f.worker}, ".");
     if (!session.startUp() || !session.store().isOpen()) return 2;
     Game& game = session.game();
     ProfileFile settings(session.settingsPath());

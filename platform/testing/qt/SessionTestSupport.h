@@ -26,7 +26,8 @@ struct SessionUnderTest {
     FakeDialogs dialogs;
     FakePump pump;
     QtPictureService pictures;
-    GameSession session{{view, sound, dialogs, pump, pictures}, dir.path()};
+    FakeWorker worker;
+    GameSession session{{view, sound, dialogs, pump, pictures, worker}, dir.path()};
 
     // The session's tile pictures as the windows draw them.
     TileImages tiles() const { return TileImages(pictures, session.tilePictures()); }

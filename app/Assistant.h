@@ -1,0 +1,105 @@
+#pragma once
+
+// The solver at the player's service: 提示 makes the next push of a
+// solution from where the player stands, 自动完成 plays the rest of one, and
+// 死局警告 marks the boxes of a certain deadlock after every change. The
+// search runs on a worker with a copy of the board; everything else here
+// runs on the main thread. No Qt here.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Game.h"
+#include "solver/Deadlock.h"
+#include "solver/Solver.h"
+
+namespace tarrik {
+
+struct AssistStatus {
+    std::vector<Square> marked;  // boxes to mark; none while the warning is off
+    std::string text;            // "正在思考...", "死局!" or empty
+    bool deadlockWarning = true;
+    bool operator==(const AssistStatus&) const = default;
+};
+
+class AssistView {
+public:
+    virtual ~AssistView() = default;
+    virtual void showAssist(const AssistStatus& status) = 0;
+};
+
+class Assistant {
+public:
+    static constexpr const char* THINKING_TEXT = "正在思考...";
+    static constexpr const char* DEADLOCK_TEXT = "死局!";
+    static constexpr const char* UNSOLVABLE_TEXT = "从这里已经无法完成了，请撤消几步。";
+    static constexpr const char* TOO_HARD_TEXT = "这一关太难了，我想不出来。";
+    static constexpr const char* MESSAGE_TITLE = "提示";
+
+    // All three must outlive the assistant; `pump` serves the pauses of its walks.
+    Assistant(Game& game, EventPump& pump, Worker& worker, const SolverLimits& limits = {});
+    // A search still running is told to stop.
+    ~Assistant();
+
+    void setView(AssistView* view);
+    const AssistStatus& status() const { return status_; }
+
+    bool deadlockWarning() const { return status_.deadlockWarning; }
+    void setDeadlockWarning(bool on);
+
+    // 提示: searches from the position as it stands; when a solution is
+    // found the man walks to its first push and makes it. Does nothing while
+    // a search or a walk of the assistant runs, or a playback is on.
+    void hint();
+    // 自动完成: the same search, then the whole rest of the solution.
+    void autoComplete();
+    // A key or click while the assistant walks the man: the walk stops where
+    // it is. Returns whether there was a walk to stop.
+    bool stopWalk();
+    bool thinking() const { return thinking_; }
+    bool walking() const { return walking_; }
+
+    // After every change the game reports. A move, undo, restart or level
+    // load that is not the assistant's own cancels its search and stops its
+    // walk; the deadlock marks follow the board.
+    void gameChanged();
+
+private:
+    // What changes with every move, undo and level load, and with nothing
+    // else (not with the man's animation).
+    struct Stamp {
+        std::uint64_t levelLoads = 0;
+        std::size_t undoDepth = 0;
+        std::int32_t steps = 0, row = 0, col = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stampOf(const GameState& st);
+
+    // Not while a playback runs or its end is on show.
+    bool gameOnTheBoard() const;
+    void search(bool wholeRest);
+    void searchEnded(const SolveResult& result, bool wholeRest);
+    void cancelSearch();
+    void walk(const std::vector<std::int32_t>& keys);
+    void refresh();
+
+    Game& game_;
+    EventPump& pump_;
+    Worker& worker_;
+    SolverLimits limits_;
+    AssistView* view_ = nullptr;
+    DeadlockCheck deadlocks_;
+    AssistStatus status_;
+    Stamp stamp_;
+    bool thinking_ = false;
+    std::uint64_t searchId_ = 0;
+    std::shared_ptr<std::atomic<bool>> cancel_;
+    bool walking_ = false;
+    bool ownStep_ = false;
+    bool stopRequested_ = false;
+};
+
+}  // namespace tarrik

@@ -1,0 +1,103 @@
+#include "solver/Deadlock.h"
+
+#include <algorithm>
+
+namespace tarrik {
+
+namespace {
+
+constexpr int DROW[4] = {-1, 1, 0, 0};
+constexpr int DCOL[4] = {0, 0, -1, 1};
+
+bool isOpen(CellCode code) { return code == CELL_FLOOR || code == CELL_GOAL || isBox(code) || isMan(code); }
+bool isGoal(CellCode code) { return code == CELL_GOAL || code == CELL_BOX_ON_GOAL || isManOnGoal(code); }
+
+}  // namespace
+
+int DeadlockCheck::next(int cell, int d) const {
+    const int row = cell / BOARD_COLS + DROW[d], col = cell % BOARD_COLS + DCOL[d];
+    if (row < 0 || col < 0 || row >= BOARD_ROWS || col >= BOARD_COLS) return -1;
+    const int n = row * BOARD_COLS + col;
+    return open_[static_cast<std::size_t>(n)] ? n : -1;
+}
+
+void DeadlockCheck::learnLayout(const Board& board) {
+    Cells open, goals;
+    for (int i = 0; i < BOARD_CELLS; ++i) {
+        open[static_cast<std::size_t>(i)] = isOpen(board.cells[static_cast<std::size_t>(i)]);
+        goals[static_cast<std::size_t>(i)] = isGoal(board.cells[static_cast<std::size_t>(i)]);
+    }
+    if (learned_ && open == open_ && goals == goals_) return;
+    learned_ = true;
+    open_ = open;
+    goals_ = goals;
+    // A box can reach a goal from every square a box on that goal can be
+    // pulled to: a pull from x to y needs the man on y and room behind him.
+    Cells live = goals;
+    std::vector<int> queue;
+    for (int i = 0; i < BOARD_CELLS; ++i)
+        if (goals[static_cast<std::size_t>(i)]) queue.push_back(i);
+    for (std::size_t qi = 0; qi < queue.size(); ++qi) {
+        const int x = queue[qi];
+        for (int d = 0; d < 4; ++d) {
+            const int y = next(x, d);
+            if (y < 0 || next(y, d) < 0 || live[static_cast<std::size_t>(y)]) continue;
+            live[static_cast<std::size_t>(y)] = true;
+            queue.push_back(y);
+        }
+    }
+    dead_ = open & ~live;
+}
+
+// A box is frozen when it can move along neither axis: on each axis a wall
+// or a frozen box stands on one side (the man cannot get behind it, or it
+// cannot go), or both sides are dead squares (a move along it is a deadlock
+// of its own). While its neighbours are examined the box itself counts as a
+// wall; `group` collects the boxes whose frozenness the answer rests on.
+bool DeadlockCheck::frozen(int cell, const Cells& boxes, Cells& fixed, std::vector<int>& group) const {
+    fixed[static_cast<std::size_t>(cell)] = true;
+    const std::size_t mark = group.size();
+    bool blocked = true;
+    for (int axis = 0; axis < 2 && blocked; ++axis) {
+        const int a = next(cell, 2 * axis), b = next(cell, 2 * axis + 1);
+        if (a < 0 || b < 0 || fixed[static_cast<std::size_t>(a)] || fixed[static_cast<std::size_t>(b)]) continue;
+        if (dead_[static_cast<std::size_t>(a)] && dead_[static_cast<std::size_t>(b)]) continue;
+        if (boxes[static_cast<std::size_t>(a)] && frozen(a, boxes, fixed, group)) continue;
+        if (boxes[static_cast<std::size_t>(b)] && frozen(b, boxes, fixed, group)) continue;
+        blocked = false;
+    }
+    fixed[static_cast<std::size_t>(cell)] = false;
+    if (blocked) {
+        group.push_back(cell);
+    } else {
+        group.resize(mark);
+    }
+    return blocked;
+}
+
+std::vector<Square> DeadlockCheck::deadBoxes(const Board& board) {
+    learnLayout(board);
+    Cells boxes;
+    for (int i = 0; i < BOARD_CELLS; ++i) boxes[static_cast<std::size_t>(i)] = isBox(board.cells[static_cast<std::size_t>(i)]);
+    Cells marked;
+    std::vector<int> group;
+    for (int i = 0; i < BOARD_CELLS; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        if (!boxes[at] || marked[at]) continue;
+        if (!goals_[at] && dead_[at]) {
+            marked[at] = true;
+            continue;
+        }
+        Cells fixed;
+        group.clear();
+        if (!frozen(i, boxes, fixed, group)) continue;
+        if (std::all_of(group.begin(), group.end(), [&](int b) { return goals_[static_cast<std::size_t>(b)]; })) continue;
+        for (int b : group) marked[static_cast<std::size_t>(b)] = true;
+    }
+    std::vector<Square> out;
+    for (int i = 0; i < BOARD_CELLS; ++i)
+        if (marked[static_cast<std::size_t>(i)]) out.push_back({i / BOARD_COLS + 1, i % BOARD_COLS + 1});
+    return out;
+}
+
+}  // namespace tarrik
