@@ -1,6 +1,5 @@
 #include "app/LevelTransfer.h"
 
-#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -122,25 +121,26 @@ ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text) {
 }
 
 std::string exportLevelCollection(SchemeStore& store) {
-    std::string out;
-    for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
-        const Bytes stored = store.findLevelRecord(n) ? store.readCurrentLevelMap() : Bytes{};
-        out += stored.size() == LEVEL_MAP_BYTES ? entryOf(stored, n) : entryOf(builtInLevel(n), n);
-    }
-    // The player's levels by number; only a record named by the exact
-    // decimal text is the level of that number, as level loading finds it.
-    std::vector<std::pair<int, int>> numbered;  // level number, record number
+    // One scan of the store: only a record named by the exact decimal text
+    // is the level of that number, and of two such records level loading
+    // takes the first.
+    std::map<int, int> recordOf;  // level number, record number
     for (const ListedRecord& record : store.listLevelRecords().items) {
         const int n = levelNumberFromText(record.name);
-        if (n >= FIRST_EDITOR_LEVEL && record.name == std::to_string(n)) numbered.emplace_back(n, record.recordNumber);
+        if (n >= 1 && record.name == std::to_string(n)) recordOf.emplace(n, record.recordNumber);
     }
-    std::sort(numbered.begin(), numbered.end());
-    for (std::size_t i = 0; i < numbered.size(); ++i) {
-        // Two records of one number: level loading takes the first.
-        if (i > 0 && numbered[i].first == numbered[i - 1].first) continue;
-        store.table().gotoRecord(numbered[i].second);
-        const Bytes map = store.readCurrentLevelMap();
-        if (map.size() == LEVEL_MAP_BYTES) out += entryOf(map, numbered[i].first);
+    auto storedMap = [&](int n) {
+        const auto it = recordOf.find(n);
+        return it != recordOf.end() && store.table().gotoRecord(it->second) ? store.readCurrentLevelMap() : Bytes{};
+    };
+    std::string out;
+    for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
+        const Bytes stored = storedMap(n);
+        out += stored.size() == LEVEL_MAP_BYTES ? entryOf(stored, n) : entryOf(builtInLevel(n), n);
+    }
+    for (auto it = recordOf.lower_bound(FIRST_EDITOR_LEVEL); it != recordOf.end(); ++it) {
+        const Bytes map = storedMap(it->first);
+        if (map.size() == LEVEL_MAP_BYTES) out += entryOf(map, it->first);
     }
     return out;
 }

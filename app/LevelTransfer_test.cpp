@@ -65,7 +65,7 @@ TEST_F(LevelTransferTest, exportThenImportIntoAFreshStoreGivesTheSameMaps) {
 
     testing::ScratchDir other;
     SchemeStore fresh;
-    ASSERT_TRUE(fresh.openSchemeStore(other.file("")));
+    ASSERT_TRUE(fresh.openSchemeStore(other.path()));
     const ImportOutcome outcome = importLevelCollection(fresh, text);
     ASSERT_EQ(outcome.added.size(), 102u) << outcome.message;
     for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
