@@ -8,6 +8,18 @@ namespace tarrik {
 
 namespace {
 
+// The line from `pos` up to its '\n' (or the text's end), and `pos` moved
+// past it; false once the text is used up. A text ending in '\n' ends with
+// an empty line.
+bool nextLine(std::string_view text, std::size_t& pos, std::string_view& line) {
+    if (pos > text.size()) return false;
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    line = text.substr(pos, end - pos);
+    pos = end + 1;
+    return true;
+}
+
 bool isBlank(std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
@@ -97,11 +109,8 @@ LevelFile readLevelText(std::string_view text) {
         rows.clear();
     };
     std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+    std::string_view line;
+    while (nextLine(text, pos, line)) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!line.empty() && line.front() == ';') {
@@ -441,11 +450,8 @@ std::vector<CollectionLevel> readLevelCollection(std::string_view text) {
     };
 
     std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+    std::string_view line;
+    while (nextLine(text, pos, line)) {
         ++lineNo;
         const std::size_t last = line.find_last_not_of(" \t\r");
         line = last == std::string_view::npos ? std::string_view{} : line.substr(0, last + 1);

@@ -31,16 +31,7 @@ press_at 526 405            # 退出
 sleep 0.5
 focus_main
 
-keys F4
-chooser=$(timeout 20 xdotool search --sync --all --pid "$pid" --name "^选关\$" | head -n 1)
-[ -n "$chooser" ] || fail "the level selection did not open"
-xdotool windowfocus --sync "$chooser"
-xdotool type "101"
-xdotool key Return
-sleep 0.5
-focus_main
-title=$(xdotool getwindowname "$main_window")
-[ "$title" = "Tarrik2.2 你现在推的是101关" ] || fail "caption after choosing 101: $title"
+choose_level 101
 keys Right
 confirm_message "恭喜"
 title=$(xdotool getwindowname "$main_window")
