@@ -5,16 +5,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMimeData>
-#include <QDesktopServices>
-#include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -23,12 +23,12 @@
 
 #include "app/GameSession.h"
 #include "app/LevelTransfer.h"
-#include "levels/LevelText.h"
-#include "platform/Files.h"
 #include "assets/BuiltInAssets.h"
 #include "gui/BoardWidget.h"
 #include "gui/TileImages.h"
 #include "gui/Windows.h"
+#include "levels/LevelText.h"
+#include "platform/Files.h"
 
 namespace tarrik {
 
@@ -452,10 +452,6 @@ void MainWindow::openHelp() {
         session_->dialogs().messageBox("没有可以打开帮助文件的程序。帮助文件在:\n" + path, "帮助");
     board_->setFocus();
 }
-
-}  // namespace tarrik
-
-namespace tarrik {
 
 // ---- level collections and the clipboard ---------------------------------------
 

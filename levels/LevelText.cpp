@@ -320,6 +320,12 @@ enum class RowKind { Board, Spoilt, Text };
 // starts like a board row (a wall after blanks and digits): then it is a
 // row spoilt by a foreign character, which refuses its board.
 RowKind readRowLine(std::string_view line, std::vector<std::string>& rows, std::string& foreign, bool& tooLong) {
+    const auto spoiltOrText = [&](const std::string& what) {
+        const std::size_t lead = line.find_first_not_of(" 0123456789");
+        if (lead == std::string_view::npos || line[lead] != '#') return RowKind::Text;
+        if (foreign.empty()) foreign = what;
+        return RowKind::Spoilt;
+    };
     std::vector<std::string> out(1);
     std::size_t run = 0;
     bool counting = false;
@@ -333,12 +339,7 @@ RowKind readRowLine(std::string_view line, std::vector<std::string>& rows, std::
             out.emplace_back();
             continue;
         }
-        if (!isNotationChar(c) || (counting && run == 0)) {
-            const std::size_t lead = line.find_first_not_of(" 0123456789");
-            if (lead == std::string_view::npos || line[lead] != '#') return RowKind::Text;
-            if (foreign.empty()) foreign = describeChar(c);
-            return RowKind::Spoilt;
-        }
+        if (!isNotationChar(c) || (counting && run == 0)) return spoiltOrText(describeChar(c));
         const std::size_t n = counting ? run : 1;
         std::string& row = out.back();
         if (row.size() + n > MAX_LEVEL_LINE_BYTES) {
@@ -349,12 +350,7 @@ RowKind readRowLine(std::string_view line, std::vector<std::string>& rows, std::
         run = 0;
         counting = false;
     }
-    if (counting) {
-        const std::size_t lead = line.find_first_not_of(" 0123456789");
-        if (lead == std::string_view::npos || line[lead] != '#') return RowKind::Text;
-        if (foreign.empty()) foreign = "a number with nothing after it";
-        return RowKind::Spoilt;
-    }
+    if (counting) return spoiltOrText("a number with nothing after it");
     for (auto& r : out) {
         r.erase(r.find_last_not_of(' ') + 1);
         rows.push_back(std::move(r));
