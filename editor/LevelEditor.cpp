@@ -115,10 +115,8 @@ void LevelEditor::saveAsNewLevel() {
         dialogs_.messageBox("箱子数和放箱子的地方数不等!", "");
         return;
     }
-    // Each stored level bears one number, so this ends within the number of
-    // records; a number freed by a deletion is taken again.
-    int n = FIRST_EDITOR_LEVEL;
-    while (store_.findLevelRecord(n)) ++n;
+    // A number freed by a deletion is taken again.
+    const int n = store_.freeLevelNumbers(FIRST_EDITOR_LEVEL, 1).at(0);
     if (!store_.addLevelRecord(n, encodeLevelMap(grid_))) {
         // Resetting here would wipe a drawing that exists nowhere else; keep
         // it on the canvas so the player can try again.

@@ -3,12 +3,18 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -16,10 +22,13 @@
 #include <utility>
 
 #include "app/GameSession.h"
+#include "app/LevelTransfer.h"
 #include "assets/BuiltInAssets.h"
 #include "gui/BoardWidget.h"
 #include "gui/TileImages.h"
 #include "gui/Windows.h"
+#include "levels/LevelText.h"
+#include "platform/Files.h"
 
 namespace tarrik {
 
@@ -93,6 +102,20 @@ bool offered(const CommandRow& row, const GameStatus& status) {
     return offer == YES || (offer == UNDO && status.canUndo) || (offer == REDO && status.canRedo);
 }
 
+constexpr const char* IMPORT_TITLE = "导入关卡集";
+constexpr const char* EXPORT_TITLE = "导出关卡集";
+constexpr const char* COLLECTION_FILTER = "关卡集|*.xsb;*.sok;*.txt|所有文件|*";
+// Far beyond any collection (100,000 levels take some 20 MB), and small
+// enough to read whole.
+constexpr std::size_t MAX_COLLECTION_FILE_BYTES = 64u << 20;
+
+std::string clipboardText() {
+    const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
+    return std::string(text.constData(), static_cast<std::size_t>(text.size()));
+}
+
+void setClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(q(text)); }
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -159,6 +182,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setFixedWidth(488);
     board_->setFocus();
     connect(board_, &BoardWidget::pressed, this, &MainWindow::boardPressed);
+    setAcceptDrops(true);
 }
 
 MainWindow::~MainWindow() = default;
@@ -218,6 +242,14 @@ void MainWindow::buildMenus() {
 
     QMenu* levels = menuBar()->addMenu(QStringLiteral("&L.关卡"));
     items_[MenuItem::LevelList] = add(levels, "关卡一览", QKeySequence(Qt::Key_F5), [this] { openLevelList(); });
+    levels->addSeparator();
+    add(levels, "导入关卡集...", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { importLevels(); });
+    add(levels, "导出关卡集...", QKeySequence(), [this] { exportLevels(); });
+    levels->addSeparator();
+    add(levels, "复制关卡", QKeySequence(Qt::CTRL | Qt::Key_C), [this] { copyLevel(); });
+    pasteLevelItem_ = add(levels, "粘贴关卡", QKeySequence(Qt::CTRL | Qt::Key_V), [this] { pasteLevel(); });
+    add(levels, "复制步骤", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copySteps(); });
+    pasteStepsItem_ = add(levels, "粘贴步骤", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), [this] { pasteSteps(); });
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&T.工具"));
     items_[MenuItem::Redo] = add(tools, "重做", QKeySequence(), [this] { session_->game().redoMove(); });
@@ -331,6 +363,7 @@ void MainWindow::gameStateChanged(const GameStatus& status) {
         if (row.item == MenuItem::Undo) buttons_[ToolbarButton::Undo]->setEnabled(on);
     }
     for (QAction* a : otherCommands_) a->setEnabled(!playbackRunning_ || a == recordingMenu_->menuAction());
+    for (QAction* a : {pasteLevelItem_, pasteStepsItem_}) a->setEnabled(menuAction(MenuItem::ChooseLevel)->isEnabled());
     soundItem_->setChecked(status.soundOn);
     buttons_[ToolbarButton::Sound]->setChecked(status.soundOn);
     if (wasRunning && !playbackRunning_) board_->setFocus();
@@ -383,6 +416,27 @@ void MainWindow::boardPressed(Qt::MouseButton button, int row, int col) {
 }
 
 void MainWindow::quitGame() { close(); }
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (session_ && !playbackRunning_ && event->mimeData()->hasUrls() && event->mimeData()->urls().value(0).isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (!session_ || playbackRunning_ || !event->mimeData()->hasUrls()) return;
+    const QString path = event->mimeData()->urls().value(0).toLocalFile();
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    const QByteArray local = path.toUtf8();
+    const std::string file(local.constData(), static_cast<std::size_t>(local.size()));
+    // A recording opens only when its menu item could open one.
+    if (QFileInfo(path).suffix().compare(QStringLiteral("rec"), Qt::CaseInsensitive) == 0) {
+        if (menuAction(MenuItem::OpenRecording)->isEnabled()) session_->recording().openRecordingFile(file);
+    } else {
+        importLevelFile(file);
+    }
+    board_->setFocus();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (!closing_ && session_) {
@@ -451,6 +505,64 @@ void MainWindow::openHelp() {
     else if (!(helpOpener_ ? helpOpener_(page) : QDesktopServices::openUrl(QUrl::fromLocalFile(page))))
         session_->dialogs().messageBox("没有可以打开帮助文件的程序。帮助文件在:\n" + path, "帮助");
     board_->setFocus();
+}
+
+// ---- level collections and the clipboard ---------------------------------------
+
+void MainWindow::showImportOutcome(const std::string& message) { session_->dialogs().messageBox(message, IMPORT_TITLE); }
+
+void MainWindow::importLevelFile(const std::string& path) {
+    const std::optional<Bytes> data = readWholeFile(path, MAX_COLLECTION_FILE_BYTES);
+    if (!data) {
+        session_->dialogs().messageBox("读不出这个文件:\n" + path, IMPORT_TITLE);
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ImportOutcome outcome =
+        importLevelCollection(session_->store(), std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+    QApplication::restoreOverrideCursor();
+    showImportOutcome(outcome.message);
+}
+
+void MainWindow::importLevels() {
+    const std::optional<std::string> path = session_->dialogs().openFileDialog(IMPORT_TITLE, COLLECTION_FILTER, "");
+    if (path) importLevelFile(*path);
+    board_->setFocus();
+}
+
+void MainWindow::exportLevels() {
+    const std::optional<std::string> path =
+        session_->dialogs().saveFileDialog(EXPORT_TITLE, COLLECTION_FILTER, ".xsb", "");
+    if (path) {
+        const std::string text = exportLevelCollection(session_->store());
+        if (!writeWholeFile(*path, Bytes(text.begin(), text.end())))
+            session_->dialogs().messageBox("关卡集保存失败:\n" + *path, EXPORT_TITLE);
+    }
+    board_->setFocus();
+}
+
+void MainWindow::copyLevel() { setClipboardText(positionText(session_->game().state())); }
+
+void MainWindow::copySteps() { setClipboardText(attemptMoves(session_->game().state())); }
+
+void MainWindow::pasteLevel() {
+    const ImportOutcome outcome = importLevelCollection(session_->store(), clipboardText());
+    if (outcome.found == 0) session_->dialogs().messageBox("剪贴板里没有关卡。", "粘贴关卡");
+    else if (outcome.found == 1 && outcome.added.size() == 1) session_->game().chooseLevel(outcome.added.front());
+    else showImportOutcome(outcome.message);
+    board_->setFocus();
+}
+
+void MainWindow::pasteSteps() {
+    std::string error;
+    const std::vector<std::int32_t> keys = keysFromLurd(clipboardText(), error);
+    if (keys.empty()) {
+        session_->dialogs().messageBox("剪贴板里没有步骤。", "粘贴步骤");
+        return;
+    }
+    session_->game().restartLevel();
+    const std::size_t failed = session_->navigator().playSteps(keys);
+    if (failed > 0) session_->dialogs().messageBox("第" + std::to_string(failed) + "步走不通", "粘贴步骤");
 }
 
 }  // namespace tarrik

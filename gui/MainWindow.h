@@ -88,17 +88,28 @@ public slots:
     void openAbout();
     void openHelp();
     void quitGame();
+    void importLevels();
+    void exportLevels();
+    void copyLevel();
+    void pasteLevel();
+    void copySteps();
+    void pasteSteps();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
     void buildToolbar();
+    // A collection file imported, with the summary shown at the end.
+    void importLevelFile(const std::string& path);
+    void showImportOutcome(const std::string& message);
     void boardPressed(Qt::MouseButton button, int row, int col);
     // Puts each label over the status-bar part that shows its text: same
     // left edge, same width, whatever the style makes of the status bar.
@@ -123,6 +134,9 @@ private:
     QAction* deadlockItem_ = nullptr;
     QMenu* designMenu_ = nullptr;
     QMenu* recordingMenu_ = nullptr;
+    // 粘贴关卡 and 粘贴步骤 load a level, so they are offered when 选关 is.
+    QAction* pasteLevelItem_ = nullptr;
+    QAction* pasteStepsItem_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     std::map<ToolbarButton, QAction*> buttons_;
     // Every command the table does not name: offered unless a playback runs.

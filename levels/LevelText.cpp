@@ -1,11 +1,24 @@
 #include "levels/LevelText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <deque>
 
 namespace tarrik {
 
 namespace {
+
+// The line from `pos` up to its '\n' (or the text's end), and `pos` moved
+// past it; false once the text is used up. A text ending in '\n' ends with
+// an empty line.
+bool nextLine(std::string_view text, std::size_t& pos, std::string_view& line) {
+    if (pos > text.size()) return false;
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    line = text.substr(pos, end - pos);
+    pos = end + 1;
+    return true;
+}
 
 bool isBlank(std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;
@@ -96,11 +109,8 @@ LevelFile readLevelText(std::string_view text) {
         rows.clear();
     };
     std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
+    std::string_view line;
+    while (nextLine(text, pos, line)) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!line.empty() && line.front() == ';') {
@@ -159,10 +169,18 @@ std::string writeLevelText(const TextLevel& level) {
     return out;
 }
 
-std::string storedMapProblem(const TextLevel& level) {
+namespace {
+
+struct MapCheck {
+    LevelRefusal refusal = LevelRefusal::None;
+    std::string message;
+};
+
+MapCheck checkStoredMap(const TextLevel& level) {
     if (level.height > BOARD_ROWS || level.width > BOARD_COLS) {
-        return "is " + std::to_string(level.height) + " rows by " + std::to_string(level.width) +
-               " columns; the board holds " + std::to_string(BOARD_ROWS) + " by " + std::to_string(BOARD_COLS);
+        return {LevelRefusal::TooLarge,
+                "is " + std::to_string(level.height) + " rows by " + std::to_string(level.width) +
+                    " columns; the board holds " + std::to_string(BOARD_ROWS) + " by " + std::to_string(BOARD_COLS)};
     }
     int men = 0, boxes = 0, goals = 0, manRow = 0, manCol = 0;
     for (int r = 0; r < level.height; ++r) {
@@ -177,26 +195,35 @@ std::string storedMapProblem(const TextLevel& level) {
             goals += isGoalChar(ch);
         }
     }
-    if (men == 0) return "has no man";
-    if (men > 1) return "has " + std::to_string(men) + " men";
-    if (level.at(manRow, manCol) == '+') return "has the man on a goal, which a stored level cannot hold";
-    if (boxes != goals) return "has " + std::to_string(boxes) + " boxes but " + std::to_string(goals) + " goals";
-    if (boxes == 0) return "has no boxes";
+    if (men == 0) return {LevelRefusal::NoMan, "has no man"};
+    if (men > 1) return {LevelRefusal::TwoMen, "has " + std::to_string(men) + " men"};
+    if (level.at(manRow, manCol) == '+')
+        return {LevelRefusal::ManOnGoal, "has the man on a goal, which a stored level cannot hold"};
+    if (boxes != goals)
+        return {LevelRefusal::BoxesAndGoalsDiffer,
+                "has " + std::to_string(boxes) + " boxes but " + std::to_string(goals) + " goals"};
+    if (boxes == 0) return {LevelRefusal::NoBoxes, "has no boxes"};
     bool leaks = false;
     int leakRow = 0, leakCol = 0;
     const auto inside = reachable(level, manRow, manCol, leaks, leakRow, leakCol);
-    if (leaks) return "is not closed by walls: the man can walk out at " + where(leakRow, leakCol);
+    if (leaks)
+        return {LevelRefusal::NotEnclosed,
+                "is not closed by walls: the man can walk out at " + where(leakRow, leakCol)};
     for (int r = 0; r < level.height; ++r) {
         for (int c = 0; c < level.width; ++c) {
             const char ch = level.at(r, c);
             if ((isBoxChar(ch) || isGoalChar(ch)) && !inside[static_cast<std::size_t>(r * level.width + c)]) {
-                return std::string(isBoxChar(ch) ? "has a box" : "has a goal") + " outside the man's walls at " +
-                       where(r, c);
+                return {LevelRefusal::OutOfReach, std::string(isBoxChar(ch) ? "has a box" : "has a goal") +
+                                                      " outside the man's walls at " + where(r, c)};
             }
         }
     }
     return {};
 }
+
+}  // namespace
+
+std::string storedMapProblem(const TextLevel& level) { return checkStoredMap(level).message; }
 
 Board storedBoard(const TextLevel& level) {
     int manRow = 0, manCol = 0;
@@ -279,6 +306,255 @@ Bytes storedMapBytes(const Board& board) {
         for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(u >> shift));
     }
     return out;
+}
+
+namespace {
+
+bool isNotationChar(char c) {
+    return c == '#' || c == '@' || c == '+' || c == '$' || c == '*' || c == '.' || c == ' ' || c == '-' ||
+           c == '_';
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+enum class RowKind { Board, Spoilt, Text };
+
+// The rows one line of a collection holds: run-length digits expanded, '|'
+// starting a new row. A line holding anything else is text, unless it
+// starts like a board row (a wall after blanks and digits): then it is a
+// row spoilt by a foreign character, which refuses its board.
+RowKind readRowLine(std::string_view line, std::vector<std::string>& rows, std::string& foreign, bool& tooLong) {
+    const auto spoiltOrText = [&](const std::string& what) {
+        const std::size_t lead = line.find_first_not_of(" 0123456789");
+        if (lead == std::string_view::npos || line[lead] != '#') return RowKind::Text;
+        if (foreign.empty()) foreign = what;
+        return RowKind::Spoilt;
+    };
+    std::vector<std::string> out(1);
+    std::size_t run = 0;
+    bool counting = false;
+    for (const char c : line) {
+        if (isDigit(c)) {
+            run = std::min<std::size_t>(run * 10 + static_cast<std::size_t>(c - '0'), MAX_LEVEL_LINE_BYTES + 1);
+            counting = true;
+            continue;
+        }
+        if (c == '|' && !counting) {
+            out.emplace_back();
+            continue;
+        }
+        if (!isNotationChar(c) || (counting && run == 0)) return spoiltOrText(describeChar(c));
+        const std::size_t n = counting ? run : 1;
+        std::string& row = out.back();
+        if (row.size() + n > MAX_LEVEL_LINE_BYTES) {
+            tooLong = true;
+        } else {
+            row.append(n, (c == '-' || c == '_') ? ' ' : c);
+        }
+        run = 0;
+        counting = false;
+    }
+    if (counting) return spoiltOrText("a number with nothing after it");
+    for (auto& r : out) {
+        r.erase(r.find_last_not_of(' ') + 1);
+        rows.push_back(std::move(r));
+    }
+    return RowKind::Board;
+}
+
+// "Key: value", the key a word or a few (letters, digits, blanks, '-', '_').
+bool readKeyLine(std::string_view line, std::string& key, std::string& value) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0) return false;
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (!isLetter(line[0])) return false;
+    for (std::size_t i = 0; i < colon; ++i) {
+        const char c = line[i];
+        if (!isLetter(c) && !isDigit(c) && c != ' ' && c != '-' && c != '_') return false;
+    }
+    key.clear();
+    for (std::size_t i = 0; i < colon; ++i) key += static_cast<char>(std::tolower(static_cast<unsigned char>(line[i])));
+    std::string_view v = line.substr(colon + 1);
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    value = std::string(v);
+    return true;
+}
+
+TextLevel transposed(const TextLevel& level) {
+    TextLevel t;
+    t.title = level.title;
+    t.firstLine = level.firstLine;
+    t.height = level.width;
+    t.width = level.height;
+    t.cells.resize(level.cells.size());
+    for (int r = 0; r < level.height; ++r)
+        for (int c = 0; c < level.width; ++c) t.at(c, r) = level.at(r, c);
+    return t;
+}
+
+void judge(CollectionLevel& entry, std::vector<std::string>& rows, bool tooLong) {
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    TextLevel level = makeLevel(rows, entry.firstLine, entry.title);
+    const std::string size = std::to_string(level.height) + " x " + std::to_string(level.width);
+    if (tooLong) {
+        entry.refusal = LevelRefusal::TooLarge;
+        entry.detail = size;
+        return;
+    }
+    const bool fits = level.height <= BOARD_ROWS && level.width <= BOARD_COLS;
+    if (!fits && level.width <= BOARD_ROWS && level.height <= BOARD_COLS) level = transposed(level);
+    const MapCheck check = checkStoredMap(level);
+    entry.refusal = check.refusal;
+    if (check.refusal == LevelRefusal::TooLarge) entry.detail = size;
+    if (check.refusal == LevelRefusal::None) entry.board = storedBoard(level);
+}
+
+}  // namespace
+
+std::vector<CollectionLevel> readLevelCollection(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    std::vector<CollectionLevel> out;
+    std::vector<std::string> rows;  // of the board being read
+    bool anyRow = false;            // it has a row that is not spoilt
+    bool tooLong = false;
+    std::string foreign;
+    std::string comment;            // the last comment since the last board
+    std::string titleAhead;         // a "Title:" line waiting for its board
+    bool keysFollowBoard = false;   // key lines now belong to the board just read
+    bool lastTitledByKey = false;
+    int firstLine = 0;
+    int lineNo = 0;
+
+    auto finish = [&] {
+        if (rows.empty() && foreign.empty()) return;
+        // A lone line that merely starts like a row is text, not a board.
+        if (anyRow) {
+            CollectionLevel entry;
+            entry.firstLine = firstLine;
+            lastTitledByKey = !titleAhead.empty();
+            entry.title = lastTitledByKey ? titleAhead : comment;
+            if (!foreign.empty()) {
+                entry.refusal = LevelRefusal::ForeignCharacter;
+                entry.detail = foreign;
+            } else {
+                judge(entry, rows, tooLong);
+            }
+            out.push_back(std::move(entry));
+            comment.clear();
+            titleAhead.clear();
+            keysFollowBoard = true;
+        }
+        rows.clear();
+        anyRow = tooLong = false;
+        foreign.clear();
+    };
+
+    std::size_t pos = 0;
+    std::string_view line;
+    while (nextLine(text, pos, line)) {
+        ++lineNo;
+        const std::size_t last = line.find_last_not_of(" \t\r");
+        line = last == std::string_view::npos ? std::string_view{} : line.substr(0, last + 1);
+        if (line.empty()) {
+            finish();
+            keysFollowBoard = false;
+            continue;
+        }
+        if (line.front() == ';') {
+            finish();
+            keysFollowBoard = false;
+            std::string_view t = line.substr(1);
+            while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+            comment = std::string(t);
+            continue;
+        }
+        std::string key, value;
+        if (readKeyLine(line, key, value)) {
+            finish();
+            if (key != "title") continue;
+            if (keysFollowBoard && !out.empty() && !lastTitledByKey) {
+                out.back().title = value;
+                lastTitledByKey = true;
+            } else {
+                titleAhead = value;
+            }
+            continue;
+        }
+        std::vector<std::string> lineRows;
+        std::string spoilt;
+        bool longRow = false;
+        const RowKind kind = readRowLine(line, lineRows, spoilt, longRow);
+        const bool hasWall = std::any_of(lineRows.begin(), lineRows.end(),
+                                         [](const std::string& r) { return r.find('#') != std::string::npos; });
+        const bool inBoard = !rows.empty() || !foreign.empty();
+        if (kind == RowKind::Text || (kind == RowKind::Board && !hasWall && !longRow && !inBoard)) {
+            finish();
+            keysFollowBoard = false;
+            continue;
+        }
+        if (!inBoard) firstLine = lineNo;
+        keysFollowBoard = false;
+        if (kind == RowKind::Spoilt) {
+            if (foreign.empty()) foreign = spoilt;
+            continue;
+        }
+        anyRow = true;
+        tooLong = tooLong || longRow || rows.size() + lineRows.size() > MAX_LEVEL_LINE_BYTES;
+        if (rows.size() + lineRows.size() <= MAX_LEVEL_LINE_BYTES)
+            for (auto& r : lineRows) rows.push_back(std::move(r));
+    }
+    finish();
+    return out;
+}
+
+std::string collectionEntry(const TextLevel& level, const std::string& title) {
+    return "; " + title + "\n" + writeLevelText(level) + "\n";
+}
+
+char lurdChar(int dRow, int dCol, bool pushed) {
+    const char c = dRow < 0 ? 'u' : dRow > 0 ? 'd' : dCol < 0 ? 'l' : 'r';
+    return pushed ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::vector<std::int32_t> keysFromLurd(std::string_view text, std::string& error) {
+    std::vector<std::int32_t> keys;
+    error.clear();
+    // A number larger than any level could use would only stall the game.
+    constexpr std::size_t maxRun = 100000;
+    std::size_t run = 0;
+    bool counting = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isDigit(c)) {
+            run = std::min<std::size_t>(run * 10 + static_cast<std::size_t>(c - '0'), maxRun + 1);
+            counting = true;
+            continue;
+        }
+        if (!counting && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) continue;
+        std::int32_t key = 0;
+        switch (std::tolower(static_cast<unsigned char>(c))) {
+            case 'l': key = KEY_LEFT; break;
+            case 'u': key = KEY_UP; break;
+            case 'r': key = KEY_RIGHT; break;
+            case 'd': key = KEY_DOWN; break;
+            default:
+                error = "character " + std::to_string(i + 1) + ": " + describeChar(c) + " is not a move";
+                return {};
+        }
+        const std::size_t n = counting ? run : 1;
+        if (keys.size() + n > maxRun) {
+            error = "more than " + std::to_string(maxRun) + " moves";
+            return {};
+        }
+        keys.insert(keys.end(), n, key);
+        run = 0;
+        counting = false;
+    }
+    if (counting) {
+        error = "the text ends with a number";
+        return {};
+    }
+    return keys;
 }
 
 std::string builtInBlockFromText(std::string_view text, Bytes& block, int& levelCount) {

@@ -72,6 +72,57 @@ TextLevel textLevelFromBoard(const Board& board);
 // The 896-byte stored form: 224 little-endian int32 codes, row-major.
 Bytes storedMapBytes(const Board& board);
 
+// ---- collections as players exchange them ----
+//
+// A collection holds boards separated by lines that are not board rows. The
+// reader is tolerant: rows may be run-length encoded ("4#" is "####") and a
+// whole board may stand on one line with its rows separated by '|'; a
+// ";" line is a comment, and the last one before a board is its title;
+// "Key: value" lines belong to the board they follow without a blank line
+// between, else to the next one, and a "Title:" line names its board; any
+// other text (a header, notes) is skipped. CRLF or LF, a UTF-8 byte order
+// mark and trailing blanks and tabs are all accepted.
+
+// Why a board of a collection cannot be played here.
+enum class LevelRefusal {
+    None,
+    TooLarge,          // fits the 14 x 16 board neither as written nor turned
+    NoMan,
+    TwoMen,
+    ManOnGoal,         // a stored level cannot hold the man on a goal
+    NoBoxes,
+    BoxesAndGoalsDiffer,
+    NotEnclosed,       // the man can walk out of the walls
+    OutOfReach,        // a box or goal the man can never reach
+    ForeignCharacter,
+};
+
+struct CollectionLevel {
+    std::string title;  // from "Title:", else the last comment before the board; may be empty
+    int firstLine = 0;  // 1-based line of the board's first row
+    LevelRefusal refusal = LevelRefusal::None;
+    std::string detail;  // the size of a board too large, the foreign character
+    // When refusal is None: the board as level loading reads it, turned a
+    // quarter turn (transposed) when only so it fits, centred as the
+    // built-in levels are.
+    Board board;
+};
+
+std::vector<CollectionLevel> readLevelCollection(std::string_view text);
+
+// The level in the notation with a "; N" title line and a blank line after:
+// one entry of an exported collection.
+std::string collectionEntry(const TextLevel& level, const std::string& title);
+
+// Moves in the notation: l, u, r, d for a walk, upper case for a push.
+char lurdChar(int dRow, int dCol, bool pushed);
+
+// The arrow-key codes of a move text. Case is ignored (the game finds out
+// itself whether a step pushes); a number before a letter repeats it;
+// blanks and line ends are skipped. An empty result and `error` set when
+// the text holds anything else.
+std::vector<std::int32_t> keysFromLurd(std::string_view text, std::string& error);
+
 // The built-in block from a level file: 100 maps of 896 bytes, levels missing
 // from the file left zero. Returns an empty string and fills `block` and
 // `levelCount` on success; otherwise a message naming the level (number and

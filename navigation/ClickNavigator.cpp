@@ -197,4 +197,26 @@ void ClickNavigator::walkRoute() {
     game_.dropRoute();
 }
 
+std::size_t ClickNavigator::playSteps(const std::vector<std::int32_t>& keys) {
+    const GameState& st = game_.state();
+    if (st.autoWalkOn || !st.routeKeys.empty()) return 0;
+    // Held like a walk's route, so that no click starts a walk meanwhile.
+    game_.holdRoute(keys);
+    const BoardIdentity before = identityOf(st);
+    std::size_t failed = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const int row = st.manRow, col = st.manCol;
+        game_.applyFedKey(keys[i]);
+        if (identityOf(st) != before) break;
+        if (st.manRow == row && st.manCol == col) {
+            failed = i + 1;
+            break;
+        }
+        if (i + 1 == keys.size() || !pump_.pauseWithEvents(WALK_STEP_MS) || identityOf(st) != before) break;
+    }
+    game_.endFedKeys();
+    game_.dropRoute();
+    return failed;
+}
+
 }  // namespace tarrik

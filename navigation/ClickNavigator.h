@@ -6,7 +6,9 @@
 // him towards the clicked square. Every step goes through Game::applyArrowKey,
 // so mouse moves are refused, counted, undone and recorded like key presses.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/Game.h"
 #include "platform/Services.h"
@@ -41,6 +43,13 @@ public:
     // is quitting or when the board is replaced under the walk (a level
     // load, or a playback's end put on show or taken off).
     void walkRoute();
+
+    // Plays the keys as the player's own steps at a walk's pace. Stops at
+    // the first step that moves no man and returns its number (from 1); 0
+    // when every step was made, or when the walk ended early because the
+    // level was solved, the board replaced or the program is quitting.
+    // Refuses (0) while another walk or playback runs.
+    std::size_t playSteps(const std::vector<std::int32_t>& keys);
 
 private:
     Game& game_;

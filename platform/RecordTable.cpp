@@ -565,6 +565,23 @@ bool RecordTable::appendRecord(const std::vector<Bytes>& values) {
     return true;
 }
 
+std::size_t RecordTable::appendRecords(const std::vector<std::vector<Bytes>>& records) {
+    if (!db_ || records.empty()) return 0;
+    const std::size_t before = rowIds_.size();
+    const int current = current_;
+    Transaction t(db_);
+    if (!t.begun()) return 0;
+    std::size_t added = 0;
+    // Each insert is one statement, so a refused one leaves nothing of itself behind.
+    while (added < records.size() && appendRecord(records[added])) ++added;
+    if (added == 0 || !t.commit()) {
+        rowIds_.resize(before);
+        current_ = current;
+        return 0;
+    }
+    return added;
+}
+
 bool RecordTable::deleteWhere(const Condition& condition) {
     if (!db_ || !condition) return false;
     struct RestoreCurrent {

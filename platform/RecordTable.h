@@ -116,6 +116,11 @@ public:
     // False (nothing added, current record unchanged) when there are more
     // values than fields or the write fails.
     bool appendRecord(const std::vector<Bytes>& values);
+    // Appends the records in order in one transaction, stopping at the first
+    // one the file refuses: those before it are kept. Returns how many were
+    // added; 0, and nothing added, when the transaction cannot be committed.
+    // The last record added becomes current.
+    std::size_t appendRecords(const std::vector<std::vector<Bytes>>& records);
     // Marks every record for which the condition holds, scanning from record
     // 1; all marks are made or none. The current record is the same
     // afterwards as before.

@@ -552,5 +552,28 @@ TEST_F(RecordTableTest, aWriteTheFileRefusesIsAFalseResultAndChangesNothing) {
     EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"a", "b", "c"}));
 }
 
+// A batch stops at the first record refused and keeps the ones before it,
+// also across a reopening; a batch the file refuses adds nothing.
+TEST_F(RecordTableTest, aBatchKeepsTheRecordsBeforeTheFirstOneRefused) {
+    appendNames({"a"});
+    const std::vector<Bytes> tooMany(storeFields().size() + 1, b("x"));
+    EXPECT_EQ(table.appendRecords({{b("K"), b("b")}, {b("K"), b("c")}, tooMany, {b("K"), b("d")}}), 2u);
+    EXPECT_EQ(table.currentRecordNumber(), 3);
+    table.closeTable();
+    ASSERT_TRUE(table.openTable(kTable));
+    EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"a", "b", "c"}));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open("Z-VEK.edb", &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(table.gotoRecord(2));
+    EXPECT_EQ(table.appendRecords({{b("K"), b("e")}}), 0u);
+    EXPECT_EQ(table.recordCount(), 3);
+    EXPECT_EQ(table.currentRecordNumber(), 2);
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
 }  // namespace
 }  // namespace tarrik

@@ -70,7 +70,8 @@ public:
     // A modal single-line input box; empty text when cancelled.
     virtual std::string inputBox(const std::string& prompt, const std::string& title,
                                  const std::string& initialText) = 0;
-    // Modal file dialogs. `filter` is in the "描述|*.a;*.b" form; nullopt when cancelled.
+    // Modal file dialogs. `filter` is in the "描述|*.a;*.b" form, more such
+    // pairs after further bars; nullopt when cancelled.
     // Opening requires an existing file. Saving adds `defaultExtension` (".REC")
     // to a name typed without one and asks before replacing a file.
     virtual std::optional<std::string> openFileDialog(const std::string& title,

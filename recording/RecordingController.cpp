@@ -53,14 +53,18 @@ void RecordingController::openRecording() {
     Dialogs& dialogs = game_.dialogs();
     stopClock();
     const std::optional<std::string> path = dialogs.openFileDialog(RECORDING_OPEN_TITLE, RECORDING_FILE_FILTER, fileDir_);
-    if (path) {
-        // The whole file is read and checked before anything changes, so a
-        // foreign, damaged or oversized file leaves the held recording as it was.
-        const std::optional<Bytes> data = readWholeFile(*path, MAX_RECORDING_FILE_BYTES);
-        std::optional<Recording> recording = data ? decodeRecordingFile(*data) : std::nullopt;
-        if (recording) game_.holdRecording(std::move(recording->keys), std::move(recording->startMap));
-        else dialogs.messageBox(RECORDING_FOREIGN_FILE_TEXT, RECORDING_ERROR_TITLE);
-    }
+    if (path) openRecordingFile(*path);
+    startClock();
+}
+
+void RecordingController::openRecordingFile(const std::string& path) {
+    stopClock();
+    // The whole file is read and checked before anything changes, so a
+    // foreign, damaged or oversized file leaves the held recording as it was.
+    const std::optional<Bytes> data = readWholeFile(path, MAX_RECORDING_FILE_BYTES);
+    std::optional<Recording> recording = data ? decodeRecordingFile(*data) : std::nullopt;
+    if (recording) game_.holdRecording(std::move(recording->keys), std::move(recording->startMap));
+    else game_.dialogs().messageBox(RECORDING_FOREIGN_FILE_TEXT, RECORDING_ERROR_TITLE);
     startClock();
 }
 

@@ -43,6 +43,8 @@ public:
     // is no recording (or too large to be one) is reported and the recording
     // held before stays as it was.
     void openRecording();
+    // What openRecording does once a file was chosen (a file dropped on the window).
+    void openRecordingFile(const std::string& path);
     // Replays the held recording one key every 200 ms, with the window
     // taking no input but what stops the playback, then leaves its end on
     // show until returnToGame. Does nothing at all when there are no keys to

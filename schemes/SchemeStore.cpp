@@ -1,6 +1,8 @@
 #include "schemes/SchemeStore.h"
 
+#include <climits>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "assets/BuiltInAssets.h"
@@ -157,6 +159,22 @@ bool SchemeStore::findLevelRecord(int level) {
 
 bool SchemeStore::addLevelRecord(int level, const Bytes& levelMap) {
     return table_.appendRecord({toBytes(KIND_LEVEL), toBytes(std::to_string(level)), levelMap});
+}
+
+std::vector<int> SchemeStore::freeLevelNumbers(int first, std::size_t count) {
+    std::unordered_set<std::string> taken;
+    for (const ListedRecord& record : listLevelRecords().items) taken.insert(record.name);
+    std::vector<int> numbers;
+    for (int n = first; numbers.size() < count && n < INT_MAX; ++n)
+        if (!taken.contains(std::to_string(n))) numbers.push_back(n);
+    return numbers;
+}
+
+std::size_t SchemeStore::addLevelRecords(const std::vector<std::pair<int, Bytes>>& levels) {
+    std::vector<std::vector<Bytes>> records;
+    records.reserve(levels.size());
+    for (const auto& [level, map] : levels) records.push_back({toBytes(KIND_LEVEL), toBytes(std::to_string(level)), map});
+    return table_.appendRecords(records);
 }
 
 Bytes SchemeStore::readCurrentLevelMap() { return table_.readBytes(payloadField(1)); }

@@ -117,6 +117,13 @@ public:
     bool addLevelRecord(int level, const Bytes& levelMap) override;
     Bytes readCurrentLevelMap() override;
 
+    // The smallest `count` numbers from `first` up that no stored level
+    // bears (by its exact decimal name), in increasing order.
+    std::vector<int> freeLevelNumbers(int first, std::size_t count);
+    // Appends level records in one transaction, in order; stops at the
+    // first one the store refuses and keeps those before it. How many were added.
+    std::size_t addLevelRecords(const std::vector<std::pair<int, Bytes>>& levels);
+
     // The level editor. Its list holds the names as stored, so it finds and
     // deletes by that text rather than by a number.
     RecordListing listLevelRecords();

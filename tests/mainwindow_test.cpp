@@ -2,6 +2,7 @@
 // game shows, the menus and toolbar it keeps in step.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -934,6 +935,43 @@ private slots:
         QTest::keyClick(&r.window, Qt::Key_F2);
         QCOMPARE(r.session->game().state().stepCount, 0);
         QCOMPARE(r.session->game().state().manRow, 8);
+    }
+
+    void levelsAndStepsGoThroughTheClipboard() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        const GameState& st = r.session->game().state();
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods) { QTest::keyClick(&r.window, key, mods); };
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+        clipboard->setText(QStringLiteral("no level here"));
+        press(Qt::Key_V, ctrl);
+        QCOMPARE(QString::fromStdString(r.dialogs.messages.back().text), QStringLiteral("剪贴板里没有关卡。"));
+
+        clipboard->setText(QStringLiteral("; mine\n#######\n#@-$-.#\n#######\n"));
+        press(Qt::Key_V, ctrl);
+        QCOMPARE(st.currentLevel, ROOM_LEVEL);
+        QCOMPARE(r.window.windowTitle(), QStringLiteral("Tarrik2.2 你现在推的是101关"));
+        r.keys({Qt::Key_Right, Qt::Key_Up});
+        press(Qt::Key_C, ctrl);
+        QCOMPARE(clipboard->text(), QStringLiteral("#######\n# @$ .#\n#######\nTitle: Tarrik 101\n"));
+        press(Qt::Key_C, ctrlShift);
+        QCOMPARE(clipboard->text(), QStringLiteral("r"));
+
+        // Played from a restart; the second step runs into the wall.
+        clipboard->setText(QStringLiteral("r u R"));
+        press(Qt::Key_V, ctrlShift);
+        QCOMPARE(QString::fromStdString(r.dialogs.messages.back().text), QStringLiteral("第2步走不通"));
+        QCOMPARE(st.stepCount, 1);
+        QVERIFY(r.window.menuAction(MenuItem::Undo)->isEnabled());
+
+        const std::size_t told = r.dialogs.messages.size();
+        clipboard->setText(QStringLiteral("3R"));
+        press(Qt::Key_V, ctrlShift);
+        QCOMPARE(r.dialogs.messages.size(), told + 1);
+        QCOMPARE(QString::fromStdString(r.dialogs.messages.back().title), QStringLiteral("恭喜"));
+        QCOMPARE(r.session->bestSteps(ROOM_LEVEL), 3);
     }
 };
 

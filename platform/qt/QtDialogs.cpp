@@ -30,22 +30,25 @@ void prepareFileDialog(QFileDialog& dialog) {
 }  // namespace
 
 QString QtDialogs::qtFilter(const std::string& filter) {
-    const QString f = q(filter);
-    const auto bar = f.indexOf('|');
-    if (bar < 0) return f;
-    // File names are case-sensitive here but the patterns were written for a
-    // desktop where they are not: "*.rec" must still list the game's own
-    // "x.REC" files, so each pattern is offered in both cases.
-    QStringList patterns;
-    for (const QString& p : f.mid(bar + 1).split(';', Qt::SkipEmptyParts))
-        for (const QString& variant : {p, p.toLower(), p.toUpper()})
-            if (!patterns.contains(variant)) patterns << variant;
-    QString description = f.left(bar);
-    // A description that already shows its patterns in brackets would show
-    // them twice; Qt reads the patterns from the last bracket pair.
-    const auto open = description.lastIndexOf(QRegularExpression(QStringLiteral("[(（]")));
-    if (open >= 0) description = description.left(open);
-    return description + QStringLiteral(" (") + patterns.join(' ') + QStringLiteral(")");
+    const QStringList parts = q(filter).split('|');
+    if (parts.size() < 2) return parts.value(0);
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        // File names are case-sensitive here but the patterns were written for a
+        // desktop where they are not: "*.rec" must still list the game's own
+        // "x.REC" files, so each pattern is offered in both cases.
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(';', Qt::SkipEmptyParts))
+            for (const QString& variant : {p, p.toLower(), p.toUpper()})
+                if (!patterns.contains(variant)) patterns << variant;
+        QString description = parts[i];
+        // A description that already shows its patterns in brackets would show
+        // them twice; Qt reads the patterns from the last bracket pair.
+        const auto open = description.lastIndexOf(QRegularExpression(QStringLiteral("[(（]")));
+        if (open >= 0) description = description.left(open);
+        filters << description + QStringLiteral(" (") + patterns.join(' ') + QStringLiteral(")");
+    }
+    return filters.join(QStringLiteral(";;"));
 }
 
 MessageResult QtDialogs::messageBox(const std::string& text, const std::string& title, MessageButtons buttons) {

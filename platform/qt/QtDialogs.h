@@ -23,7 +23,8 @@ public:
                                               const std::string& defaultExtension,
                                               const std::string& initialDir) override;
 
-    // "描述|*.a;*.b" → "描述 (*.a *.b)", the form Qt's file dialogs take.
+    // "描述|*.a;*.b" → "描述 (*.a *.b)", the form Qt's file dialogs take;
+    // further "描述|patterns" pairs become further filters.
     static QString qtFilter(const std::string& filter);
 
 private:

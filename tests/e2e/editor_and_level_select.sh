@@ -31,15 +31,7 @@ press_at 526 405            # 退出
 sleep 0.5
 focus_main
 
-keys F4
-chooser=$(timeout 20 xdotool search --sync --all --pid "$pid" --name "^选关\$" | head -n 1)
-[ -n "$chooser" ] || fail "the level selection did not open"
-xdotool windowfocus --sync "$chooser"
-xdotool type "101"
-xdotool key Return
-sleep 0.5
-focus_main
-expect_caption "Tarrik2.2 你现在推的是101关" "caption after choosing 101"
+choose_level 101
 keys Right
 confirm_message "恭喜"
 expect_caption "Tarrik2.2 你现在推的是1关" "after the last level the game goes back to 1"

@@ -115,3 +115,17 @@ read_board_position() {
     for _ in $(seq 1 25); do grep -q "^board at" "$workdir/stdout.log" && break; sleep 0.2; done
     read -r _ _ board_x board_y < <(grep "^board at" "$workdir/stdout.log") || fail "no board position reported"
 }
+
+# Chooses a level with 选关 (F4) and checks the caption it brings.
+choose_level() {
+    local chooser
+    keys F4
+    chooser=$(timeout 20 xdotool search --sync --all --pid "$pid" --name "^选关\$" | head -n 1)
+    [ -n "$chooser" ] || fail "the level selection did not open"
+    xdotool windowfocus --sync "$chooser"
+    xdotool type "$1"
+    xdotool key Return
+    sleep 0.5
+    focus_main
+    expect_caption "Tarrik2.2 你现在推的是$1关" "caption after choosing $1"
+}

@@ -1,0 +1,173 @@
+// Collections as players exchange them: the tolerant reader, the refusals,
+// the move notation, and built-in levels written out and read back.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "levels/BuiltInLevels.h"
+#include "levels/LevelMap.h"
+#include "levels/LevelText.h"
+
+namespace tarrik {
+namespace {
+
+// A small level, 5 rows by 6 columns; centred on the board its man stands
+// at row 7, column 7 (4 rows above, 5 below; 5 columns left, 5 right).
+const char* const SMALL =
+    "######\n"
+    "#    #\n"
+    "#@$. #\n"
+    "#    #\n"
+    "######\n";
+
+struct ShapeCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> titles;  // one per board read, in order
+};
+
+TEST(LevelCollectionReader, readsTheShapesFoundInRealCollections) {
+    const std::string crlf = [] {
+        std::string s = std::string("; crlf\r\n") + SMALL;
+        std::string out;
+        for (char c : s) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    }();
+    const ShapeCase cases[] = {
+        {"plain, titled by a comment", std::string("; 1\n") + SMALL, {"1"}},
+        {"first board without a title", std::string(SMALL) + "\n; two\n" + SMALL, {"", "two"}},
+        {"run-length rows", "; rl\n6#\n#4-#\n#@$.-#\n#4 #\n6#\n", {"rl"}},
+        {"one line with | rows", "; bar\n6#|#4-#|#@$.-#|#4_#|6#\n", {"bar"}},
+        {"Title: after the board with other keys", std::string(SMALL) + "Title: After\nAuthor: Someone\n\n" + SMALL +
+                                                     "Title: Second\n", {"After", "Second"}},
+        {"Title: before the board beats the comment", std::string("; 7\nTitle: Named\n") + SMALL, {"Named"}},
+        {"a header, notes and comments between boards",
+         std::string("My collection\nBy somebody, 2024\n\n; first\n") + SMALL +
+             "\nThis one is easy.\n; a note\n; second\n" + SMALL + "\n\nThe end.\n",
+         {"first", "second"}},
+        {"CRLF line ends", crlf, {"crlf"}},
+        {"a byte order mark and trailing blanks and tabs",
+         "\xEF\xBB\xBF; bom \t\n######  \n#    #\t\n#@$. #\t \n#    #\n######\n", {"bom"}},
+        {"a text line that starts like a board row is skipped", std::string("# of levels: 1\n\n") + SMALL, {""}},
+    };
+    for (const ShapeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto levels = readLevelCollection(c.text);
+        ASSERT_EQ(levels.size(), c.titles.size());
+        for (std::size_t i = 0; i < levels.size(); ++i) {
+            EXPECT_EQ(levels[i].title, c.titles[i]);
+            ASSERT_EQ(levels[i].refusal, LevelRefusal::None) << levels[i].detail;
+            EXPECT_EQ(levels[i].board.cellAt(7, 7), CELL_MAN_DOWN);
+            EXPECT_EQ(levels[i].board.cellAt(7, 8), CELL_BOX);
+            EXPECT_EQ(levels[i].board.cellAt(7, 9), CELL_GOAL);
+            EXPECT_EQ(levels[i].board.cellAt(5, 6), CELL_WALL);
+            EXPECT_EQ(levels[i].board.cellAt(4, 6), CELL_EMPTY);
+        }
+    }
+}
+
+// 16 rows by 12 columns: too tall for the board, but it fits turned.
+TEST(LevelCollectionReader, turnsABoardThatFitsOnlyTurned) {
+    std::string text = "############\n#@$.       #\n";
+    for (int i = 0; i < 13; ++i) text += "#          #\n";
+    text += "############\n";
+    const auto levels = readLevelCollection(text);
+    ASSERT_EQ(levels.size(), 1u);
+    ASSERT_EQ(levels[0].refusal, LevelRefusal::None) << levels[0].detail;
+    // Turned: 12 rows by 16 columns, one row of margin above and below.
+    EXPECT_EQ(levels[0].board.cellAt(2, 1), CELL_WALL);
+    EXPECT_EQ(levels[0].board.cellAt(3, 2), CELL_MAN_DOWN);
+    EXPECT_EQ(levels[0].board.cellAt(4, 2), CELL_BOX);
+    EXPECT_EQ(levels[0].board.cellAt(5, 2), CELL_GOAL);
+    EXPECT_EQ(levels[0].board.cellAt(13, 16), CELL_WALL);
+    EXPECT_EQ(levels[0].board.cellAt(14, 1), CELL_EMPTY);
+}
+
+struct RefusalCase {
+    const char* name;
+    std::string text;
+    LevelRefusal refusal;
+    const char* detail;
+};
+
+// A walled room of rows x cols with a man, a box and a goal in its first row.
+std::string square(int rows, int cols) {
+    const std::string wall(static_cast<std::size_t>(cols), '#');
+    std::string inner(static_cast<std::size_t>(cols), ' ');
+    inner.front() = inner.back() = '#';
+    std::string first = inner;
+    first.replace(1, 3, "@$.");
+    std::string text = wall + "\n" + first + "\n";
+    for (int i = 0; i < rows - 3; ++i) text += inner + "\n";
+    return text + wall + "\n";
+}
+
+TEST(LevelCollectionReader, refusesEachUnplayableBoardWithItsReasonAndReadsOn) {
+    const RefusalCase cases[] = {
+        {"20 x 20", square(20, 20), LevelRefusal::TooLarge, "20 x 20"},
+        {"17 columns by 15 rows", square(15, 17), LevelRefusal::TooLarge, "15 x 17"},
+        {"a row beyond any board", "300#\n#@$.#\n#####\n", LevelRefusal::TooLarge, ""},
+        {"no man", "#####\n# $.#\n#####\n", LevelRefusal::NoMan, ""},
+        {"two men", "######\n#@$.@#\n######\n", LevelRefusal::TwoMen, ""},
+        {"man on a goal", "######\n#+$ .#\n######\n", LevelRefusal::ManOnGoal, ""},
+        {"no boxes", "####\n#@ #\n####\n", LevelRefusal::NoBoxes, ""},
+        {"more boxes than goals", "######\n#@$$.#\n######\n", LevelRefusal::BoxesAndGoalsDiffer, ""},
+        {"more goals than boxes", "######\n#@$..#\n######\n", LevelRefusal::BoxesAndGoalsDiffer, ""},
+        {"man not enclosed", "#####\n#@$. \n#####\n", LevelRefusal::NotEnclosed, ""},
+        {"a box out of reach", "#####  \n#@$.#$.\n#####  \n", LevelRefusal::OutOfReach, ""},
+        {"a foreign character", "#####\n#@$.#\n##x##\n", LevelRefusal::ForeignCharacter, "'x'"},
+        {"a foreign first row", "#####X\n#@$.#\n#####\n", LevelRefusal::ForeignCharacter, "'X'"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The refused board sits between two good ones, which are still read.
+        const auto levels = readLevelCollection(std::string(SMALL) + "\n; bad\n" + c.text + "\n" + SMALL);
+        ASSERT_EQ(levels.size(), 3u);
+        EXPECT_EQ(levels[0].refusal, LevelRefusal::None);
+        EXPECT_EQ(levels[1].refusal, c.refusal);
+        EXPECT_EQ(levels[1].title, "bad");
+        if (*c.detail) {
+            EXPECT_EQ(levels[1].detail, c.detail);
+        }
+        EXPECT_EQ(levels[2].refusal, LevelRefusal::None);
+    }
+}
+
+TEST(LevelCollectionReader, everyBuiltInLevelWrittenOutReadsBackAsTheSameMap) {
+    std::string text;
+    for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
+        Board board;
+        decodeLevelMap(builtInLevel(n), board);
+        text += collectionEntry(textLevelFromBoard(board), std::to_string(n));
+    }
+    const auto levels = readLevelCollection(text);
+    ASSERT_EQ(levels.size(), static_cast<std::size_t>(BUILT_IN_LEVEL_COUNT));
+    for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
+        const CollectionLevel& level = levels[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(level.title, std::to_string(n));
+        ASSERT_EQ(level.refusal, LevelRefusal::None) << n << ": " << level.detail;
+        const auto builtIn = builtInLevel(n);
+        EXPECT_EQ(encodeLevelMap(level.board), Bytes(builtIn.begin(), builtIn.end())) << n;
+    }
+}
+
+TEST(LurdNotation, readsMovesWithRunLengthsAndRefusesOtherText) {
+    std::string error;
+    EXPECT_EQ(keysFromLurd("lUrD", error), (std::vector<std::int32_t>{KEY_LEFT, KEY_UP, KEY_RIGHT, KEY_DOWN}));
+    EXPECT_EQ(keysFromLurd("3r2L\r\n u", error),
+              (std::vector<std::int32_t>{KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_LEFT, KEY_LEFT, KEY_UP}));
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(keysFromLurd("rrx", error).empty());
+    EXPECT_EQ(error, "character 3: 'x' is not a move");
+    EXPECT_TRUE(keysFromLurd("rr3", error).empty());
+    EXPECT_EQ(error, "the text ends with a number");
+    EXPECT_TRUE(keysFromLurd("99999999r", error).empty());
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(std::string({lurdChar(-1, 0, false), lurdChar(1, 0, true), lurdChar(0, -1, true), lurdChar(0, 1, false)}),
+              "uDLr");
+}
+
+}  // namespace
+}  // namespace tarrik
