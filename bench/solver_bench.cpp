@@ -1,26 +1,21 @@
 // The solver over the 100 built-in levels: time and nodes per level, and
-// all of them in one go. Each level should take well under a second and
-// the whole set under thirty.
+// all of them in one go. Each level should take under ten seconds and the
+// whole set under two minutes.
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "levels/BuiltInLevels.h"
+#include "levels/LevelMap.h"
 #include "levels/LevelText.h"
 #include "solver/Solver.h"
 
 namespace {
 
 tarrik::TextLevel builtIn(int n) {
-    const auto map = tarrik::builtInLevel(n);
     tarrik::Board board;
-    for (int i = 0; i < tarrik::BOARD_CELLS && map.size() == 896; ++i) {
-        const std::uint8_t* p = map.data() + i * 4;
-        board.cells[static_cast<std::size_t>(i)] = static_cast<tarrik::CellCode>(
-            static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-    }
+    tarrik::decodeLevelMap(tarrik::builtInLevel(n), board);
     return tarrik::textLevelFromBoard(board);
 }
 

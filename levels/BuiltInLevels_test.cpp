@@ -4,12 +4,15 @@
 
 #include <array>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/Board.h"
 #include "core/CellCode.h"
 #include "levels/BuiltInLevels.h"
+#include "levels/LevelShape.h"
+#include "levels/LevelText.h"
 #include "platform/testing/BoardText.h"
 
 namespace tarrik {
@@ -114,6 +117,31 @@ TEST(BuiltInLevels, everyMapObeysTheStoredLevelRules) {
                     << "code " << code << " outside the man's area at cell " << i;
             }
         }
+    }
+}
+
+// Inside the walls every square is wall or floor the man can reach: a
+// sealed pocket is drawn as a black hole in the room.
+TEST(BuiltInLevels, noLevelHasASealedPocket) {
+    for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
+        const auto map = builtInLevel(n);
+        if (map.empty()) continue;
+        EXPECT_EQ(sealedSquares(textLevelFromBoard(decode(map))), 0) << "level " << n;
+    }
+}
+
+// No level repeats another under rotation or mirroring, and no two levels
+// share a room with only the boxes and goals moved.
+TEST(BuiltInLevels, everyLevelIsItsOwnPuzzleInItsOwnRoom) {
+    std::map<std::string, int> puzzles, rooms;
+    for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
+        const auto map = builtInLevel(n);
+        if (map.empty()) continue;
+        const TextLevel level = textLevelFromBoard(decode(map));
+        const auto [puzzle, newPuzzle] = puzzles.emplace(canonicalForm(level), n);
+        EXPECT_TRUE(newPuzzle) << "level " << n << " is level " << puzzle->second << " turned or mirrored";
+        const auto [room, newRoom] = rooms.emplace(roomForm(level), n);
+        EXPECT_TRUE(newRoom) << "level " << n << " is the room of level " << room->second;
     }
 }
 

@@ -5,7 +5,7 @@
 
 namespace tarrik {
 
-int minCostAssignment(const int* cost, int n) {
+int minCostAssignment(const int* cost, int n, int* columnOfRow) {
     // Potentials u (rows) and v (columns); p[j] is the row matched to column
     // j, column 0 being the free slot the augmenting path starts from.
     std::array<int, MAX_ASSIGNMENT + 1> u{}, v{}, p{}, way{}, minv{};
@@ -54,6 +54,7 @@ int minCostAssignment(const int* cost, int n) {
         const int c = cost[(at(p, j) - 1) * n + j - 1];
         if (c >= NO_PAIR) return -1;
         total += c;
+        if (columnOfRow) columnOfRow[at(p, j) - 1] = j - 1;
     }
     return total;
 }

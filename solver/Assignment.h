@@ -11,7 +11,8 @@ inline constexpr int NO_PAIR = 1 << 16;
 
 // `cost` holds n * n entries, row-major, each below NO_PAIR or equal to it.
 // Returns the least total cost, or -1 when every perfect matching needs a
-// forbidden pair. Precondition: 0 <= n <= MAX_ASSIGNMENT.
-int minCostAssignment(const int* cost, int n);
+// forbidden pair. When `columnOfRow` is given it receives, for each row, the
+// column matched to it. Precondition: 0 <= n <= MAX_ASSIGNMENT.
+int minCostAssignment(const int* cost, int n, int* columnOfRow = nullptr);
 
 }  // namespace tarrik

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <memory>
 #include <cstdint>
 #include <queue>
 #include <vector>
@@ -49,8 +50,70 @@ struct Maze {
     std::vector<int> goalList;
     std::vector<std::uint8_t> dead;            // no goal can be reached from here
     std::vector<std::vector<int>> goalDistance;  // [goal][square]: pushes ignoring other boxes
+    // side[u * squares + x]: with square u blocked, which part of the level
+    // square x lies in, named by the direction from u of the first
+    // neighbour of u in that part (0..3); NO_SIDE for x == u.
+    std::vector<std::uint8_t> side;
+    // [goal][u * 4 + side]: pushes that bring a box from u to the goal with
+    // the man starting on that side of it, other boxes ignored. Stronger
+    // than goalDistance where the man cannot get round a box.
+    std::vector<std::vector<int>> sideDistance;
+    std::vector<int> squareOfCell;  // level cell -> square, -1 outside the man's area
     std::string error;
 };
+
+constexpr std::uint8_t NO_SIDE = 0xff;
+
+void findSides(Maze& m) {
+    const auto n = static_cast<std::size_t>(m.squares);
+    m.side.assign(n * n, NO_SIDE);
+    std::vector<int> queue;
+    for (int u = 0; u < m.squares; ++u) {
+        std::uint8_t* part = &m.side[static_cast<std::size_t>(u) * n];
+        for (int d = 0; d < 4; ++d) {
+            const int first = m.next[static_cast<std::size_t>(u)][static_cast<std::size_t>(d)];
+            if (first < 0 || part[first] != NO_SIDE) continue;
+            part[first] = static_cast<std::uint8_t>(d);
+            queue.assign(1, first);
+            for (std::size_t qi = 0; qi < queue.size(); ++qi) {
+                for (int y : m.next[static_cast<std::size_t>(queue[qi])]) {
+                    if (y < 0 || y == u || part[y] != NO_SIDE) continue;
+                    part[y] = static_cast<std::uint8_t>(d);
+                    queue.push_back(y);
+                }
+            }
+        }
+    }
+}
+
+// Backwards from the goal over (box square, man's side) states: a push in
+// direction d from u to t needs the man on the square before u, in its side
+// of u, and leaves him on u, in that side of t.
+std::vector<int> sideDistances(const Maze& m, int goal) {
+    const auto n = static_cast<std::size_t>(m.squares);
+    std::vector<int> dist(n * 4, UNREACHABLE);
+    std::vector<int> queue;
+    for (int d = 0; d < 4; ++d) {
+        const int y = m.next[static_cast<std::size_t>(goal)][static_cast<std::size_t>(d)];
+        if (y < 0 || m.side[static_cast<std::size_t>(goal) * n + static_cast<std::size_t>(y)] != d) continue;
+        dist[static_cast<std::size_t>(goal * 4 + d)] = 0;
+        queue.push_back(goal * 4 + d);
+    }
+    for (std::size_t qi = 0; qi < queue.size(); ++qi) {
+        const int t = queue[qi] / 4, sideOfT = queue[qi] % 4;
+        for (int d = 0; d < 4; ++d) {
+            const int u = m.next[static_cast<std::size_t>(t)][static_cast<std::size_t>(d ^ 1)];
+            if (u < 0 || m.side[static_cast<std::size_t>(t) * n + static_cast<std::size_t>(u)] != sideOfT) continue;
+            const int behind = m.next[static_cast<std::size_t>(u)][static_cast<std::size_t>(d ^ 1)];
+            if (behind < 0) continue;
+            const int from = u * 4 + m.side[static_cast<std::size_t>(u) * n + static_cast<std::size_t>(behind)];
+            if (dist[static_cast<std::size_t>(from)] != UNREACHABLE) continue;
+            dist[static_cast<std::size_t>(from)] = dist[static_cast<std::size_t>(queue[qi])] + 1;
+            queue.push_back(from);
+        }
+    }
+    return dist;
+}
 
 Maze buildMaze(const TextLevel& level) {
     Maze m;
@@ -121,6 +184,7 @@ Maze buildMaze(const TextLevel& level) {
         return m;
     }
     m.squares = static_cast<int>(cellOf.size());
+    m.squareOfCell = index;
     m.next.resize(static_cast<std::size_t>(m.squares));
     for (int s = 0; s < m.squares; ++s) {
         const int cell = cellOf[static_cast<std::size_t>(s)];
@@ -153,7 +217,46 @@ Maze buildMaze(const TextLevel& level) {
         }
         m.goalDistance.push_back(std::move(dist));
     }
+    findSides(m);
+    for (int g : m.goalList) m.sideDistance.push_back(sideDistances(m, g));
     return m;
+}
+
+// Minimum-cost perfect matching of boxes to goals (Hungarian method). With
+// `man` < 0 each pair costs the box's push distance to that goal with the
+// other boxes ignored: the plain bound, every box going its own shortest
+// way. Otherwise the distance also counts the man's way round the box from
+// the side he is on (his area cannot be cut by the other boxes on a side
+// they are not). One push changes one box's distance by at most one and
+// leaves the side of every other box alone, so the bound never drops by
+// more than one per push and A* needs no reopening.
+// Returns NO_BOUND when some box can reach no goal left to it.
+constexpr std::uint16_t NO_BOUND = 0xffff;
+
+int boxMatching(const Maze& m, const std::vector<int>& boxes, int man, std::vector<int>& cost,
+                int* goalOfBox = nullptr) {
+    const int n = static_cast<int>(boxes.size());
+    const auto squares = static_cast<std::size_t>(m.squares);
+    cost.resize(static_cast<std::size_t>(n * n));
+    for (int i = 0; i < n; ++i) {
+        const int s = boxes[static_cast<std::size_t>(i)];
+        const int state = man < 0 ? 0 : s * 4 + m.side[static_cast<std::size_t>(s) * squares + static_cast<std::size_t>(man)];
+        for (int j = 0; j < n; ++j) {
+            const int d = man < 0 ? m.goalDistance[static_cast<std::size_t>(j)][static_cast<std::size_t>(s)]
+                                  : m.sideDistance[static_cast<std::size_t>(j)][static_cast<std::size_t>(state)];
+            cost[static_cast<std::size_t>(i * n + j)] = d >= UNREACHABLE ? NO_PAIR : d;
+        }
+    }
+    const int total = minCostAssignment(cost.data(), n, goalOfBox);
+    return total < 0 ? NO_BOUND : std::min(total, NO_BOUND - 1);
+}
+
+// The side-aware distance of a box on square `box` to goal number `goal`,
+// the man standing at `man`.
+int sideDistance(const Maze& m, int goal, int box, int man) {
+    const auto squares = static_cast<std::size_t>(m.squares);
+    const int state = box * 4 + m.side[static_cast<std::size_t>(box) * squares + static_cast<std::size_t>(man)];
+    return m.sideDistance[static_cast<std::size_t>(goal)][static_cast<std::size_t>(state)];
 }
 
 struct Node {
@@ -170,7 +273,11 @@ struct Node {
     std::uint8_t closed;
 };
 
-constexpr std::uint16_t NO_BOUND = 0xffff;
+enum class CorralRule {
+    AllPushes,  // every push of the position is tried
+    Only,       // only the pushes left in Search::pushes_ need trying
+    Dead,       // no push can ever finish the position
+};
 
 class Search {
 public:
@@ -185,7 +292,9 @@ public:
         dist_.assign(n, 0);
         queue_.resize(n);
         pathFrom_.assign(n, -1);
-        cost_.resize(static_cast<std::size_t>(m_.boxCount * m_.boxCount));
+        barrierMark_.assign(n, 0);
+        rowOf_.assign(n, -1);
+        goalOfRow_.assign(static_cast<std::size_t>(m_.boxCount), 0);
     }
 
     SolveResult run();
@@ -195,7 +304,8 @@ private:
     // for the squares marked with the returned stamp and queue_[0..count).
     std::uint32_t walk(int start, const Bits& boxes, int& count);
     int topLeft(int start, const Bits& boxes);
-    int matchingBound(const Bits& boxes);
+    int matchingBound(const Bits& boxes, int man);
+    CorralRule corralRule(const Bits& boxes, std::uint32_t reached);
     bool frozen(int s, const Bits& boxes, Bits& fixed, std::vector<int>& group);
     bool freezeDeadlock(int s, const Bits& boxes);
     std::uint32_t find(const Bits& boxes, int norm, std::uint64_t hash) const;
@@ -214,9 +324,19 @@ private:
     std::vector<int> queue_;
     std::vector<int> pathFrom_;
     std::vector<int> cost_;
+    std::vector<int> boxList_;
+    std::vector<int> rowOf_;      // row of each box square in the expanded position's matching
+    std::vector<int> goalOfRow_;  // goal matched to each row
     std::vector<int> group_;
     std::vector<int> reach_;
     std::vector<int> steps_;
+    std::vector<std::pair<int, int>> pushes_;  // (box square, direction) to try from this node
+    std::vector<int> corral_;                  // corral number of each square, -1 for none
+    std::vector<int> corralSquares_;
+    std::vector<int> barrier_;
+    std::vector<std::uint32_t> barrierMark_;
+    std::uint32_t barrierStamp_ = 0;
+    std::vector<std::pair<int, int>> corralPushes_;
 };
 
 std::uint32_t Search::walk(int start, const Bits& boxes, int& count) {
@@ -247,24 +367,86 @@ int Search::topLeft(int start, const Bits& boxes) {
     return best;
 }
 
-// Minimum-cost perfect matching of boxes to goals (Hungarian method), each
-// pair costing the box's push distance to that goal with the other boxes
-// ignored. One push changes one box's distance by at most one, so the bound
-// never drops by more than one per push and A* needs no reopening.
-// Returns NO_BOUND when some box can reach no goal left to it.
-int Search::matchingBound(const Bits& boxes) {
-    const int n = m_.boxCount;
-    int i = 0;
-    for (int s = 0; s < m_.squares; ++s) {
-        if (!has(boxes, s)) continue;
-        for (int j = 0; j < n; ++j) {
-            const int d = m_.goalDistance[static_cast<std::size_t>(j)][static_cast<std::size_t>(s)];
-            cost_[static_cast<std::size_t>(i * n + j)] = d >= UNREACHABLE ? NO_PAIR : d;
-        }
-        ++i;
+int Search::matchingBound(const Bits& boxes, int man) {
+    boxList_.clear();
+    for (int sq = 0; sq < m_.squares; ++sq) {
+        if (has(boxes, sq)) boxList_.push_back(sq);
     }
-    const int total = minCostAssignment(cost_.data(), n);
-    return total < 0 ? NO_BOUND : std::min(total, NO_BOUND - 1);
+    return boxMatching(m_, boxList_, man, cost_);
+}
+
+// Corral pruning. A corral is an area of free squares the man cannot reach;
+// its barrier is the boxes next to it. Some barrier box must be pushed
+// before anything changes in or round the corral, so while the barrier
+// stays, pushes elsewhere leave the corral as it is. When every possible
+// push of every barrier box goes into the corral, now or at any time before
+// the barrier changes (pushes the other way are barred for good by walls,
+// dead squares or other barrier boxes), and the man can make each of those
+// pushes now, then a shortest solution that first pushes elsewhere can be
+// reordered to push into the corral first without adding a push: the
+// earlier pushes never touch the corral, and the man only gains room. So
+// when such a corral still has work in it (a box off a goal on its barrier
+// or an empty goal inside), only its pushes are tried; with none possible,
+// the position is dead. Of several such corrals the one with the fewest
+// pushes is taken.
+CorralRule Search::corralRule(const Bits& boxes, std::uint32_t reached) {
+    const auto at = [](auto& v, int i) -> auto& { return v[static_cast<std::size_t>(i)]; };
+    corral_.assign(static_cast<std::size_t>(m_.squares), -1);
+    int corrals = 0;
+    bool found = false;
+    for (int s0 = 0; s0 < m_.squares; ++s0) {
+        if (at(seen_, s0) == reached || has(boxes, s0) || at(corral_, s0) >= 0) continue;
+        const int k = corrals++;
+        corralSquares_.assign(1, s0);
+        at(corral_, s0) = k;
+        for (std::size_t qi = 0; qi < corralSquares_.size(); ++qi) {
+            for (int y : at(m_.next, corralSquares_[qi])) {
+                if (y < 0 || has(boxes, y) || at(corral_, y) >= 0) continue;
+                at(corral_, y) = k;
+                corralSquares_.push_back(y);
+            }
+        }
+        const std::uint32_t mark = ++barrierStamp_;
+        barrier_.clear();
+        bool work = false;
+        for (int x : corralSquares_) {
+            work = work || has(m_.goals, x);
+            for (int y : at(m_.next, x)) {
+                if (y < 0 || !has(boxes, y) || at(barrierMark_, y) == mark) continue;
+                at(barrierMark_, y) = mark;
+                barrier_.push_back(y);
+                work = work || !has(m_.goals, y);
+            }
+        }
+        if (!work) continue;
+        corralPushes_.clear();
+        bool pi = true;
+        for (std::size_t bi = 0; bi < barrier_.size() && pi; ++bi) {
+            const int b = barrier_[bi];
+            for (int d = 0; d < 4 && pi; ++d) {
+                const int man = at(m_.next, b)[static_cast<std::size_t>(d ^ 1)];
+                const int t = at(m_.next, b)[static_cast<std::size_t>(d)];
+                if (man < 0 || t < 0) continue;
+                const bool now = at(seen_, man) == reached;
+                // Squares the man cannot get to before the barrier changes.
+                if (has(boxes, man) ? at(barrierMark_, man) == mark : at(corral_, man) == k) continue;
+                if (has(boxes, t)) {
+                    pi = at(barrierMark_, t) == mark;
+                } else if (at(m_.dead, t)) {
+                    continue;
+                } else if (at(corral_, t) == k && now) {
+                    corralPushes_.emplace_back(b, d);
+                } else {
+                    pi = false;
+                }
+            }
+        }
+        if (!pi) continue;
+        if (corralPushes_.empty()) return CorralRule::Dead;
+        if (!found || corralPushes_.size() < pushes_.size()) pushes_ = corralPushes_;
+        found = true;
+    }
+    return found ? CorralRule::Only : CorralRule::AllPushes;
 }
 
 // A box is frozen when it can move along neither axis: on each axis a wall
@@ -378,11 +560,13 @@ SolveResult Search::run() {
     for (int s = 0; s < m_.squares; ++s) {
         if (has(m_.boxes, s)) root.hash ^= boxKey_[static_cast<std::size_t>(s)];
     }
-    const int rootBound = matchingBound(m_.boxes);
+    const int rootBound = matchingBound(m_.boxes, root.norm);
     root.bound = static_cast<std::uint16_t>(rootBound);
     nodes_.push_back(root);
     insert(0);
-    result.lowerBound = rootBound == NO_BOUND ? 0 : rootBound;
+    const int plainBound = matchingBound(m_.boxes, -1);
+    result.lowerBound = plainBound == NO_BOUND ? 0 : plainBound;
+    result.searchBound = rootBound == NO_BOUND ? 0 : rootBound;
     if (rootBound == NO_BOUND) {
         result.status = SolveStatus::Unsolvable;
         result.nodes = nodes_.size();
@@ -405,20 +589,37 @@ SolveResult Search::run() {
             return result;
         }
         int count = 0;
-        walk(cur.man, cur.boxes, count);
+        const std::uint32_t reached = walk(cur.man, cur.boxes, count);
         // walk() is reused below, so keep this position's reach and distances.
         reach_.assign(queue_.begin(), queue_.begin() + count);
-        steps_.resize(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            steps_[static_cast<std::size_t>(i)] = dist_[static_cast<std::size_t>(reach_[static_cast<std::size_t>(i)])];
+        steps_ = dist_;
+        // The position's own matching: a child whose pushed box comes one
+        // push nearer its matched goal has a bound of exactly one less (no
+        // lower, since a push lowers it by at most one), with no new matching.
+        boxList_.clear();
+        for (int sq = 0; sq < m_.squares; ++sq) {
+            if (!has(cur.boxes, sq)) continue;
+            rowOf_[static_cast<std::size_t>(sq)] = static_cast<int>(boxList_.size());
+            boxList_.push_back(sq);
         }
-        for (int i = 0; i < count; ++i) {
-            const int q = reach_[static_cast<std::size_t>(i)];
-            for (int d = 0; d < 4; ++d) {
-                const int b = m_.next[static_cast<std::size_t>(q)][static_cast<std::size_t>(d)];
-                if (b < 0 || !has(cur.boxes, b)) continue;
-                const int t = m_.next[static_cast<std::size_t>(b)][static_cast<std::size_t>(d)];
-                if (t < 0 || has(cur.boxes, t) || m_.dead[static_cast<std::size_t>(t)]) continue;
+        boxMatching(m_, boxList_, cur.norm, cost_, goalOfRow_.data());
+        pushes_.clear();
+        const CorralRule rule = corralRule(cur.boxes, reached);
+        if (rule == CorralRule::Dead) continue;
+        if (rule == CorralRule::AllPushes) {
+            for (int q : reach_) {
+                for (int d = 0; d < 4; ++d) {
+                    const int b = m_.next[static_cast<std::size_t>(q)][static_cast<std::size_t>(d)];
+                    if (b >= 0 && has(cur.boxes, b)) pushes_.push_back({b, d});
+                }
+            }
+        }
+        for (const auto& [b, d] : pushes_) {
+            const int t = m_.next[static_cast<std::size_t>(b)][static_cast<std::size_t>(d)];
+            if (t < 0 || has(cur.boxes, t) || m_.dead[static_cast<std::size_t>(t)]) continue;
+            const int q = m_.next[static_cast<std::size_t>(b)][static_cast<std::size_t>(d ^ 1)];
+            const int steps = steps_[static_cast<std::size_t>(q)];
+            {
                 Bits boxes = cur.boxes;
                 drop(boxes, b);
                 put(boxes, t);
@@ -428,7 +629,7 @@ SolveResult Search::run() {
                                            boxKey_[static_cast<std::size_t>(t)] ^ manKey_[cur.norm] ^
                                            manKey_[static_cast<std::size_t>(norm)];
                 const auto pushes = static_cast<std::uint16_t>(cur.pushes + 1);
-                const auto moves = static_cast<std::uint32_t>(cur.moves + steps_[static_cast<std::size_t>(i)] + 1);
+                const auto moves = static_cast<std::uint32_t>(cur.moves + steps + 1);
                 const std::uint32_t slot = find(boxes, norm, hash);
                 if (slot != 0) {
                     Node& old = nodes_[slot - 1];
@@ -445,7 +646,7 @@ SolveResult Search::run() {
                 }
                 if (nodes_.size() >= limits_.maxNodes) {
                     result.status = SolveStatus::GaveUp;
-                    result.nodes = nodes_.size();
+                            result.nodes = nodes_.size();
                     return result;
                 }
                 Node child{};
@@ -458,7 +659,10 @@ SolveResult Search::run() {
                 child.norm = static_cast<std::uint8_t>(norm);
                 child.from = static_cast<std::uint8_t>(b);
                 child.dir = static_cast<std::uint8_t>(d);
-                const int bound = matchingBound(boxes);
+                const int goal = goalOfRow_[static_cast<std::size_t>(rowOf_[static_cast<std::size_t>(b)])];
+                const int bound = sideDistance(m_, goal, t, norm) + 1 == sideDistance(m_, goal, b, cur.norm)
+                                      ? cur.bound - 1
+                                      : matchingBound(boxes, norm);
                 child.bound = static_cast<std::uint16_t>(bound);
                 // A position no matching can finish is kept, closed, so that
                 // meeting it again costs one lookup.
@@ -476,6 +680,38 @@ SolveResult Search::run() {
 }
 
 }  // namespace
+
+struct PositionBounds::Tables {
+    Maze maze;
+    std::vector<int> squares;
+    std::vector<int> cost;
+};
+
+PositionBounds::PositionBounds(const TextLevel& level) : t_(std::make_unique<Tables>()) {
+    t_->maze = buildMaze(level);
+}
+
+PositionBounds::~PositionBounds() = default;
+
+int PositionBounds::bound(const std::vector<int>& boxCells, int manCell) const {
+    const Maze& m = t_->maze;
+    if (!m.error.empty() || static_cast<int>(boxCells.size()) != m.boxCount) return -1;
+    auto square = [&](int cell) {
+        return cell >= 0 && cell < static_cast<int>(m.squareOfCell.size()) ? m.squareOfCell[static_cast<std::size_t>(cell)] : -1;
+    };
+    t_->squares.clear();
+    for (int cell : boxCells) {
+        if (square(cell) < 0) return -1;
+        t_->squares.push_back(square(cell));
+    }
+    int man = -1;
+    if (manCell >= 0) {
+        man = square(manCell);
+        if (man < 0 || std::find(t_->squares.begin(), t_->squares.end(), man) != t_->squares.end()) return -1;
+    }
+    const int total = boxMatching(m, t_->squares, man, t_->cost);
+    return total == NO_BOUND ? -1 : total;
+}
 
 SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits) {
     const auto start = std::chrono::steady_clock::now();

@@ -1,16 +1,20 @@
 #pragma once
 
 // A push-optimal solver: A* over pushes with a box-to-goal minimum-cost
-// matching as the lower bound, the man's position reduced to the top-left
-// square he can reach, a hashed transposition table, dead-square and freeze
-// deadlock pruning, and a node budget so every run ends. Among solutions with
-// the fewest pushes it prefers fewer moves where that costs nothing extra:
-// of two paths to the same position with equal pushes it keeps the one with
-// fewer moves, and it expands the fewer-moves node first on equal bounds.
+// matching as the lower bound (each box's distance counting the man's way
+// round it), the man's position reduced to the top-left square he can
+// reach, a hashed transposition table, dead-square, freeze and corral
+// deadlock pruning, corral pruning that keeps a shortest solution, and a
+// node budget so every run ends. Among solutions with the fewest pushes it
+// prefers fewer moves where that costs nothing extra: of two paths to the
+// same position with equal pushes it keeps the one with fewer moves, and it
+// expands the fewer-moves node first on equal bounds.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "levels/LevelText.h"
 
@@ -36,12 +40,39 @@ struct SolveResult {
     std::string solution;
     int pushes = 0;
     int moves = 0;
-    int lowerBound = 0;     // the matching bound of the start position
+    // The matching bound of the start position: every box its own shortest
+    // way to its own goal, the others and the man's walk ignored.
+    int lowerBound = 0;
+    // The bound the search starts from: the same matching with the man's way
+    // round each box counted; at least lowerBound.
+    int searchBound = 0;
     std::size_t nodes = 0;  // positions stored in the transposition table
     double seconds = 0;
 };
 
 SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits = {});
+
+// The solver's bounds for many positions of one level, for a generator that
+// weighs them: built once from the level's walls, goals and man, then asked
+// about boxes and a man anywhere in his area. Cells index TextLevel::cells.
+class PositionBounds {
+public:
+    explicit PositionBounds(const TextLevel& level);
+    ~PositionBounds();
+    PositionBounds(const PositionBounds&) = delete;
+    PositionBounds& operator=(const PositionBounds&) = delete;
+
+    // The least pushes that can bring the boxes home: with `manCell` < 0
+    // every box goes its own shortest way (SolveResult::lowerBound);
+    // otherwise the man's way round each box from where he stands counts
+    // too. -1 when no box-to-goal matching exists, when a cell lies outside
+    // the man's area, or when the box count differs from the level's.
+    int bound(const std::vector<int>& boxCells, int manCell) const;
+
+private:
+    struct Tables;
+    std::unique_ptr<Tables> t_;
+};
 
 struct SolutionStats {
     bool legal = false;   // every letter was a possible step or push

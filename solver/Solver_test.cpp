@@ -5,22 +5,19 @@
 #include <algorithm>
 #include <map>
 #include <queue>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "levels/LevelText.h"
+#include "platform/testing/LevelTesting.h"
 #include "solver/Solver.h"
 
 namespace tarrik {
 namespace {
 
-TextLevel level(const char* text) {
-    const LevelFile file = readLevelText(text);
-    EXPECT_TRUE(file.error.empty()) << file.error;
-    EXPECT_EQ(file.levels.size(), 1u);
-    return file.levels.empty() ? TextLevel{} : file.levels[0];
-}
+using testing::level;
 
 // Exhaustive Dijkstra over (man square, box squares) with the two costs in
 // the order asked: the truth the solver's answers are checked against.
@@ -162,6 +159,55 @@ TEST(Solver, matchesTheExhaustiveOptimumOnSmallLevels) {
         EXPECT_EQ(r.moves, truth.moves) << text;
         expectValidSolution(lv, r);
     }
+}
+
+// Small rooms with the boxes pulled away from their goals at random: every
+// one solvable, many with boxes walling off parts of the room, where the
+// corral rule and the man's-side bound are at work.
+TEST(Solver, matchesTheExhaustiveFewestPushesOnPulledApartLevels) {
+    std::mt19937 rng(20);
+    int compared = 0;
+    for (int round = 0; round < 80; ++round) {
+        TextLevel lv;
+        lv.height = 5 + static_cast<int>(rng() % 3);
+        lv.width = 5 + static_cast<int>(rng() % 4);
+        const int w = lv.width;
+        lv.cells.assign(static_cast<std::size_t>(lv.height * w), ' ');
+        for (int r = 0; r < lv.height; ++r) {
+            for (int c = 0; c < w; ++c) {
+                const bool edge = r == 0 || c == 0 || r == lv.height - 1 || c == w - 1;
+                if (edge || rng() % 100 < 15) lv.at(r, c) = '#';
+            }
+        }
+        std::vector<int> open;
+        for (int i = 0; i < lv.height * w; ++i) {
+            if (lv.cells[static_cast<std::size_t>(i)] == ' ') open.push_back(i);
+        }
+        const int boxCount = 2 + static_cast<int>(rng() % 3);
+        if (static_cast<int>(open.size()) < 2 * boxCount + 2) continue;
+        std::shuffle(open.begin(), open.end(), rng);
+        std::vector<int> boxes(open.begin(), open.begin() + boxCount);
+        for (int b : boxes) lv.cells[static_cast<std::size_t>(b)] = '.';
+        // Pulls: the man steps away from a box beside him and drags it along.
+        int man = open[static_cast<std::size_t>(boxCount)];
+        const int step[4] = {-w, w, -1, 1};
+        for (int k = 0; k < 300; ++k) {
+            const int d = step[rng() % 4];
+            if (lv.cells[static_cast<std::size_t>(man + d)] == '#' || std::count(boxes.begin(), boxes.end(), man + d)) continue;
+            const auto pulled = std::find(boxes.begin(), boxes.end(), man - d);
+            if (pulled != boxes.end() && rng() % 2) *pulled = man;
+            man += d;
+        }
+        for (int b : boxes) lv.cells[static_cast<std::size_t>(b)] = lv.cells[static_cast<std::size_t>(b)] == '.' ? '*' : '$';
+        lv.cells[static_cast<std::size_t>(man)] = lv.cells[static_cast<std::size_t>(man)] == '.' ? '+' : '@';
+        const SolveResult r = solveLevel(lv);
+        const std::string text = writeLevelText(lv);
+        ASSERT_EQ(r.status, SolveStatus::Solved) << text;
+        EXPECT_EQ(r.pushes, exhaustive(lv, true).pushes) << text;
+        expectValidSolution(lv, r);
+        ++compared;
+    }
+    EXPECT_GT(compared, 60);
 }
 
 TEST(Solver, prunesAPushThatFreezesTwoBoxesOffTheirGoals) {

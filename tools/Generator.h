@@ -1,17 +1,19 @@
 #pragma once
 
 // Our level generator. One attempt, fully determined by its seed:
-//  1. a room: a floor rectangle that fits the 12 x 14 interior, broken up by
-//     small wall templates until it has no big open area, then shaped;
-//  2. goals placed on it, boxes standing on them;
-//  3. a backward search that pulls the boxes away from the goals along
-//     random walks and keeps the most interesting far position (farthest
-//     from the goals by the matching bound, most box changes and box lines
-//     on the way, no box left on a goal);
-//  4. the solver proves it; dead ends the solution never uses are walled up,
-//     and the attempt is refused when more unused floor remains (a pocket),
-//     when the push count is outside the wanted range or when a greedy
-//     box-to-nearest-goal policy solves it.
+//  1. a room composed from designed pieces in the style asked for (see
+//     Rooms.h);
+//  2. goals placed on it, gathered in the room's goal area or spread out,
+//     boxes standing on them;
+//  3. a backward search that pulls the boxes away from the goals, along
+//     random walks or in a beam search, and keeps the most promising far
+//     positions: far from the goals by the solver's bound, and farther still
+//     where the man has to walk round the boxes (the walks also count the
+//     box changes on the way);
+//  4. the solver proves each kept position; the attempt is refused when the
+//     push count or the detour (pushes beyond the plain matching bound) is
+//     outside the wanted range, when a greedy box-to-nearest-goal policy
+//     solves it, or when the solution leaves much of the room untouched.
 
 #include <cstdint>
 #include <optional>
@@ -19,29 +21,42 @@
 
 #include "levels/LevelText.h"
 #include "solver/Solver.h"
+#include "tools/Rooms.h"
 
 namespace tarrik {
 
 struct GeneratorSettings {
+    RoomStyle style = RoomStyle::Chambers;
     int rows = 7;     // room interior, at most 12
     int cols = 7;     // at most 14
     int boxes = 4;
     int minPushes = 0;
     int maxPushes = 1000;
+    int minDetour = 0;  // pushes beyond the plain matching bound
     std::size_t solverNodes = 150'000;
     int walks = 40;        // random pull walks per attempt
     int walkLength = 250;  // pulls per walk at most
+    int outwardPercent = 0;  // how often a walk prefers a pull away from the goals
+    int beamWidth = 0;       // > 0: a beam search of this width instead of the walks
+    int beamDistance = 4;    // the beam's weight of the bound
+    int beamDetour = 2;      // and of the part the plain bound misses
+    int beamOnGoal = 6;      // the beam's penalty for a box still on a goal
+    int beamSlack = 0;       // how far below minPushes a kept position's bound may be
+    int candidates = 3;    // far positions the solver tries per attempt
+    int maxUnusedPercent = 25;  // of the floor the solution may leave untouched
 };
 
 struct GeneratedLevel {
     TextLevel level;
+    RoomStyle style = RoomStyle::Chambers;
     SolveResult solve;
     SolutionStats stats;
     int difficulty = 0;
 };
 
 // Why an attempt was refused, for the generator's statistics.
-enum class Rejection { None, Room, Goals, NoFarState, Solver, PushRange, Pockets, Greedy };
+enum class Rejection { None, Room, Goals, NoFarState, Solver, PushRange, Detour, Greedy, Unused };
+inline constexpr int REJECTION_KINDS = 9;
 
 struct Attempt {
     std::optional<GeneratedLevel> level;
@@ -54,10 +69,5 @@ Attempt generateLevel(std::uint64_t seed, const GeneratorSettings& settings);
 // closest to their nearest goals (summed, never repeating a position) ends
 // with every box on a goal: such a level asks no thought of the player.
 bool greedySolves(const TextLevel& level);
-
-// The same text for a level and its rotations and mirror images, with the
-// man reduced to the top-left square he can reach: two levels with the same
-// form are the same puzzle.
-std::string canonicalForm(const TextLevel& level);
 
 }  // namespace tarrik

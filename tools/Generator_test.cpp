@@ -4,17 +4,15 @@
 
 #include <string>
 
+#include "levels/LevelShape.h"
 #include "levels/LevelText.h"
+#include "platform/testing/LevelTesting.h"
 #include "tools/Generator.h"
 
 namespace tarrik {
 namespace {
 
-TextLevel level(const char* text) {
-    const LevelFile file = readLevelText(text);
-    EXPECT_EQ(file.levels.size(), 1u) << file.error;
-    return file.levels.empty() ? TextLevel{} : file.levels[0];
-}
+using testing::level;
 
 TEST(GreedyPolicy, solvesLevelsThatAskNoThought) {
     EXPECT_TRUE(greedySolves(level("#####\n#@$.#\n#####")));
@@ -41,6 +39,14 @@ TEST(CanonicalForm, isTheSameUnderRotationMirroringAndTheMansPlaceInHisArea) {
     EXPECT_EQ(canonicalForm(a), canonicalForm(manMoved));
     EXPECT_NE(canonicalForm(a), canonicalForm(other));
     EXPECT_NE(canonicalForm(a), canonicalForm(boxMoved));
+    // The room form sees only walls and floor: boxes and goals moved, the
+    // room turned or mirrored, it stays; another wall changes it.
+    const TextLevel goalsMoved = level("######\n#.  $#\n# $#.#\n#@   #\n######");
+    EXPECT_EQ(roomForm(a), roomForm(boxMoved));
+    EXPECT_EQ(roomForm(a), roomForm(goalsMoved));
+    EXPECT_EQ(roomForm(a), roomForm(turned));
+    EXPECT_NE(canonicalForm(a), canonicalForm(goalsMoved));
+    EXPECT_NE(roomForm(a), roomForm(other));
 }
 
 // The first seed from 1 on that gives a level with these settings.
@@ -53,40 +59,53 @@ std::optional<GeneratedLevel> firstLevel(const GeneratorSettings& settings, std:
 }
 
 TEST(Generator, makesTheSameLevelFromTheSameSeed) {
-    GeneratorSettings settings;
-    settings.rows = 7;
-    settings.cols = 8;
-    settings.boxes = 4;
-    settings.minPushes = 8;
-    settings.maxPushes = 20;
-    std::uint64_t seed = 0;
-    const auto first = firstLevel(settings, seed);
-    ASSERT_TRUE(first.has_value());
-    const Attempt again = generateLevel(seed, settings);
-    ASSERT_TRUE(again.level.has_value());
-    EXPECT_EQ(writeLevelText(again.level->level), writeLevelText(first->level));
-    EXPECT_EQ(again.level->solve.solution, first->solve.solution);
+    for (int style = 0; style < ROOM_STYLE_COUNT; ++style) {
+        GeneratorSettings settings;
+        settings.style = static_cast<RoomStyle>(style);
+        settings.rows = 8;
+        settings.cols = 10;
+        settings.boxes = 3;
+        settings.minPushes = 6;
+        settings.maxPushes = 20;
+        std::uint64_t seed = 0;
+        const auto first = firstLevel(settings, seed);
+        ASSERT_TRUE(first.has_value()) << roomStyleName(settings.style);
+        const Attempt again = generateLevel(seed, settings);
+        ASSERT_TRUE(again.level.has_value());
+        EXPECT_EQ(writeLevelText(again.level->level), writeLevelText(first->level));
+        EXPECT_EQ(again.level->solve.solution, first->solve.solution);
+    }
 }
 
 TEST(Generator, keepsItsPromisesAboutEveryLevelItReturns) {
     struct Case {
-        int rows, cols, boxes, minPushes, maxPushes;
+        RoomStyle style;
+        int rows, cols, boxes, minPushes, maxPushes, minDetour, beamWidth;
     };
-    const Case cases[] = {{6, 6, 3, 5, 12}, {8, 9, 5, 15, 25}, {10, 12, 7, 25, 45}};
+    const Case cases[] = {
+        {RoomStyle::Hall, 6, 7, 3, 5, 12, 0, 0},
+        {RoomStyle::Twins, 8, 11, 4, 12, 30, 2, 0},
+        {RoomStyle::Chambers, 9, 11, 5, 20, 45, 6, 40},
+    };
     for (const auto& c : cases) {
         GeneratorSettings settings;
+        settings.style = c.style;
         settings.rows = c.rows;
         settings.cols = c.cols;
         settings.boxes = c.boxes;
         settings.minPushes = c.minPushes;
         settings.maxPushes = c.maxPushes;
+        settings.minDetour = c.minDetour;
+        settings.beamWidth = c.beamWidth;
         std::uint64_t seed = 0;
         const auto g = firstLevel(settings, seed);
-        ASSERT_TRUE(g.has_value()) << c.boxes << " boxes";
+        ASSERT_TRUE(g.has_value()) << roomStyleName(c.style);
         const TextLevel& lv = g->level;
         const std::string text = writeLevelText(lv);
         SCOPED_TRACE(text);
+        EXPECT_EQ(g->style, c.style);
         EXPECT_EQ(storedMapProblem(lv), "");
+        EXPECT_EQ(sealedSquares(lv), 0);
         EXPECT_LE(lv.height, c.rows + 2);
         EXPECT_LE(lv.width, c.cols + 2);
         EXPECT_EQ(text.find('*'), std::string::npos) << "a box starts on a goal";
@@ -99,6 +118,7 @@ TEST(Generator, keepsItsPromisesAboutEveryLevelItReturns) {
         EXPECT_EQ(r.pushes, g->solve.pushes);
         EXPECT_GE(r.pushes, c.minPushes);
         EXPECT_LE(r.pushes, c.maxPushes);
+        EXPECT_GE(r.pushes - r.lowerBound, c.minDetour);
         EXPECT_FALSE(greedySolves(lv));
     }
 }
