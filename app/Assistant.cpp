@@ -64,7 +64,8 @@ void Assistant::search(bool wholeRest) {
 void Assistant::searchEnded(const SolveResult& result, bool wholeRest) {
     switch (result.status) {
         case SolveStatus::Solved: {
-            const std::string_view keys = wholeRest ? std::string_view(result.solution) : upToFirstPush(result.solution);
+            const std::string_view keys =
+                wholeRest ? std::string_view(result.solution) : upToFirstPush(result.solution);
             walk(arrowKeysOf(keys));
             break;
         }

@@ -77,7 +77,8 @@ TEST_F(AssistantTest, aPositionWithNoSolutionGetsAMessageAndKeepsItsBoard) {
         const char* message;
     };
     const Case cases[] = {
-        {"a box in a corner", {"######", "#$---#", "#--.-#", "#-@--#", "######"}, 3'000'000, Assistant::UNSOLVABLE_TEXT},
+        {"a box in a corner", {"######", "#$---#", "#--.-#", "#-@--#", "######"}, 3'000'000,
+         Assistant::UNSOLVABLE_TEXT},
         {"more boxes than goals", {"######", "#-$$-#", "#--.-#", "#-@--#", "######"}, 3'000'000,
          Assistant::UNSOLVABLE_TEXT},
         {"a budget too small", {"#######", "#-----#", "#-$$--#", "#--$--#", "#..--.#", "#----@#", "#######"}, 3,

@@ -5,11 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
 
+#include "bench/SolveEach.h"
 #include "core/Game.h"
 #include "levels/BuiltInLevels.h"
 #include "platform/testing/Fakes.h"
@@ -53,25 +53,6 @@ void BM_HintFromStart(benchmark::State& state) {
     state.counters["pushes"] = r.pushes;
 }
 BENCHMARK(BM_HintFromStart)->DenseRange(1, BUILT_IN_LEVEL_COUNT)->Unit(benchmark::kMillisecond);
-
-// Solves every position once an iteration: the slowest of them and how
-// many were solved.
-void solveEach(benchmark::State& state, const std::vector<TextLevel>& positions) {
-    double slowest = 0;
-    int solved = 0;
-    for (auto _ : state) {
-        slowest = 0;
-        solved = 0;
-        for (const TextLevel& p : positions) {
-            const SolveResult r = solveLevel(p);
-            slowest = std::max(slowest, r.seconds);
-            solved += r.status == SolveStatus::Solved;
-        }
-    }
-    state.counters["positions"] = static_cast<double>(positions.size());
-    state.counters["slowest_s"] = slowest;
-    state.counters["solved"] = solved;
-}
 
 void BM_HintFromEveryStart(benchmark::State& state) {
     std::vector<TextLevel> starts;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/SolveEach.h"
 #include "levels/BuiltInLevels.h"
 #include "levels/LevelMap.h"
 #include "levels/LevelText.h"
@@ -40,19 +41,7 @@ BENCHMARK(BM_SolveLevel)->DenseRange(1, tarrik::BUILT_IN_LEVEL_COUNT)->Unit(benc
 void BM_SolveAllLevels(benchmark::State& state) {
     std::vector<tarrik::TextLevel> levels;
     for (int n = 1; n <= tarrik::BUILT_IN_LEVEL_COUNT; ++n) levels.push_back(builtIn(n));
-    double nodes = 0;
-    int solved = 0;
-    for (auto _ : state) {
-        nodes = 0;
-        solved = 0;
-        for (const auto& level : levels) {
-            const tarrik::SolveResult r = tarrik::solveLevel(level);
-            nodes += static_cast<double>(r.nodes);
-            solved += r.status == tarrik::SolveStatus::Solved;
-        }
-    }
-    state.counters["nodes"] = nodes;
-    state.counters["solved"] = solved;
+    tarrik::solveEach(state, levels);
 }
 BENCHMARK(BM_SolveAllLevels)->Unit(benchmark::kSecond)->Iterations(1);
 

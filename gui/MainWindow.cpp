@@ -258,7 +258,8 @@ void MainWindow::buildMenus() {
     items_[MenuItem::Hint] = add(tools, "提示", QKeySequence(Qt::Key_F3), [this] { session_->assistant().hint(); });
     items_[MenuItem::AutoComplete] =
         add(tools, "自动完成", QKeySequence(Qt::Key_F6), [this] { session_->assistant().autoComplete(); });
-    deadlockItem_ = add(tools, "死局警告", QKeySequence(), [this](bool on) { session_->assistant().setDeadlockWarning(on); });
+    deadlockItem_ =
+        add(tools, "死局警告", QKeySequence(), [this](bool on) { session_->assistant().setDeadlockWarning(on); });
     deadlockItem_->setCheckable(true);
     deadlockItem_->setChecked(true);
 

@@ -78,7 +78,8 @@ bool DeadlockCheck::frozen(int cell, const Cells& boxes, Cells& fixed, std::vect
 std::vector<Square> DeadlockCheck::deadBoxes(const Board& board) {
     learnLayout(board);
     Cells boxes;
-    for (int i = 0; i < BOARD_CELLS; ++i) boxes[static_cast<std::size_t>(i)] = isBox(board.cells[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < BOARD_CELLS; ++i)
+        boxes[static_cast<std::size_t>(i)] = isBox(board.cells[static_cast<std::size_t>(i)]);
     Cells marked;
     std::vector<int> group;
     for (int i = 0; i < BOARD_CELLS; ++i) {
@@ -91,7 +92,8 @@ std::vector<Square> DeadlockCheck::deadBoxes(const Board& board) {
         Cells fixed;
         group.clear();
         if (!frozen(i, boxes, fixed, group)) continue;
-        if (std::all_of(group.begin(), group.end(), [&](int b) { return goals_[static_cast<std::size_t>(b)]; })) continue;
+        const auto onGoal = [&](int b) { return goals_[static_cast<std::size_t>(b)]; };
+        if (std::all_of(group.begin(), group.end(), onGoal)) continue;
         for (int b : group) marked[static_cast<std::size_t>(b)] = true;
     }
     std::vector<Square> out;

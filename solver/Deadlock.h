@@ -4,9 +4,7 @@
 // goals again, whatever the man does. Only what is sure is reported, so a
 // player is never warned about a position that can still be solved.
 
-#include <array>
 #include <bitset>
-#include <cstdint>
 #include <vector>
 
 #include "core/Board.h"

@@ -31,7 +31,8 @@ std::vector<std::int32_t> arrowKeysOf(std::string_view lurd) {
 }
 
 std::string_view upToFirstPush(std::string_view lurd) {
-    const auto push = std::find_if(lurd.begin(), lurd.end(), [](char ch) { return std::isupper(static_cast<unsigned char>(ch)); });
+    const auto isPush = [](char ch) { return std::isupper(static_cast<unsigned char>(ch)) != 0; };
+    const auto push = std::find_if(lurd.begin(), lurd.end(), isPush);
     return push == lurd.end() ? lurd : lurd.substr(0, static_cast<std::size_t>(push - lurd.begin()) + 1);
 }
 

@@ -277,7 +277,8 @@ TEST(Solver, searchesFromTheGamesBoard) {
         const char* solution;  // nullptr: any optimal one
     };
     const Case cases[] = {
-        {"a man who has turned, on a goal", {"#######", "#---L-#", "#-$-$-#", "#--.--#", "#######"}, SolveStatus::Solved, nullptr},
+        {"a man who has turned, on a goal", {"#######", "#---L-#", "#-$-$-#", "#--.--#", "#######"},
+         SolveStatus::Solved, nullptr},
         {"the way round only through outside cells", {"######", "#    #", "#@.$-#", "######"},
          SolveStatus::Unsolvable, ""},
         {"no walls at the board's edge", {"-@$.-", "#####"}, SolveStatus::Solved, "R"},
