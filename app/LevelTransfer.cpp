@@ -21,7 +21,6 @@ std::string reasonText(LevelRefusal refusal) {
         case LevelRefusal::TooLarge: return "太大，放不进14行16列的棋盘";
         case LevelRefusal::NoMan: return "没有人";
         case LevelRefusal::TwoMen: return "不止一个人";
-        case LevelRefusal::ManOnGoal: return "人站在目标上";
         case LevelRefusal::NoBoxes: return "没有箱子";
         case LevelRefusal::BoxesAndGoalsDiffer: return "箱子数和目标数不等";
         case LevelRefusal::NotEnclosed: return "人没有被墙围住";

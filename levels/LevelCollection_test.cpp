@@ -111,7 +111,6 @@ TEST(LevelCollectionReader, refusesEachUnplayableBoardWithItsReasonAndReadsOn) {
         {"a row beyond any board", "300#\n#@$.#\n#####\n", LevelRefusal::TooLarge, ""},
         {"no man", "#####\n# $.#\n#####\n", LevelRefusal::NoMan, ""},
         {"two men", "######\n#@$.@#\n######\n", LevelRefusal::TwoMen, ""},
-        {"man on a goal", "######\n#+$ .#\n######\n", LevelRefusal::ManOnGoal, ""},
         {"no boxes", "####\n#@ #\n####\n", LevelRefusal::NoBoxes, ""},
         {"more boxes than goals", "######\n#@$$.#\n######\n", LevelRefusal::BoxesAndGoalsDiffer, ""},
         {"more goals than boxes", "######\n#@$..#\n######\n", LevelRefusal::BoxesAndGoalsDiffer, ""},

@@ -23,7 +23,11 @@ DecodedLevel decodeLevelMap(std::span<const std::uint8_t> map, Board& board, boo
             const std::size_t offset = std::size_t((row - 1) * BOARD_COLS + (col - 1)) * 4;
             const CellCode code = readInt32LE(map.data() + offset);
             board.setCell(row, col, code);
-            const bool man = anyManCode ? isMan(code) : (code == 57 || code == 58);
+            // A stored level's man faces down; on a goal (a level brought in
+            // from text may start him there) he stands on it.
+            const bool man = anyManCode ? isMan(code)
+                                        : (code == CELL_MAN_DOWN || code == CELL_MAN_DOWN + 1 ||
+                                           code == CELL_MAN_ON_GOAL_DOWN || code == CELL_MAN_ON_GOAL_DOWN + 1);
             if (man) {
                 result.manRow = row;
                 result.manCol = col;

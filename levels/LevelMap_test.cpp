@@ -33,7 +33,8 @@ TEST(LevelMap, manRecognitionDependsOnWhereTheMapComesFrom) {
     const std::vector<Case> cases = {
         {{{{3, 4}, 58}}, false, 3, 4},                      // the second frame counts as the man
         {{{{3, 4}, 57}, {{9, 2}, 57}}, false, 9, 2},        // two men: the later one wins
-        {{{{5, 5}, 67}}, false, 0, 0},                      // stored levels know only 57 and 58
+        {{{{5, 5}, 67}}, false, 5, 5},                      // on a goal, as a level from text may start him
+        {{{{5, 5}, 51}}, false, 0, 0},                      // a stored man faces down
         {{{{5, 5}, 67}}, true, 5, 5},                       // a recording's board knows every man code
         {{{{2, 2}, 52}, {{1, 1}, 7}}, true, 2, 2},
     };

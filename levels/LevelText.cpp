@@ -197,8 +197,6 @@ MapCheck checkStoredMap(const TextLevel& level) {
     }
     if (men == 0) return {LevelRefusal::NoMan, "has no man"};
     if (men > 1) return {LevelRefusal::TwoMen, "has " + std::to_string(men) + " men"};
-    if (level.at(manRow, manCol) == '+')
-        return {LevelRefusal::ManOnGoal, "has the man on a goal, which a stored level cannot hold"};
     if (boxes != goals)
         return {LevelRefusal::BoxesAndGoalsDiffer,
                 "has " + std::to_string(boxes) + " boxes but " + std::to_string(goals) + " goals"};
@@ -253,6 +251,7 @@ Board storedBoard(const TextLevel& level) {
                     case '*': code = CELL_BOX_ON_GOAL; break;
                     case '.': code = CELL_GOAL; break;
                     case '@': code = CELL_MAN_DOWN; break;
+                    case '+': code = CELL_MAN_ON_GOAL_DOWN; break;
                     default: code = CELL_FLOOR; break;
                 }
             }

@@ -56,7 +56,7 @@ std::string storedMapProblem(const TextLevel& level);
 // The level centred on the 14 x 16 board: the odd row of margin goes to the
 // bottom, the odd column to the right. Cells the man can reach through
 // non-wall cells become floor, goals or boxes; walls stay walls; everything
-// else is CELL_EMPTY. The man is CELL_MAN_DOWN.
+// else is CELL_EMPTY. The man is CELL_MAN_DOWN, or CELL_MAN_ON_GOAL_DOWN on a goal.
 // Precondition: storedMapProblem(level) is empty.
 Board storedBoard(const TextLevel& level);
 
@@ -89,7 +89,6 @@ enum class LevelRefusal {
     TooLarge,          // fits the 14 x 16 board neither as written nor turned
     NoMan,
     TwoMen,
-    ManOnGoal,         // a stored level cannot hold the man on a goal
     NoBoxes,
     BoxesAndGoalsDiffer,
     NotEnclosed,       // the man can walk out of the walls

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/LevelMap.h"
 #include "levels/LevelText.h"
 
 namespace tarrik {
@@ -118,7 +119,7 @@ TEST(StoredMapProblem, refusesWhatAStoredLevelCannotHold) {
         {"fine", "#####\n#@$.#\n#####", ""},
         {"no man", "#####\n# $.#\n#####", "has no man"},
         {"two men", "######\n#@$.@#\n######", "has 2 men"},
-        {"man on a goal", "#####\n#+$ #\n#####", "has the man on a goal, which a stored level cannot hold"},
+        {"man on a goal", "######\n#+$ *#\n######", ""},
         {"boxes and goals differ", "######\n#@$$.#\n######", "has 2 boxes but 1 goals"},
         {"no boxes", "####\n#@ #\n####", "has no boxes"},
         {"open wall", "#####\n#@$. \n#####", "is not closed by walls: the man can walk out at row 2, column 5"},
@@ -134,6 +135,19 @@ TEST(StoredMapProblem, refusesWhatAStoredLevelCannotHold) {
         ASSERT_EQ(file.levels.size(), 1u) << c.name;
         EXPECT_EQ(storedMapProblem(file.levels[0]), c.problem) << c.name;
     }
+}
+
+// Collections often start the man on a goal: stored, he stands on it, and the
+// level map gives him back there.
+TEST(StoredMapProblem, aManOnAGoalIsStoredOnHisGoal) {
+    const LevelFile file = readLevelText("######\n#+$ *#\n######");
+    ASSERT_EQ(file.levels.size(), 1u);
+    const Board board = storedBoard(file.levels[0]);
+    Board loaded;
+    const DecodedLevel d = decodeLevelMap(encodeLevelMap(board), loaded);
+    EXPECT_EQ(loaded.cellAt(d.manRow, d.manCol), CELL_MAN_ON_GOAL_DOWN);
+    EXPECT_EQ(d.boxesOffGoal, 1);
+    EXPECT_EQ(writeLevelText(textLevelFromBoard(loaded)), "######\n#+$ *#\n######\n");
 }
 
 CellCode cellOfBlock(const Bytes& block, int level, int row, int col) {
