@@ -56,9 +56,10 @@ endfunction()
 # configuration if any logic source includes a Qt header.
 function(tarrik_check_no_qt_in_logic)
   set(hits "")
-  # app/ and gui/ are Qt, except the session and the about window's scene,
-  # which must stay Qt-free.
-  foreach(dir core levels solver navigation recording schemes editor platform tools fuzz tests/crash app/GameSession gui/AboutScene)
+  # app/ and gui/ are Qt, except the session logic and the about window's
+  # scene, which must stay Qt-free.
+  foreach(dir core levels solver navigation recording schemes editor platform tools fuzz tests/crash
+              app/GameSession app/Assistant app/LevelList app/LevelTransfer app/SolutionFile gui/AboutScene)
     file(GLOB_RECURSE srcs "${CMAKE_SOURCE_DIR}/${dir}/*.h" "${CMAKE_SOURCE_DIR}/${dir}/*.cpp"
                            "${CMAKE_SOURCE_DIR}/${dir}.h" "${CMAKE_SOURCE_DIR}/${dir}.cpp" "${CMAKE_SOURCE_DIR}/${dir}_test.cpp")
     foreach(src ${srcs})
