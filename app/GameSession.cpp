@@ -1,5 +1,7 @@
 #include "app/GameSession.h"
 
+#include <algorithm>
+
 #include "app/SolutionFile.h"
 #include "platform/Files.h"
 #include "platform/ProfileFile.h"
@@ -105,7 +107,17 @@ void GameSession::saveSettingsAndQuit() {
     settings.writeString("config", "gui", names_.sceneSchemeName);
     settings.writeString("sound", "sound", st.soundOn ? "1" : "0");
     settings.writeString("assist", "deadlock", assistant_.deadlockWarning() ? "1" : "0");
+    settings.writeString("view", "zoom", std::to_string(zoomPercent()));
     store_.closeTable();
+}
+
+int GameSession::zoomPercent() {
+    if (zoomPercent_ == 0) {
+        const int stored = ProfileFile(settingsPath()).getInt("view", "zoom", 100);
+        const bool known = std::find(ZOOM_PERCENTS.begin(), ZOOM_PERCENTS.end(), stored) != ZOOM_PERCENTS.end();
+        zoomPercent_ = known ? stored : 100;
+    }
+    return zoomPercent_;
 }
 
 void GameSession::reloadSchemes() {

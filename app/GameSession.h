@@ -5,6 +5,7 @@
 // and takes it down; the windows call into it and show what it says. No Qt
 // here, so start-up and shutdown are tested with fake services.
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,6 +30,9 @@ struct SessionServices {
     PictureService& pictures;
     Worker& worker;
 };
+
+// The sizes the main window shows its board at, in percent.
+inline constexpr std::array<int, 5> ZOOM_PERCENTS{100, 150, 200, 250, 300};
 
 // The session keeps the best step counts in box.ini, in the section "box",
 // and the best solutions in a file of their own beside it.
@@ -86,6 +90,10 @@ public:
     PictureHandle tilePicture(CellCode code) const { return tilePictures_[code]; }
     // Reloads the chosen schemes into the pictures and sounds.
     void reloadSchemes();
+    // The board's zoom: as box.ini says ("view", "zoom") until it is set;
+    // anything but one of ZOOM_PERCENTS reads as 100. Saved on quitting.
+    int zoomPercent();
+    void setZoomPercent(int percent) { zoomPercent_ = percent; }
 
 private:
     void loadMusic();
@@ -103,6 +111,7 @@ private:
     std::string storeDir_;
     std::string helpDir_;
     bool saved_ = false;
+    int zoomPercent_ = 0;  // 0: not read yet
 };
 
 }  // namespace tarrik

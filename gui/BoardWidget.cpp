@@ -2,24 +2,60 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace tarrik {
 
 namespace {
-// The canvas holds twice the board's pixels, so pictures drawn on it stay
-// crisp on a high-DPI screen; nearest-neighbour scaling keeps pixel art sharp.
-constexpr int CANVAS_SCALE = 2;
+// The canvas holds a whole number of its pixels to a board pixel, at least
+// two and at least as many as the screen shows at the zoom, and pictures are
+// drawn on it nearest-neighbour: every picture pixel is a square block of
+// one colour there. Where the screen's pixels to a board pixel are a whole
+// number too, the canvas is shown pixel for pixel; otherwise (1.5x, 2.5x)
+// it is shrunk smoothly, which blurs only the seams between picture pixels
+// instead of making some of them a screen pixel wider than others.
+constexpr int MIN_CANVAS_SCALE = 2;
 }  // namespace
 
 BoardWidget::BoardWidget(int columns, int rows, QWidget* parent)
     : QWidget(parent),
-      canvas_(columns * CELL_PIXELS * CANVAS_SCALE, rows * CELL_PIXELS * CANVAS_SCALE,
+      columns_(columns),
+      rows_(rows),
+      canvas_(columns * CELL_PIXELS * MIN_CANVAS_SCALE, rows * CELL_PIXELS * MIN_CANVAS_SCALE,
               QImage::Format_ARGB32_Premultiplied) {
-    canvas_.setDevicePixelRatio(CANVAS_SCALE);
+    canvas_.setDevicePixelRatio(MIN_CANVAS_SCALE);
     canvas_.fill(Qt::black);
     setFixedSize(columns * CELL_PIXELS, rows * CELL_PIXELS);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void BoardWidget::setZoom(int percent) {
+    if (percent <= 0 || percent == zoomPercent_) return;
+    zoomPercent_ = percent;
+    setFixedSize(qRound(columns_ * CELL_PIXELS * scale()), qRound(rows_ * CELL_PIXELS * scale()));
+    fitCanvas();
+    update();
+}
+
+void BoardWidget::fitCanvas() {
+    // A hair below a whole number is that number: 1.5 x 2 must not ask for 4.
+    const int wanted = std::max(MIN_CANVAS_SCALE, static_cast<int>(std::ceil(scale() * devicePixelRatioF() - 1e-6)));
+    if (qRound(canvas_.devicePixelRatio()) == wanted) return;
+    // Everything on the canvas is made of blocks of its scale, so resampling
+    // it nearest-neighbour to another whole scale loses nothing.
+    canvas_ = canvas_.scaled(columns_ * CELL_PIXELS * wanted, rows_ * CELL_PIXELS * wanted, Qt::IgnoreAspectRatio,
+                             Qt::FastTransformation);
+    canvas_.setDevicePixelRatio(wanted);
+}
+
+QRect BoardWidget::onWidget(const QRect& boardArea) const {
+    const qreal z = scale();
+    const QRect area = QRectF(boardArea.x() * z, boardArea.y() * z, boardArea.width() * z, boardArea.height() * z)
+                           .toAlignedRect();
+    // A smooth shrink reaches a pixel into the neighbouring area.
+    return zoomPercent_ % 100 == 0 ? area : area.adjusted(-1, -1, 1, 1);
 }
 
 void BoardWidget::drawPicture(const QImage& picture, int x, int y, int width, int height) {
@@ -29,7 +65,7 @@ void BoardWidget::drawPicture(const QImage& picture, int x, int y, int width, in
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         p.drawImage(QRect(x, y, width, height), picture);
     }
-    update(QRect(x, y, width, height));
+    update(onWidget(QRect(x, y, width, height)));
 }
 
 void BoardWidget::drawCell(int row, int col, CellCode code) {
@@ -48,7 +84,7 @@ void BoardWidget::clear() {
     canvas_.fill(Qt::black);
     if (!background_.isNull()) {
         QPainter p(&canvas_);
-        p.drawImage(QRect(0, 0, width(), height()), background_);
+        p.drawImage(QRect(0, 0, columns_ * CELL_PIXELS, rows_ * CELL_PIXELS), background_);
     }
     update();
 }
@@ -66,25 +102,29 @@ QRect squareRect(const QPoint& square) {
 
 void BoardWidget::setMarkedSquares(const QList<QPoint>& squares) {
     if (squares == marked_) return;
-    for (const QPoint& square : marked_) update(squareRect(square));
+    for (const QPoint& square : marked_) update(onWidget(squareRect(square)));
     marked_ = squares;
-    for (const QPoint& square : marked_) update(squareRect(square));
+    for (const QPoint& square : marked_) update(onWidget(squareRect(square)));
 }
 
 void BoardWidget::paintEvent(QPaintEvent* event) {
+    fitCanvas();  // the window may have moved to a screen of another density
     QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const qreal canvasScale = canvas_.devicePixelRatio();
+    const qreal screenScale = scale() * devicePixelRatioF();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, std::abs(canvasScale - screenScale) > 1e-6);
     const QRect r = event->rect();
-    p.drawImage(r, canvas_, QRectF(r.x() * CANVAS_SCALE, r.y() * CANVAS_SCALE, r.width() * CANVAS_SCALE,
-                                   r.height() * CANVAS_SCALE));
+    const qreal toCanvas = canvasScale / scale();
+    p.drawImage(QRectF(r), canvas_, QRectF(r.x() * toCanvas, r.y() * toCanvas, r.width() * toCanvas, r.height() * toCanvas));
     // The outline lies over the picture, inside the square, so whatever
     // picture a scheme gives the box it stays plain to see.
+    p.scale(scale(), scale());
     constexpr int PEN = 3;
     p.setPen(QPen(Qt::red, PEN, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.setBrush(Qt::NoBrush);
     for (const QPoint& square : marked_) {
         const QRect cell = squareRect(square);
-        if (cell.intersects(r)) p.drawRect(cell.adjusted(PEN / 2 + 1, PEN / 2 + 1, -(PEN / 2 + 1), -(PEN / 2 + 1)));
+        p.drawRect(cell.adjusted(PEN / 2 + 1, PEN / 2 + 1, -(PEN / 2 + 1), -(PEN / 2 + 1)));
     }
 }
 
@@ -92,7 +132,9 @@ void BoardWidget::mousePressEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
         // A press on the widget's edge can lie a fraction outside it.
-        if (rect().contains(pos)) emit pressed(event->button(), pos.y() / CELL_PIXELS + 1, pos.x() / CELL_PIXELS + 1);
+        const qreal side = CELL_PIXELS * scale();
+        if (rect().contains(pos))
+            emit pressed(event->button(), static_cast<int>(pos.y() / side) + 1, static_cast<int>(pos.x() / side) + 1);
         event->accept();
         return;
     }

@@ -35,6 +35,11 @@ public:
     // Squares (column, row, 1-based) outlined in red over what is painted
     // there, until the next call; the painting itself is left as it is.
     void setMarkedSquares(const QList<QPoint>& squares);
+    // The board shown `percent` / 100 times its size (150 shows a square of
+    // 45 pixels); drawing and presses keep counting in unzoomed pixels and
+    // squares, and what is painted stays as it is.
+    void setZoom(int percent);
+    int zoom() const { return zoomPercent_; }
 
 signals:
     // The left or the right button pressed on square (row, col), 1-based.
@@ -45,6 +50,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Keeps the canvas at a whole number of its pixels to a board pixel, at
+    // least the screen's pixels to a board pixel at this zoom.
+    void fitCanvas();
+    qreal scale() const { return zoomPercent_ / 100.0; }
+    // An area of the board in the widget's pixels.
+    QRect onWidget(const QRect& boardArea) const;
+
+    int columns_;
+    int rows_;
+    int zoomPercent_ = 100;
     QImage canvas_;
     QImage background_;
     PictureLookup lookup_;

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -102,6 +103,9 @@ bool offered(const CommandRow& row, const GameStatus& status) {
     return offer == YES || (offer == UNDO && status.canUndo) || (offer == REDO && status.canRedo);
 }
 
+// At 1x; the window is as much wider as the zoomed board is.
+constexpr int WINDOW_WIDTH = 488;
+
 constexpr const char* IMPORT_TITLE = "导入关卡集";
 constexpr const char* EXPORT_TITLE = "导出关卡集";
 constexpr const char* COLLECTION_FILTER = "关卡集|*.xsb;*.sok;*.txt|所有文件|*";
@@ -179,7 +183,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     for (QAction* a : all)
         if (!named.contains(a)) otherCommands_ += a;
     move(50, 50);
-    setFixedWidth(488);
+    setFixedWidth(WINDOW_WIDTH);
     board_->setFocus();
     connect(board_, &BoardWidget::pressed, this, &MainWindow::boardPressed);
     setAcceptDrops(true);
@@ -203,6 +207,7 @@ void MainWindow::attach(GameSession& session, const QtPictureService& pictures) 
     session_ = &session;
     pictures_ = &pictures;
     board_->setPictureLookup([this](CellCode code) { return tiles().image(code); });
+    setZoom(session.zoomPercent());
     connect(&animationTimer_, &QTimer::timeout, this, [this] { session_->game().animateMan(); });
     connect(&moveSoundTimer_, &QTimer::timeout, this, [this] { session_->game().moveSoundTimerTick(); });
     session.assistant().setView(this);
@@ -263,6 +268,12 @@ void MainWindow::buildMenus() {
     deadlockItem_->setCheckable(true);
     deadlockItem_->setChecked(true);
 
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&V.视图"));
+    add(view, "放大", QKeySequence(), [this] { zoomIn(); })
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+    add(view, "缩小", QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); });
+    add(view, "原始大小", QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoomToOriginal(); });
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("&H.帮助"));
     add(help, "帮助", QKeySequence(Qt::Key_F1), [this] { openHelp(); });
     add(help, "关于", QKeySequence(), [this] { openAbout(); });
@@ -316,6 +327,53 @@ QAction* MainWindow::toolbarAction(ToolbarButton button) const {
     auto it = buttons_.find(button);
     return it == buttons_.end() ? nullptr : it->second;
 }
+
+// ---- Zoom --------------------------------------------------------------------
+
+bool MainWindow::zoomFits(int percent) const {
+    const QScreen* where = screen();
+    if (!where) return percent == 100;
+    const QSize boardNow = board_->size();
+    const QSize boardThen(qRound(BOARD_COLS * CELL_PIXELS * percent / 100.0), qRound(BOARD_ROWS * CELL_PIXELS * percent / 100.0));
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize windowNow = isVisible() ? size() : sizeHint();
+    const QSize needed = windowNow + frame + (boardThen - boardNow);
+    const QSize available = where->availableGeometry().size();
+    return needed.width() <= available.width() && needed.height() <= available.height();
+}
+
+void MainWindow::setZoom(int percent) {
+    if (percent != 100 && !zoomFits(percent)) {
+        // A size that was saved on a larger screen: the largest that fits.
+        int fitting = 100;
+        for (int p : ZOOM_PERCENTS)
+            if (p < percent && zoomFits(p)) fitting = p;
+        percent = fitting;
+    }
+    if (percent != board_->zoom()) {
+        board_->setZoom(percent);
+        setFixedWidth(WINDOW_WIDTH + board_->width() - BOARD_COLS * CELL_PIXELS);
+        adjustSize();
+    }
+    if (session_) session_->setZoomPercent(percent);
+}
+
+void MainWindow::zoomIn() {
+    for (int p : ZOOM_PERCENTS)
+        if (p > board_->zoom()) {
+            if (zoomFits(p)) setZoom(p);
+            return;
+        }
+}
+
+void MainWindow::zoomOut() {
+    int smaller = 100;
+    for (int p : ZOOM_PERCENTS)
+        if (p < board_->zoom()) smaller = p;
+    setZoom(smaller);
+}
+
+void MainWindow::zoomToOriginal() { setZoom(100); }
 
 // ---- GameView ----------------------------------------------------------------
 

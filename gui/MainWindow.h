@@ -94,6 +94,11 @@ public slots:
     void pasteLevel();
     void copySteps();
     void pasteSteps();
+    // 放大, 缩小, 原始大小: the next or previous of ZOOM_PERCENTS that fits
+    // the screen, or 100.
+    void zoomIn();
+    void zoomOut();
+    void zoomToOriginal();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -116,6 +121,12 @@ private:
     void lineUpLabels();
 
     TileImages tiles() const;
+    // Shows the board at `percent` (one of ZOOM_PERCENTS) and fits the window
+    // round it; the session keeps the choice.
+    void setZoom(int percent);
+    // Whether the window with the board at `percent` fits the screen's
+    // available area.
+    bool zoomFits(int percent) const;
 
     GameSession* session_ = nullptr;
     const QtPictureService* pictures_ = nullptr;

@@ -51,14 +51,24 @@ class MainWindowTest : public QObject {
         MainWindow window;
         std::unique_ptr<GameSession> session;
 
-        Running() {
+        // `beforeStart` runs in the game's folder before the window meets the
+        // session (which reads the zoom from box.ini then).
+        explicit Running(const std::function<void(const QString& dir)>& beforeStart = {}) {
             QDir::setCurrent(dir.path());
+            if (beforeStart) beforeStart(dir.path());
             session = std::make_unique<GameSession>(SessionServices{window, sound, dialogs, pump, pictures, worker},
                                                     dir.path().toStdString());
             window.attach(*session, pictures);
             window.show();
         }
         ~Running() { QDir::setCurrent(oldDir); }
+        QAction* menuItem(const char* menuTitle, const char* text) const {
+            for (QAction* menu : window.menuBar()->actions())
+                if (menu->text() == QString::fromUtf8(menuTitle))
+                    for (QAction* a : menu->menu()->actions())
+                        if (a->text() == QString::fromUtf8(text)) return a;
+            return nullptr;
+        }
         void keys(std::initializer_list<Qt::Key> ks) {
             for (Qt::Key k : ks) QTest::keyClick(window.board(), k);
         }
@@ -117,7 +127,122 @@ class MainWindowTest : public QObject {
         return title;
     }
 
+    static void writeZoom(const QString& dir, const std::string& value) {
+        ProfileFile((dir + "/box.ini").toStdString()).writeString("view", "zoom", value);
+    }
+    // The middle of square (row, col) on the board at its zoom.
+    static QPoint squareCentre(const BoardWidget& board, int row, int col) {
+        const qreal side = CELL_PIXELS * board.zoom() / 100.0;
+        return QPoint(static_cast<int>((col - 0.5) * side), static_cast<int>((row - 0.5) * side));
+    }
+
 private slots:
+    // The test's screen is 1280 x 1024 pixels: the window fits it with the
+    // board at 2x, not at 2.5x.
+    void theViewMenuZoomsTheBoardAndTheWindowRoundIt() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QTest::qWait(20);
+        BoardWidget* board = r.window.board();
+        const QSize windowAtStart = r.window.size();
+        const QRect boardAtStart(board->mapTo(&r.window, QPoint(0, 0)), board->size());
+        QCOMPARE(windowAtStart.width(), 488);
+        QCOMPARE(boardAtStart.size(), QSize(480, 420));
+        auto* label1 = r.window.findChild<QLabel*>(QStringLiteral("标签1"));
+        const QRect label1AtStart(label1->mapTo(&r.window, QPoint(0, 0)), label1->size());
+        struct Step {
+            const char* item;
+            Qt::Key key;
+            int percent;
+        };
+        const Step steps[] = {
+            {"放大", Qt::Key_Equal, 150}, {"放大", Qt::Key_Plus, 200},
+            {"放大", Qt::Key_Equal, 200},  // 2.5x would not fit the screen
+            {"缩小", Qt::Key_Minus, 150}, {"放大", Qt::Key_Plus, 200}, {"原始大小", Qt::Key_0, 100},
+            {"缩小", Qt::Key_Minus, 100},
+        };
+        for (bool byKey : {false, true}) {
+            for (const Step& step : steps) {
+                const QString what = QStringLiteral("%1 %2").arg(QString::fromUtf8(step.item)).arg(byKey);
+                if (byKey) {
+                    QTest::keyClick(&r.window, step.key, Qt::ControlModifier);
+                } else {
+                    QAction* item = r.menuItem("&V.视图", step.item);
+                    QVERIFY2(item, qPrintable(what));
+                    item->trigger();
+                }
+                QTest::qWait(10);
+                QVERIFY2(board->zoom() == step.percent, qPrintable(what));
+                const int side = CELL_PIXELS * step.percent / 100;
+                QVERIFY2(board->size() == QSize(16 * side, 14 * side), qPrintable(what));
+                QVERIFY2(r.window.width() == 488 + 16 * side - 480, qPrintable(what));
+                QVERIFY2(r.window.height() == windowAtStart.height() + 14 * side - 420, qPrintable(what));
+                QVERIFY2(r.session->zoomPercent() == step.percent, qPrintable(what));
+            }
+            // Back at 1x everything stands where it stood.
+            QCOMPARE(r.window.size(), windowAtStart);
+            QCOMPARE(QRect(board->mapTo(&r.window, QPoint(0, 0)), board->size()), boardAtStart);
+            QCOMPARE(QRect(label1->mapTo(&r.window, QPoint(0, 0)), label1->size()), label1AtStart);
+        }
+        r.menuItem("&V.视图", "放大")->trigger();
+        r.window.close();
+        QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("view", "zoom", -1), 150);
+    }
+
+    // At 2x every pixel of a square's picture is a 2 x 2 block on screen.
+    void theBoardAt2xShowsEachPicturePixelAsABlock() {
+        Running r([](const QString& dir) { writeZoom(dir, "200"); });
+        r.resumeInTheRoom();
+        QVERIFY(r.session->startUp());
+        const QImage shown = r.window.board()->grab().toImage();
+        QCOMPARE(shown.devicePixelRatio(), 1.0);
+        const QImage wall = r.pictures.image(r.session->tilePicture(CELL_WALL)).scaled(30, 30);
+        const QImage box = r.pictures.image(r.session->tilePicture(CELL_BOX)).scaled(30, 30);
+        for (const auto& [picture, row, col] : {std::tuple{wall, 7, 1}, std::tuple{box, 12, 14}})
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 60; ++x)
+                    QCOMPARE(shown.pixelColor((col - 1) * 60 + x, (row - 1) * 60 + y), picture.pixelColor(x / 2, y / 2));
+    }
+
+    void theSavedZoomIsTakenAtStartUp() {
+        struct Case {
+            const char* stored;
+            int shown;
+        };
+        const Case cases[] = {
+            {"150", 150}, {"200", 200},
+            {"300", 200},  // saved on a larger screen: the largest that fits
+            {"0", 100},   {"-5", 100}, {"999999", 100}, {"text", 100}, {"175", 100}, {"", 100},
+        };
+        for (const Case& c : cases) {
+            Running r([&](const QString& dir) { writeZoom(dir, c.stored); });
+            QVERIFY(r.session->startUp());
+            QVERIFY2(r.window.board()->zoom() == c.shown, c.stored);
+            QVERIFY2(r.window.board()->width() == 480 * c.shown / 100, c.stored);
+        }
+    }
+
+    // In the room at 1.5x and 2x: a click walks the man to the square under
+    // the pointer and a right click pushes the box along the row.
+    void pressesOnAZoomedBoardReachTheSquareUnderThePointer() {
+        for (const char* zoom : {"150", "200"}) {
+            Running r([&](const QString& dir) { writeZoom(dir, zoom); });
+            r.resumeInTheRoom();
+            QVERIFY(r.session->startUp());
+            BoardWidget* board = r.window.board();
+            QCOMPARE(board->zoom(), std::atoi(zoom));
+            const GameState& st = r.session->game().state();
+            QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, squareCentre(*board, 12, 2));
+            QTRY_VERIFY2(st.manRow == 12 && st.manCol == 2, zoom);
+            QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, squareCentre(*board, 12, 15));
+            QTRY_VERIFY2(st.manRow == 12 && st.manCol == 15, zoom);
+            QTest::mousePress(board, Qt::RightButton, Qt::NoModifier, squareCentre(*board, 12, 10));
+            QTRY_VERIFY2(st.manRow == 12 && st.manCol == 11, zoom);
+            QVERIFY2(st.board.cellAt(12, 10) == CELL_BOX, zoom);
+            QVERIFY2(st.board.cellAt(12, 14) == CELL_FLOOR, zoom);
+        }
+    }
+
     void playsLevelOneToTheEndWithKeys() {
         Running r;
         QVERIFY(r.session->startUp());
@@ -757,7 +882,7 @@ private slots:
         QVERIFY(r.session->startUp());
         QStringList menus;
         for (QAction* menu : r.window.menuBar()->actions()) menus << menu->text();
-        QCOMPARE(menus, (QStringList{"&O.功能", "&N.设计", "&R.录像", "&L.关卡", "&T.工具", "&H.帮助"}));
+        QCOMPARE(menus, (QStringList{"&O.功能", "&N.设计", "&R.录像", "&L.关卡", "&T.工具", "&V.视图", "&H.帮助"}));
         QAction* redo = r.window.menuAction(MenuItem::Redo);
         QCOMPARE(redo->text(), QStringLiteral("重做"));
         const GameState& st = r.session->game().state();
@@ -836,7 +961,7 @@ private slots:
         QVERIFY(r.session->startUp());
         QStringList titles;
         for (QAction* menu : r.window.menuBar()->actions()) titles += menu->text();
-        QCOMPARE(titles, (QStringList{"&O.功能", "&N.设计", "&R.录像", "&L.关卡", "&T.工具", "&H.帮助"}));
+        QCOMPARE(titles, (QStringList{"&O.功能", "&N.设计", "&R.录像", "&L.关卡", "&T.工具", "&V.视图", "&H.帮助"}));
         QMenu* tools = r.window.menuBar()->actions()[4]->menu();
         QStringList items;
         for (QAction* a : tools->actions()) items += a->text() + "|" + a->shortcut().toString();
