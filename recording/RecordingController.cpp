@@ -90,12 +90,21 @@ void RecordingController::playSolution(const std::vector<std::int32_t>& keys, co
 void RecordingController::play(const std::vector<std::int32_t>& keys) {
     playing_ = true;
     stopRequested_ = false;
+    // Step n is due at start + n steps: a step's own work and a wait that
+    // ends late shorten the next wait instead of adding up over the playback.
+    long long due = pump_.nowMs();
     for (std::int32_t key : keys) {
         game_.applyFedKey(key);
+        due += PLAYBACK_STEP_MS;
+        const long long now = pump_.nowMs();
+        // After a stall longer than a step the missed steps are not made up
+        // in a burst: the next one takes the next free time on the grid.
+        if (due < now) due += (now - due + PLAYBACK_STEP_MS - 1) / PLAYBACK_STEP_MS * PLAYBACK_STEP_MS;
+        const long long wait = due - now;
         // Stopped, or quitting: end the playback now, but through the same
         // steps as a finished one, so the game and the window are left
         // consistent.
-        if (!pump_.pauseWithEvents(PLAYBACK_STEP_MS) || stopRequested_) break;
+        if (!pump_.pauseWithEvents(static_cast<int>(wait)) || stopRequested_) break;
     }
     playing_ = false;
     game_.endFedKeys();

@@ -97,6 +97,41 @@ const Picture BEFORE_PLAYBACK = {"########", "#---$.-#", "#-l----#", "########"}
 
 // ---- playing back ------------------------------------------------------------
 
+// A wait that ends late, or a step that takes its time, shortens the next
+// wait: step n stays due at n x 200 ms from the start however long a
+// playback runs.
+TEST_F(RecordingTest, playbackStepsKeepToTheirTimesWhenWaitsEndLate) {
+    struct Case {
+        const char* name;
+        std::vector<int> lateBy;  // how late each wait ends, in ms
+        std::vector<int> waits;
+        std::vector<long long> stepTimes;
+        long long end;
+    };
+    const Case cases[] = {
+        {"on time", {0, 0, 0}, {200, 200, 200}, {1000, 1200, 1400}, 1600},
+        {"each wait 7 ms late", {7, 7, 7}, {200, 193, 193}, {1000, 1207, 1407}, 1607},
+        // no burst to make up for it: the next step takes the next free time
+        {"one wait late by more than a step", {450, 0, 0}, {200, 150, 200}, {1000, 1650, 1800}, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recordThreeMovesAndStepAside();
+        f.pump.pauses.clear();
+        f.pump.now = 1000;
+        std::vector<long long> stepTimes;
+        f.pump.duringPause = [&](int index) {
+            stepTimes.push_back(f.pump.now);
+            f.pump.now += c.lateBy[static_cast<std::size_t>(index)];
+        };
+        rec.playRecording();
+        EXPECT_EQ(f.pump.pauses, c.waits);
+        EXPECT_EQ(stepTimes, c.stepTimes);
+        EXPECT_EQ(f.pump.now, c.end);
+        rec.returnToGame();
+    }
+}
+
 TEST_F(RecordingTest, aRecordingWithNoMovesPlaysNothing) {
     play(ROOM);
     rec.startRecording();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+
 #include "platform/Services.h"
 
 class QEventLoop;
@@ -10,13 +12,16 @@ namespace tarrik {
 // on being handled while a route walk or a playback pauses between steps.
 class QtEventPump : public EventPump {
 public:
+    QtEventPump() { clock_.start(); }
     bool pauseWithEvents(int milliseconds) override;
+    long long nowMs() const override { return clock_.elapsed(); }
     void processPendingEvents() override;
     bool quitting() const override { return quitting_; }
     // Ends every wait under way at once; later waits return at once too.
     void beginQuitting();
 
 private:
+    QElapsedTimer clock_;
     bool quitting_ = false;
     QEventLoop* innermost_ = nullptr;
 };

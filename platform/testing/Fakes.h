@@ -77,6 +77,7 @@ public:
         now += ms;
         return !quit;
     }
+    long long nowMs() const override { return now; }
     void processPendingEvents() override { ++processed; }
     bool quitting() const override { return quit; }
 };
