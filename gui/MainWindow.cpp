@@ -199,8 +199,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::lineUpLabels() {
     const int rowLeft = labelsRow_->mapTo(this, QPoint(0, 0)).x();
-    for (const auto& [label, part] : {std::pair{label2_, statusPart0_}, std::pair{label1_, statusPart1_}})
-        label->setGeometry(part->mapTo(this, QPoint(0, 0)).x() - rowLeft, 0, part->width(), labelsRow_->height());
+    // A label of fixed size takes a new text without asking for a new layout.
+    for (const auto& [label, part] : {std::pair{label2_, statusPart0_}, std::pair{label1_, statusPart1_}}) {
+        label->setFixedSize(part->width(), labelsRow_->height());
+        label->move(part->mapTo(this, QPoint(0, 0)).x() - rowLeft, 0);
+    }
 }
 
 void MainWindow::attach(GameSession& session, const QtPictureService& pictures) {
@@ -385,17 +388,27 @@ bool MainWindow::hasPicture(CellCode code) const { return session_ && !tiles().i
 
 void MainWindow::clearBoard() { board_->clear(); }
 
+// Every step and every tick of the man's animation shows the texts again;
+// most of the time they are what the labels already show.
 void MainWindow::showPositionText(const std::string& text) {
+    if (text == shownPosition_) return;
+    shownPosition_ = text;
     label2_->setText(q(text));
     statusPart0_->setText(q(text));
 }
 
 void MainWindow::showStepsText(const std::string& text) {
+    if (text == shownSteps_) return;
+    shownSteps_ = text;
     label1_->setText(q(text));
     statusPart1_->setText(q(text));
 }
 
-void MainWindow::showPushesText(const std::string& text) { statusPart2_->setText(q(text)); }
+void MainWindow::showPushesText(const std::string& text) {
+    if (text == shownPushes_) return;
+    shownPushes_ = text;
+    statusPart2_->setText(q(text));
+}
 
 void MainWindow::setCaption(const std::string& text) { setWindowTitle(q(text)); }
 

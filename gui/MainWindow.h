@@ -152,6 +152,10 @@ private:
     std::map<ToolbarButton, QAction*> buttons_;
     // Every command the table does not name: offered unless a playback runs.
     QList<QAction*> otherCommands_;
+    // The texts on show, so that one shown again costs nothing.
+    std::string shownPosition_;
+    std::string shownSteps_;
+    std::string shownPushes_;
     bool closing_ = false;
     bool playbackRunning_ = false;
     WindowMemory windowMemory_;
