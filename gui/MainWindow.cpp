@@ -142,13 +142,18 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 
     statusPart0_ = new QLabel(this);
     statusPart0_->setFixedWidth(190);
-    statusPart1_ = new QLabel(this);
+    // The step count's part takes what the others leave. Its label sits in
+    // a box of its own that the status bar stretches, and is given the box's
+    // size: a label of fixed size takes each step's new text without laying
+    // the status bar out again.
+    stepsBox_ = new QWidget(this);
+    statusPart1_ = new QLabel(stepsBox_);
     statusPart2_ = new QLabel(this);
     // Wide enough for five digits of pushes; the step count takes the rest.
     statusPart2_->setFixedWidth(statusPart2_->fontMetrics().horizontalAdvance(q(Game::pushesText(99999))) + 8);
     statusBar()->setObjectName(QStringLiteral("状态条1"));
     statusBar()->addWidget(statusPart0_);
-    statusBar()->addWidget(statusPart1_, 1);
+    statusBar()->addWidget(stepsBox_, 1);
     statusBar()->addWidget(statusPart2_);
     assistPart_ = new QLabel(this);
     statusBar()->addWidget(assistPart_);
@@ -162,10 +167,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     label1_->clear();
     labelsRow_->setFixedHeight(rowHeight);
     statusPart2_->setFixedHeight(rowHeight);
-    for (QLabel* part : {statusPart0_, statusPart1_}) {
-        part->setFixedHeight(rowHeight);
-        part->installEventFilter(this);
-    }
+    statusPart0_->setFixedHeight(rowHeight);
+    stepsBox_->setFixedHeight(rowHeight);
+    for (QWidget* part : {static_cast<QWidget*>(statusPart0_), stepsBox_}) part->installEventFilter(this);
     labelsRow_->installEventFilter(this);
 
     animationTimer_.setObjectName(QStringLiteral("时钟1"));
@@ -193,7 +197,8 @@ MainWindow::~MainWindow() = default;
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool placed = event->type() == QEvent::Move || event->type() == QEvent::Resize;
-    if (placed && (watched == statusPart0_ || watched == statusPart1_ || watched == labelsRow_)) lineUpLabels();
+    if (placed && watched == stepsBox_) statusPart1_->setFixedSize(stepsBox_->size());
+    if (placed && (watched == statusPart0_ || watched == stepsBox_ || watched == labelsRow_)) lineUpLabels();
     return QMainWindow::eventFilter(watched, event);
 }
 

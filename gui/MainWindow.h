@@ -135,6 +135,7 @@ private:
     QLabel* label1_ = nullptr;  // 标签1: the step text
     QLabel* label2_ = nullptr;  // 标签2: the position text
     QLabel* statusPart0_ = nullptr;
+    QWidget* stepsBox_ = nullptr;  // holds statusPart1_
     QLabel* statusPart1_ = nullptr;
     QLabel* statusPart2_ = nullptr;
     QLabel* assistPart_ = nullptr;
