@@ -287,6 +287,32 @@ private slots:
         }
     }
 
+    // A step changes the position and step texts and nothing else: no
+    // widget of the window asks for a new layout. (The first step offers
+    // undo, which the toolbar lays out once.)
+    void aStepLaysNothingOutAgain() {
+        Running r;
+        r.resumeInTheRoom();
+        QVERIFY(r.session->startUp());
+        r.keys({Qt::Key_Down});
+        QTest::qWait(20);
+        struct LayoutRequests : QObject {
+            int count = 0;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::LayoutRequest) ++count;
+                return false;
+            }
+        } requests;
+        QList<QWidget*> watched = r.window.findChildren<QWidget*>();
+        watched += &r.window;
+        for (QWidget* w : watched) w->installEventFilter(&requests);
+        for (int i = 0; i < 3; ++i) r.keys({Qt::Key_Right, Qt::Key_Left});
+        QTest::qWait(20);
+        QCOMPARE(r.session->game().state().stepCount, 7);
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:7"));
+        QCOMPARE(requests.count, 0);
+    }
+
     void theTextRowsLineUpAndTheWindowKeepsItsSize() {
         Running r;
         QVERIFY(r.session->startUp());
