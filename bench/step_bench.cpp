@@ -1,0 +1,132 @@
+// What one step costs in the real main window on an X server, beside the
+// cheapest repaint there is, and how closely a playback keeps its pace.
+// Run it under xvfb-run (it needs the xcb platform):
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/step_bench [STEPS]
+// A step: a key delivered to the window, the repaint it causes sent to the
+// server, and a round trip so the server has drawn it. The baseline: the
+// same for an update of one 30 x 30 square of a plain widget. The playback:
+// a recording of 100 steps played at its 200 ms pace, timed as a whole.
+
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "gui/BoardWidget.h"
+#include "gui/MainWindow.h"
+#include "platform/qt/QtEventPump.h"
+#include "platform/qt/QtPictureService.h"
+#include "platform/qt/QtWorker.h"
+#include "platform/testing/Fakes.h"
+
+namespace {
+
+class PlainSquares : public QWidget {
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        p.fillRect(event->rect(), (++paints_ % 2) ? Qt::darkBlue : Qt::darkGray);
+    }
+
+private:
+    int paints_ = 0;
+};
+
+struct Figures {
+    double median, p90;
+};
+
+Figures figuresOf(std::vector<double> micros) {
+    std::sort(micros.begin(), micros.end());
+    return {micros[micros.size() / 2], micros[micros.size() * 9 / 10]};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    auto* x11 = app.nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) {
+        std::fprintf(stderr, "step_bench: run it on an X server, e.g. under xvfb-run\n");
+        return 2;
+    }
+    xcb_connection_t* connection = x11->connection();
+    const auto roundTrip = [connection] {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    };
+    const int steps = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+
+    QTemporaryDir dir;
+    QDir::setCurrent(dir.path());
+    tarrik::testing::FakeSound sound;
+    tarrik::testing::FakeDialogs dialogs;
+    tarrik::QtEventPump pump;
+    tarrik::QtPictureService pictures;
+    tarrik::QtWorker worker;
+    tarrik::MainWindow window;
+    tarrik::GameSession session({window, sound, dialogs, pump, pictures, worker}, dir.path().toStdString());
+    window.attach(session, pictures);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window) || !session.startUp()) {
+        std::fprintf(stderr, "step_bench: the game did not start\n");
+        return 1;
+    }
+    QTest::qWait(200);
+
+    PlainSquares plain;
+    plain.resize(tarrik::BOARD_COLS * tarrik::CELL_PIXELS, tarrik::BOARD_ROWS * tarrik::CELL_PIXELS);
+    plain.move(window.geometry().right() + 20, window.y());
+    plain.show();
+    if (!QTest::qWaitForWindowExposed(&plain)) return 1;
+    QApplication::processEvents();
+    roundTrip();
+
+    // Level 1's man steps up and back down again without touching a box.
+    const tarrik::GameState& st = session.game().state();
+    const int stepsBefore = st.stepCount;
+    QElapsedTimer clock;
+    std::vector<double> stepMicros, updateMicros;
+    for (int i = 0; i < steps; ++i) {
+        clock.start();
+        QTest::keyClick(window.board(), i % 2 ? Qt::Key_Down : Qt::Key_Up);
+        QApplication::processEvents();
+        roundTrip();
+        stepMicros.push_back(static_cast<double>(clock.nsecsElapsed()) / 1000.0);
+
+        clock.start();
+        plain.update(0, 0, tarrik::CELL_PIXELS, tarrik::CELL_PIXELS);
+        QApplication::processEvents();
+        roundTrip();
+        updateMicros.push_back(static_cast<double>(clock.nsecsElapsed()) / 1000.0);
+    }
+    if (st.stepCount - stepsBefore != steps) {
+        std::fprintf(stderr, "step_bench: %d of %d keys moved the man\n", st.stepCount - stepsBefore, steps);
+        return 1;
+    }
+    const Figures step = figuresOf(stepMicros), update = figuresOf(updateMicros);
+    std::printf("%d steps, microseconds     median     90th\n", steps);
+    std::printf("  step in the window      %8.1f %8.1f\n", step.median, step.p90);
+    std::printf("  bare 30 x 30 update     %8.1f %8.1f\n", update.median, update.p90);
+    std::printf("  ratio                   %8.2f %8.2f\n", step.median / update.median, step.p90 / update.p90);
+
+    constexpr int PLAYBACK_STEPS = 100;
+    session.recording().startRecording();
+    for (int i = 0; i < PLAYBACK_STEPS; ++i) QTest::keyClick(window.board(), i % 2 ? Qt::Key_Down : Qt::Key_Up);
+    session.recording().stopRecording();
+    clock.start();
+    session.recording().playRecording();
+    const double elapsedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    const double paceMs = PLAYBACK_STEPS * 200.0;
+    std::printf("playback of %d steps: %.1f ms against %.0f ms, drift %+.2f%%\n", PLAYBACK_STEPS, elapsedMs, paceMs,
+                (elapsedMs - paceMs) / paceMs * 100.0);
+    return 0;
+}
