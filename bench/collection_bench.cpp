@@ -9,7 +9,6 @@
 
 #include "app/LevelTransfer.h"
 #include "levels/BuiltInLevels.h"
-#include "levels/LevelMap.h"
 #include "levels/LevelText.h"
 #include "platform/testing/ScratchDir.h"
 
@@ -20,9 +19,7 @@ std::string thousandLevels() {
     std::string text = "A collection made for the benchmark\n\n";
     for (int copy = 0; copy < 10; ++copy) {
         for (int n = 1; n <= tarrik::BUILT_IN_LEVEL_COUNT; ++n) {
-            tarrik::Board board;
-            tarrik::decodeLevelMap(tarrik::builtInLevel(n), board);
-            text += tarrik::collectionEntry(tarrik::textLevelFromBoard(board), std::to_string(copy * 100 + n));
+            text += tarrik::collectionEntry(tarrik::builtInTextLevel(n), std::to_string(copy * 100 + n));
         }
     }
     return text;

@@ -8,21 +8,14 @@
 
 #include "bench/SolveEach.h"
 #include "levels/BuiltInLevels.h"
-#include "levels/LevelMap.h"
 #include "levels/LevelText.h"
 #include "solver/Solver.h"
 
 namespace {
 
-tarrik::TextLevel builtIn(int n) {
-    tarrik::Board board;
-    tarrik::decodeLevelMap(tarrik::builtInLevel(n), board);
-    return tarrik::textLevelFromBoard(board);
-}
-
 void BM_SolveLevel(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const tarrik::TextLevel level = builtIn(n);
+    const tarrik::TextLevel level = tarrik::builtInTextLevel(n);
     tarrik::SolveResult r;
     for (auto _ : state) {
         r = tarrik::solveLevel(level);
@@ -40,7 +33,7 @@ BENCHMARK(BM_SolveLevel)->DenseRange(1, tarrik::BUILT_IN_LEVEL_COUNT)->Unit(benc
 
 void BM_SolveAllLevels(benchmark::State& state) {
     std::vector<tarrik::TextLevel> levels;
-    for (int n = 1; n <= tarrik::BUILT_IN_LEVEL_COUNT; ++n) levels.push_back(builtIn(n));
+    for (int n = 1; n <= tarrik::BUILT_IN_LEVEL_COUNT; ++n) levels.push_back(tarrik::builtInTextLevel(n));
     tarrik::solveEach(state, levels);
 }
 BENCHMARK(BM_SolveAllLevels)->Unit(benchmark::kSecond)->Iterations(1);

@@ -10,4 +10,12 @@ std::span<const std::uint8_t> builtInLevel(int n) {
     return {builtin::builtInLevels + static_cast<std::size_t>(n - 1) * LEVEL_MAP_BYTES, LEVEL_MAP_BYTES};
 }
 
+TextLevel builtInTextLevel(int n) {
+    const auto map = builtInLevel(n);
+    if (map.empty()) return {};
+    Board board;
+    decodeLevelMap(map, board);
+    return textLevelFromBoard(board);
+}
+
 }  // namespace tarrik

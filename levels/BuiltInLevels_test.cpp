@@ -11,6 +11,7 @@
 #include "core/Board.h"
 #include "core/CellCode.h"
 #include "levels/BuiltInLevels.h"
+#include "levels/LevelMap.h"
 #include "levels/LevelShape.h"
 #include "levels/LevelText.h"
 #include "platform/testing/BoardText.h"
@@ -20,12 +21,7 @@ namespace {
 
 Board decode(std::span<const std::uint8_t> map) {
     Board board;
-    for (int i = 0; i < BOARD_CELLS; ++i) {
-        const std::uint8_t* p = map.data() + i * 4;
-        board.cells[static_cast<std::size_t>(i)] =
-            static_cast<CellCode>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                  static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-    }
+    decodeLevelMap(map, board);
     return board;
 }
 
@@ -124,9 +120,8 @@ TEST(BuiltInLevels, everyMapObeysTheStoredLevelRules) {
 // sealed pocket is drawn as a black hole in the room.
 TEST(BuiltInLevels, noLevelHasASealedPocket) {
     for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
-        const auto map = builtInLevel(n);
-        if (map.empty()) continue;
-        EXPECT_EQ(sealedSquares(textLevelFromBoard(decode(map))), 0) << "level " << n;
+        if (builtInLevel(n).empty()) continue;  // reported by allHundredLevelsArePresent
+        EXPECT_EQ(sealedSquares(builtInTextLevel(n)), 0) << "level " << n;
     }
 }
 
@@ -135,9 +130,8 @@ TEST(BuiltInLevels, noLevelHasASealedPocket) {
 TEST(BuiltInLevels, everyLevelIsItsOwnPuzzleInItsOwnRoom) {
     std::map<std::string, int> puzzles, rooms;
     for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
-        const auto map = builtInLevel(n);
-        if (map.empty()) continue;
-        const TextLevel level = textLevelFromBoard(decode(map));
+        if (builtInLevel(n).empty()) continue;
+        const TextLevel level = builtInTextLevel(n);
         const auto [puzzle, newPuzzle] = puzzles.emplace(canonicalForm(level), n);
         EXPECT_TRUE(newPuzzle) << "level " << n << " is level " << puzzle->second << " turned or mirrored";
         const auto [room, newRoom] = rooms.emplace(roomForm(level), n);

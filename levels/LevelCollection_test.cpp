@@ -137,9 +137,7 @@ TEST(LevelCollectionReader, refusesEachUnplayableBoardWithItsReasonAndReadsOn) {
 TEST(LevelCollectionReader, everyBuiltInLevelWrittenOutReadsBackAsTheSameMap) {
     std::string text;
     for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
-        Board board;
-        decodeLevelMap(builtInLevel(n), board);
-        text += collectionEntry(textLevelFromBoard(board), std::to_string(n));
+        text += collectionEntry(builtInTextLevel(n), std::to_string(n));
     }
     const auto levels = readLevelCollection(text);
     ASSERT_EQ(levels.size(), static_cast<std::size_t>(BUILT_IN_LEVEL_COUNT));
