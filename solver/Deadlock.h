@@ -28,9 +28,9 @@ public:
 private:
     using Cells = std::bitset<BOARD_CELLS>;
 
-    // Works out the dead squares of the board's walls and goals; kept until
-    // a board with other walls or goals comes.
-    void learnLayout(const Board& board);
+    // Works out the dead squares of these walls and goals; kept until a
+    // board with other walls or goals comes.
+    void learnLayout(const Cells& open, const Cells& goals);
     // The square next to `cell` in direction d (up, down, left, right), or
     // -1 where a wall or the board's edge is.
     int next(int cell, int d) const;
@@ -40,6 +40,8 @@ private:
     Cells goals_;
     Cells dead_;   // no push from here leads to a goal
     bool learned_ = false;
+    Cells boxes_;  // the boxes of the last answer
+    std::vector<Square> answer_;
 };
 
 }  // namespace tarrik
