@@ -9,7 +9,9 @@
 
 namespace tarrik {
 
-TextStrip::TextStrip(QWidget* parent) : QWidget(parent) {}
+// Filling its own background makes the strip opaque, so a new text
+// repaints the strip alone and not the rows and the window behind it.
+TextStrip::TextStrip(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
 
 const TextStrip::Piece& TextStrip::piece(const QString& text) {
     auto found = pieces_.constFind(text);

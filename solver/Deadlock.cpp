@@ -70,6 +70,12 @@ bool DeadlockCheck::frozen(int cell, const Cells& boxes, Cells& fixed, std::vect
 }
 
 std::vector<Square> DeadlockCheck::deadBoxes(const Board& board) {
+    // Where the man stands plays no part: a step without a push keeps the answer.
+    std::array<CellCode, BOARD_CELLS> withoutMan = board.cells;
+    for (CellCode& code : withoutMan)
+        if (isMan(code)) code = groundUnderMan(code);
+    if (learned_ && withoutMan == lastBoard_) return answer_;
+    lastBoard_ = withoutMan;
     Cells open, goals, boxes;
     for (int i = 0; i < BOARD_CELLS; ++i) {
         const CellCode code = board.cells[static_cast<std::size_t>(i)];
@@ -77,11 +83,7 @@ std::vector<Square> DeadlockCheck::deadBoxes(const Board& board) {
         goals[static_cast<std::size_t>(i)] = isGoal(code);
         boxes[static_cast<std::size_t>(i)] = isBox(code);
     }
-    const bool sameLayout = learned_ && open == open_ && goals == goals_;
-    // Where the man stands plays no part: a step without a push keeps the answer.
-    if (sameLayout && boxes == boxes_) return answer_;
-    if (!sameLayout) learnLayout(open, goals);
-    boxes_ = boxes;
+    if (!learned_ || open != open_ || goals != goals_) learnLayout(open, goals);
     Cells marked;
     std::vector<int> group;
     for (int i = 0; i < BOARD_CELLS; ++i) {

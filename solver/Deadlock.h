@@ -4,6 +4,7 @@
 // goals again, whatever the man does. Only what is sure is reported, so a
 // player is never warned about a position that can still be solved.
 
+#include <array>
 #include <bitset>
 #include <vector>
 
@@ -40,7 +41,7 @@ private:
     Cells goals_;
     Cells dead_;   // no push from here leads to a goal
     bool learned_ = false;
-    Cells boxes_;  // the boxes of the last answer
+    std::array<CellCode, BOARD_CELLS> lastBoard_{};  // the last board asked about, its man left out
     std::vector<Square> answer_;
 };
 
