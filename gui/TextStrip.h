@@ -19,7 +19,6 @@ public:
     explicit TextStrip(QWidget* parent = nullptr);
     QString text() const { return text_; }
     void setText(const QString& text);
-    void clear() { setText(QString()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
