@@ -4,7 +4,9 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/step_bench [STEPS]
 // A step: a key delivered to the window, the repaint it causes sent to the
 // server, and a round trip so the server has drawn it. The baseline: the
-// same for an update of one 30 x 30 square of a plain widget. The playback:
+// same for an update of one 30 x 30 square of a plain widget of its own,
+// and for an update of one square of the board in the main window (what
+// the board costs, with the window round it). The playback:
 // a recording of 100 steps played at its 200 ms pace, timed as a whole.
 
 #include <xcb/xcb.h>
@@ -94,29 +96,30 @@ int main(int argc, char** argv) {
     const tarrik::GameState& st = session.game().state();
     const int stepsBefore = st.stepCount;
     QElapsedTimer clock;
-    std::vector<double> stepMicros, updateMicros;
+    std::vector<double> stepMicros, updateMicros, squareMicros;
+    const auto timed = [&](std::vector<double>& into, auto&& act) {
+        clock.start();
+        act();
+        QApplication::processEvents();
+        roundTrip();
+        into.push_back(static_cast<double>(clock.nsecsElapsed()) / 1000.0);
+    };
     for (int i = 0; i < steps; ++i) {
-        clock.start();
-        QTest::keyClick(window.board(), i % 2 ? Qt::Key_Down : Qt::Key_Up);
-        QApplication::processEvents();
-        roundTrip();
-        stepMicros.push_back(static_cast<double>(clock.nsecsElapsed()) / 1000.0);
-
-        clock.start();
-        plain.update(0, 0, tarrik::CELL_PIXELS, tarrik::CELL_PIXELS);
-        QApplication::processEvents();
-        roundTrip();
-        updateMicros.push_back(static_cast<double>(clock.nsecsElapsed()) / 1000.0);
+        timed(stepMicros, [&] { QTest::keyClick(window.board(), i % 2 ? Qt::Key_Down : Qt::Key_Up); });
+        timed(updateMicros, [&] { plain.update(0, 0, tarrik::CELL_PIXELS, tarrik::CELL_PIXELS); });
+        timed(squareMicros, [&] { window.board()->update(0, 0, tarrik::CELL_PIXELS, tarrik::CELL_PIXELS); });
     }
     if (st.stepCount - stepsBefore != steps) {
         std::fprintf(stderr, "step_bench: %d of %d keys moved the man\n", st.stepCount - stepsBefore, steps);
         return 1;
     }
-    const Figures step = figuresOf(stepMicros), update = figuresOf(updateMicros);
-    std::printf("%d steps, microseconds     median     90th\n", steps);
-    std::printf("  step in the window      %8.1f %8.1f\n", step.median, step.p90);
-    std::printf("  bare 30 x 30 update     %8.1f %8.1f\n", update.median, update.p90);
-    std::printf("  ratio                   %8.2f %8.2f\n", step.median / update.median, step.p90 / update.p90);
+    const Figures step = figuresOf(stepMicros), update = figuresOf(updateMicros), square = figuresOf(squareMicros);
+    std::printf("%d steps, microseconds         median     90th\n", steps);
+    std::printf("  step in the window          %8.1f %8.1f\n", step.median, step.p90);
+    std::printf("  bare 30 x 30 update         %8.1f %8.1f\n", update.median, update.p90);
+    std::printf("  ratio                       %8.2f %8.2f\n", step.median / update.median, step.p90 / update.p90);
+    std::printf("  one board square's update   %8.1f %8.1f\n", square.median, square.p90);
+    std::printf("  ratio                       %8.2f %8.2f\n", step.median / square.median, step.p90 / square.p90);
 
     constexpr int PLAYBACK_STEPS = 100;
     session.recording().startRecording();

@@ -7,24 +7,20 @@
 
 namespace tarrik {
 
-namespace {
 // The canvas holds a whole number of its pixels to a board pixel, at least
-// two and at least as many as the screen shows at the zoom, and pictures are
-// drawn on it nearest-neighbour: every picture pixel is a square block of
-// one colour there. Where the screen's pixels to a board pixel are a whole
-// number too, the canvas is shown pixel for pixel; otherwise (1.5x, 2.5x)
-// it is shrunk smoothly, which blurs only the seams between picture pixels
-// instead of making some of them a screen pixel wider than others.
-constexpr int MIN_CANVAS_SCALE = 2;
-}  // namespace
+// as many as the screen shows at the zoom, and pictures are drawn on it
+// nearest-neighbour: every picture pixel is a square block of one colour
+// there. Where the screen's pixels to a board pixel are a whole number too,
+// the canvas is shown pixel for pixel, so a step at 1x costs a copy of two
+// squares; otherwise (1.5x, 2.5x) it is shrunk smoothly, which blurs only
+// the seams between picture pixels instead of making some of them a screen
+// pixel wider than others.
 
 BoardWidget::BoardWidget(int columns, int rows, QWidget* parent)
     : QWidget(parent),
       columns_(columns),
       rows_(rows),
-      canvas_(columns * CELL_PIXELS * MIN_CANVAS_SCALE, rows * CELL_PIXELS * MIN_CANVAS_SCALE,
-              QImage::Format_ARGB32_Premultiplied) {
-    canvas_.setDevicePixelRatio(MIN_CANVAS_SCALE);
+      canvas_(columns * CELL_PIXELS, rows * CELL_PIXELS, QImage::Format_ARGB32_Premultiplied) {
     canvas_.fill(Qt::black);
     setFixedSize(columns * CELL_PIXELS, rows * CELL_PIXELS);
     setFocusPolicy(Qt::StrongFocus);
@@ -41,10 +37,10 @@ void BoardWidget::setZoom(int percent) {
 
 void BoardWidget::fitCanvas() {
     // A hair below a whole number is that number: 1.5 x 2 must not ask for 4.
-    const int wanted = std::max(MIN_CANVAS_SCALE, static_cast<int>(std::ceil(scale() * devicePixelRatioF() - 1e-6)));
+    const int wanted = std::max(1, static_cast<int>(std::ceil(scale() * devicePixelRatioF() - 1e-6)));
     if (qRound(canvas_.devicePixelRatio()) == wanted) return;
-    // Everything on the canvas is made of blocks of its scale, so resampling
-    // it nearest-neighbour to another whole scale loses nothing.
+    // Pictures of a square's size lie on the canvas as blocks of its scale,
+    // so resampling it nearest-neighbour to another whole scale loses nothing.
     canvas_ = canvas_.scaled(columns_ * CELL_PIXELS * wanted, rows_ * CELL_PIXELS * wanted, Qt::IgnoreAspectRatio,
                              Qt::FastTransformation);
     canvas_.setDevicePixelRatio(wanted);
@@ -60,6 +56,7 @@ QRect BoardWidget::onWidget(const QRect& boardArea) const {
 
 void BoardWidget::drawPicture(const QImage& picture, int x, int y, int width, int height) {
     if (picture.isNull()) return;
+    fitCanvas();  // drawn at the density it will be shown at
     {
         QPainter p(&canvas_);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -32,6 +32,12 @@ QColor canvasColour(LevelEditorWindow& w, int row, int col) { return colourAt(w.
 
 const QColor GRID_LINE(255, 255, 0);
 
+// The colour at board pixel (x, y) of a snapshot, whatever its density.
+QColor pixelAt(const QImage& snapshot, int x, int y) {
+    const qreal scale = snapshot.devicePixelRatio();
+    return snapshot.pixelColor(qRound(x * scale), qRound(y * scale));
+}
+
 }  // namespace
 
 class LevelEditorWindowTest : public QObject {
@@ -89,7 +95,7 @@ void LevelEditorWindowTest::paletteAndSelectionShowTheirTiles() {
     // The empty canvas shows its grid: a line on every square's edge.
     const QImage canvas = w.board(1)->snapshot();
     QCOMPARE(canvas.pixelColor(0, 0), GRID_LINE);
-    QCOMPARE(canvas.pixelColor(30 * 2, 45 * 2), GRID_LINE);
+    QCOMPARE(pixelAt(canvas, 30, 45), GRID_LINE);
     QCOMPARE(canvasColour(w, 1, 1), QColor(Qt::black));
     QCOMPARE(w.levelList()->count(), 0);
 }
@@ -104,7 +110,7 @@ void LevelEditorWindowTest::pressesPaintWhatTheSelectionBoxesShow() {
     QCOMPARE(w.editor().editorGrid().cellAt(3, 4), CELL_WALL);
     QCOMPARE(canvasColour(w, 3, 4), colourOf(CELL_WALL));
     // The tile covers the grid lines of its own square.
-    QCOMPARE(canvas->snapshot().pixelColor(90 * 2, 60 * 2), colourOf(CELL_WALL));
+    QCOMPARE(pixelAt(canvas->snapshot(), 90, 60), colourOf(CELL_WALL));
     press(canvas, Qt::RightButton, 14, 16);
     QCOMPARE(w.editor().editorGrid().cellAt(14, 16), CELL_FLOOR);
     QCOMPARE(canvasColour(w, 14, 16), colourOf(CELL_FLOOR));
@@ -131,7 +137,7 @@ void LevelEditorWindowTest::pressesPaintWhatTheSelectionBoxesShow() {
     // "重新设计" clears the canvas back to its grid.
     QTest::mouseClick(button(w, "重新设计按钮"), Qt::LeftButton);
     QCOMPARE(canvasColour(w, 3, 4), QColor(Qt::black));
-    QCOMPARE(canvas->snapshot().pixelColor(90 * 2, 60 * 2), GRID_LINE);
+    QCOMPARE(pixelAt(canvas->snapshot(), 90, 60), GRID_LINE);
     QCOMPARE(w.editor().editorGrid(), Board{});
     QCOMPARE(colourAt(w.board(RIGHT_SELECTION_BOARD)->snapshot(), 1, 1), colourOf(CELL_FLOOR));
 }

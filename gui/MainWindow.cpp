@@ -133,22 +133,22 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     // The labels sit under the board, each over the status-bar part that
     // shows the same text (lineUpLabels).
     labelsRow_ = new QWidget(central);
-    label2_ = new QLabel(labelsRow_);
+    label2_ = new TextStrip(labelsRow_);
     label2_->setObjectName(QStringLiteral("标签2"));
-    label1_ = new QLabel(labelsRow_);
+    label1_ = new TextStrip(labelsRow_);
     label1_->setObjectName(QStringLiteral("标签1"));
     layout->addWidget(labelsRow_);
     setCentralWidget(central);
 
-    statusPart0_ = new QLabel(this);
+    statusPart0_ = new TextStrip(this);
     statusPart0_->setFixedWidth(190);
     // The step count's part takes what the others leave. Its label sits in
     // a box of its own that the status bar stretches, and is given the box's
     // size: a label of fixed size takes each step's new text without laying
     // the status bar out again.
     stepsBox_ = new QWidget(this);
-    statusPart1_ = new QLabel(stepsBox_);
-    statusPart2_ = new QLabel(this);
+    statusPart1_ = new TextStrip(stepsBox_);
+    statusPart2_ = new TextStrip(this);
     // Wide enough for five digits of pushes; the step count takes the rest.
     statusPart2_->setFixedWidth(statusPart2_->fontMetrics().horizontalAdvance(q(Game::pushesText(99999))) + 8);
     statusBar()->setObjectName(QStringLiteral("状态条1"));
@@ -162,9 +162,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     // Both rows are as tall as the step text from the start: its Chinese
     // glyphs stand taller than the position text's, and a row that grew
     // when the first step text appeared would make the whole window grow.
-    label1_->setText(q(Game::stepsText(0)));
-    const int rowHeight = label1_->sizeHint().height();
-    label1_->clear();
+    const int rowHeight = QLabel(q(Game::stepsText(0)), labelsRow_).sizeHint().height();
     labelsRow_->setFixedHeight(rowHeight);
     statusPart2_->setFixedHeight(rowHeight);
     statusPart0_->setFixedHeight(rowHeight);

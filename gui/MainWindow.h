@@ -8,6 +8,7 @@
 
 #include "app/Assistant.h"
 #include "core/GameView.h"
+#include "gui/TextStrip.h"
 #include "gui/Windows.h"
 
 class QAction;
@@ -58,7 +59,7 @@ public:
     QAction* soundAction() const { return soundItem_; }
     QMenu* designMenu() const { return designMenu_; }
     // 0: the position, 1: the step count, 2: the push count.
-    QLabel* statusPart(int part) const { return part == 0 ? statusPart0_ : part == 1 ? statusPart1_ : statusPart2_; }
+    TextStrip* statusPart(int part) const { return part == 0 ? statusPart0_ : part == 1 ? statusPart1_ : statusPart2_; }
     // Where the status bar says "正在思考..." or "死局!".
     QLabel* assistPart() const { return assistPart_; }
     QAction* deadlockWarningAction() const { return deadlockItem_; }
@@ -132,12 +133,12 @@ private:
     const QtPictureService* pictures_ = nullptr;
     BoardWidget* board_ = nullptr;
     QWidget* labelsRow_ = nullptr;
-    QLabel* label1_ = nullptr;  // 标签1: the step text
-    QLabel* label2_ = nullptr;  // 标签2: the position text
-    QLabel* statusPart0_ = nullptr;
+    TextStrip* label1_ = nullptr;  // 标签1: the step text
+    TextStrip* label2_ = nullptr;  // 标签2: the position text
+    TextStrip* statusPart0_ = nullptr;
     QWidget* stepsBox_ = nullptr;  // holds statusPart1_
-    QLabel* statusPart1_ = nullptr;
-    QLabel* statusPart2_ = nullptr;
+    TextStrip* statusPart1_ = nullptr;
+    TextStrip* statusPart2_ = nullptr;
     QLabel* assistPart_ = nullptr;
     QTimer animationTimer_;  // 时钟1: the man's animation
     QTimer moveSoundTimer_;  // 时钟2: the delay that ends the move sound after a key's release

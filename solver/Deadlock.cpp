@@ -21,13 +21,7 @@ int DeadlockCheck::next(int cell, int d) const {
     return open_[static_cast<std::size_t>(n)] ? n : -1;
 }
 
-void DeadlockCheck::learnLayout(const Board& board) {
-    Cells open, goals;
-    for (int i = 0; i < BOARD_CELLS; ++i) {
-        open[static_cast<std::size_t>(i)] = isOpen(board.cells[static_cast<std::size_t>(i)]);
-        goals[static_cast<std::size_t>(i)] = isGoal(board.cells[static_cast<std::size_t>(i)]);
-    }
-    if (learned_ && open == open_ && goals == goals_) return;
+void DeadlockCheck::learnLayout(const Cells& open, const Cells& goals) {
     learned_ = true;
     open_ = open;
     goals_ = goals;
@@ -76,10 +70,20 @@ bool DeadlockCheck::frozen(int cell, const Cells& boxes, Cells& fixed, std::vect
 }
 
 std::vector<Square> DeadlockCheck::deadBoxes(const Board& board) {
-    learnLayout(board);
-    Cells boxes;
-    for (int i = 0; i < BOARD_CELLS; ++i)
-        boxes[static_cast<std::size_t>(i)] = isBox(board.cells[static_cast<std::size_t>(i)]);
+    // Where the man stands plays no part: a step without a push keeps the answer.
+    std::array<CellCode, BOARD_CELLS> withoutMan = board.cells;
+    for (CellCode& code : withoutMan)
+        if (isMan(code)) code = groundUnderMan(code);
+    if (learned_ && withoutMan == lastBoard_) return answer_;
+    lastBoard_ = withoutMan;
+    Cells open, goals, boxes;
+    for (int i = 0; i < BOARD_CELLS; ++i) {
+        const CellCode code = board.cells[static_cast<std::size_t>(i)];
+        open[static_cast<std::size_t>(i)] = isOpen(code);
+        goals[static_cast<std::size_t>(i)] = isGoal(code);
+        boxes[static_cast<std::size_t>(i)] = isBox(code);
+    }
+    if (!learned_ || open != open_ || goals != goals_) learnLayout(open, goals);
     Cells marked;
     std::vector<int> group;
     for (int i = 0; i < BOARD_CELLS; ++i) {
@@ -96,10 +100,10 @@ std::vector<Square> DeadlockCheck::deadBoxes(const Board& board) {
         if (std::all_of(group.begin(), group.end(), onGoal)) continue;
         for (int b : group) marked[static_cast<std::size_t>(b)] = true;
     }
-    std::vector<Square> out;
+    answer_.clear();
     for (int i = 0; i < BOARD_CELLS; ++i)
-        if (marked[static_cast<std::size_t>(i)]) out.push_back({i / BOARD_COLS + 1, i % BOARD_COLS + 1});
-    return out;
+        if (marked[static_cast<std::size_t>(i)]) answer_.push_back({i / BOARD_COLS + 1, i % BOARD_COLS + 1});
+    return answer_;
 }
 
 }  // namespace tarrik

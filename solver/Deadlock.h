@@ -4,6 +4,7 @@
 // goals again, whatever the man does. Only what is sure is reported, so a
 // player is never warned about a position that can still be solved.
 
+#include <array>
 #include <bitset>
 #include <vector>
 
@@ -28,9 +29,9 @@ public:
 private:
     using Cells = std::bitset<BOARD_CELLS>;
 
-    // Works out the dead squares of the board's walls and goals; kept until
-    // a board with other walls or goals comes.
-    void learnLayout(const Board& board);
+    // Works out the dead squares of these walls and goals; kept until a
+    // board with other walls or goals comes.
+    void learnLayout(const Cells& open, const Cells& goals);
     // The square next to `cell` in direction d (up, down, left, right), or
     // -1 where a wall or the board's edge is.
     int next(int cell, int d) const;
@@ -40,6 +41,8 @@ private:
     Cells goals_;
     Cells dead_;   // no push from here leads to a goal
     bool learned_ = false;
+    std::array<CellCode, BOARD_CELLS> lastBoard_{};  // the last board asked about, its man left out
+    std::vector<Square> answer_;
 };
 
 }  // namespace tarrik

@@ -58,5 +58,19 @@ TEST(DeadlockCheck, aNewLevelGetsDeadSquaresOfItsOwn) {
     EXPECT_TRUE(check.deadBoxes(goalBeside).empty());
 }
 
+// The game asks after every step; a step of the man alone keeps the answer,
+// and a box moved on the same level gets a fresh one.
+TEST(DeadlockCheck, aPushOnTheSameLevelIsJudgedAfresh) {
+    DeadlockCheck check;
+    const Board free = testing::boardFromText({"######", "#-$-.#", "#----#", "#-@--#", "######"});
+    const Board manMoved = testing::boardFromText({"######", "#-$-.#", "#---@#", "#----#", "######"});
+    const Board inCorner = testing::boardFromText({"######", "#$--.#", "#----#", "#-@--#", "######"});
+    EXPECT_TRUE(check.deadBoxes(free).empty());
+    EXPECT_TRUE(check.deadBoxes(manMoved).empty());
+    EXPECT_EQ(check.deadBoxes(inCorner), (std::vector<Square>{{2, 2}}));
+    EXPECT_EQ(check.deadBoxes(inCorner), (std::vector<Square>{{2, 2}}));
+    EXPECT_TRUE(check.deadBoxes(free).empty());
+}
+
 }  // namespace
 }  // namespace tarrik

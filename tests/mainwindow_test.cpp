@@ -148,7 +148,7 @@ private slots:
         const QRect boardAtStart(board->mapTo(&r.window, QPoint(0, 0)), board->size());
         QCOMPARE(windowAtStart.width(), 488);
         QCOMPARE(boardAtStart.size(), QSize(480, 420));
-        auto* label1 = r.window.findChild<QLabel*>(QStringLiteral("标签1"));
+        auto* label1 = r.window.findChild<TextStrip*>(QStringLiteral("标签1"));
         const QRect label1AtStart(label1->mapTo(&r.window, QPoint(0, 0)), label1->size());
         struct Step {
             const char* item;
@@ -318,8 +318,8 @@ private slots:
         QVERIFY(r.session->startUp());
         QTest::qWait(20);  // the layout settles as it would on screen
         const QSize atStart = r.window.size();
-        auto* label1 = r.window.findChild<QLabel*>(QStringLiteral("标签1"));
-        auto* label2 = r.window.findChild<QLabel*>(QStringLiteral("标签2"));
+        auto* label1 = r.window.findChild<TextStrip*>(QStringLiteral("标签1"));
+        auto* label2 = r.window.findChild<TextStrip*>(QStringLiteral("标签2"));
         auto rect = [&](QWidget* w) { return QRect(w->mapTo(&r.window, QPoint(0, 0)), w->size()); };
         // Each label stands over its status-bar part: same left edge, same width.
         auto linedUp = [&] {
@@ -393,7 +393,8 @@ private slots:
             board.drawCell(1, 1, c.otherFrame);
             board.drawCell(1, 1, c.code);
             const QImage shot = board.snapshot();
-            const auto at = [&](int x, int y) { return shot.pixelColor(x * 2, y * 2); };
+            const qreal scale = shot.devicePixelRatio();
+            const auto at = [&](int x, int y) { return shot.pixelColor(qRound(x * scale), qRound(y * scale)); };
             QVERIFY2(at(0, 0) == c.corner, c.name);
             QVERIFY2(at(5, 15) == c.leftBlock, c.name);
             QVERIFY2(at(24, 15) == c.rightBlock, c.name);
@@ -609,8 +610,8 @@ private slots:
         QWidget* central = r.window.centralWidget();
         auto* toolbar = r.window.findChild<QToolBar*>(QStringLiteral("工具条1"));
         QVERIFY(toolbar);
-        auto* label1 = r.window.findChild<QLabel*>(QStringLiteral("标签1"));
-        auto* label2 = r.window.findChild<QLabel*>(QStringLiteral("标签2"));
+        auto* label1 = r.window.findChild<TextStrip*>(QStringLiteral("标签1"));
+        auto* label2 = r.window.findChild<TextStrip*>(QStringLiteral("标签2"));
         QVERIFY(label1 && label2);
         const QPoint margin(0, 5);  // not (0, 0): QTest reads a null point as the centre
         QCOMPARE(central->childAt(margin), nullptr);  // the window's own area, no control there
@@ -736,7 +737,7 @@ private slots:
         QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:4"));
         r.session->recording().returnToGame();
         QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:2"));
-        QCOMPARE(r.window.findChild<QLabel*>(QStringLiteral("标签1"))->text(), QStringLiteral("你的移动步数为:2"));
+        QCOMPARE(r.window.findChild<TextStrip*>(QStringLiteral("标签1"))->text(), QStringLiteral("你的移动步数为:2"));
         // The rest of level 1's eleven-step solution: the best kept is eleven.
         r.keys({Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Left, Qt::Key_Left, Qt::Key_Right,
                 Qt::Key_Up, Qt::Key_Up});
@@ -934,7 +935,7 @@ private slots:
         // The step count keeps the position text's neighbour and room for
         // its text beside the push count.
         QCOMPARE(r.window.statusPart(0)->width(), 190);
-        const QLabel* steps = r.window.statusPart(1);
+        const TextStrip* steps = r.window.statusPart(1);
         QVERIFY(steps->width() >= steps->fontMetrics().horizontalAdvance(QString::fromStdString(Game::stepsText(99999))));
         QVERIFY(r.window.statusPart(2)->geometry().left() >= steps->geometry().right());
     }

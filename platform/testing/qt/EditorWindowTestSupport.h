@@ -37,7 +37,7 @@ struct TestGame : SessionUnderTest {
 };
 
 // The colour shown in the middle of square (row, col) of a board's snapshot,
-// which holds two pixels for every pixel on screen.
+// at the snapshot's own density.
 inline QColor colourAt(const QImage& snapshot, int row, int col) {
     const double scale = snapshot.devicePixelRatio();
     return snapshot.pixelColor(static_cast<int>(((col - 1) * CELL_PIXELS + CELL_PIXELS / 2) * scale),

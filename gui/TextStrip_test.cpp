@@ -1,0 +1,126 @@
+// The texts under the board are drawn piece by piece and repainted only
+// where they change; what the player sees must be what a label shows.
+
+#include "gui/TextStrip.h"
+
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QtTest>
+
+namespace tarrik {
+
+namespace {
+
+const QSize STRIP_SIZE(230, 19);
+
+// Keeps the area of each repaint.
+class WatchedStrip : public TextStrip {
+public:
+    QList<QRegion> painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        painted += event->region();
+        TextStrip::paintEvent(event);
+    }
+};
+
+QImage labelShowing(const QString& text) {
+    QLabel label(text);
+    label.setFixedSize(STRIP_SIZE);
+    return label.grab().toImage();
+}
+
+}  // namespace
+
+class TextStripTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void looksLikeALabel() {
+        const QString texts[] = {"X:1  Y:2", "X:14  Y:16", "你的移动步数为:0", "你的移动步数为:1234567890",
+                                 "推箱次数:99999", "正在思考...", "死局!", ""};
+        for (const QString& text : texts) {
+            TextStrip strip;
+            strip.setFixedSize(STRIP_SIZE);
+            strip.setText(text);
+            QCOMPARE(strip.text(), text);
+            QVERIFY2(strip.grab().toImage() == labelShowing(text), qPrintable(text));
+        }
+    }
+
+    // Each change is repainted over what the strip showed before; the
+    // result is the new text whole, and a step's change leaves the part
+    // of the line before it alone.
+    void aChangeRepaintsWhatChangedAndNoMore() {
+        struct Change {
+            QString from, to;
+            QString untouched;  // the leading text whose ink is not repainted
+        };
+        const Change changes[] = {
+            {"X:1  Y:2", "X:1  Y:3", "X:1  Y:"},
+            {"X:9  Y:9", "X:10  Y:9", "X:"},
+            {"你的移动步数为:9", "你的移动步数为:10", "你的移动步数为:"},
+            {"你的移动步数为:1234", "你的移动步数为:0", "你的移动步数为:"},
+            {"X:1  Y:2", "你的移动步数为:1", ""},
+            {"你的移动步数为:7", "", ""},
+            {"", "X:1  Y:2", ""},
+        };
+        for (const Change& c : changes) {
+            const QString what = c.from + " -> " + c.to;
+            WatchedStrip strip;
+            strip.setFixedSize(STRIP_SIZE);
+            strip.setText(c.from);
+            strip.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&strip));
+            strip.painted.clear();
+            strip.setText(c.to);
+            QTRY_VERIFY2(!strip.painted.isEmpty(), qPrintable(what));
+            const QRegion repainted = strip.painted.first();
+            // What the screen shows now, after the partial repaint.
+            const QImage onScreen = strip.screen()->grabWindow(strip.winId()).toImage();
+            QVERIFY2(onScreen.convertToFormat(QImage::Format_RGB32) == strip.grab().toImage(), qPrintable(what));
+            const int before = strip.fontMetrics().horizontalAdvance(c.untouched);
+            QVERIFY2(repainted.boundingRect().left() >= before - 2, qPrintable(what));
+        }
+    }
+
+    // A Chinese glyph from a font taller than the strip's own makes the
+    // line taller, and so moves what stood before it too.
+    void aTallerGlyphMovesTheWholeLine() {
+        WatchedStrip strip;
+        QFont serif(QStringLiteral("DejaVu Serif"));
+        serif.setPixelSize(40);
+        strip.setFont(serif);
+        strip.setFixedSize(200, 70);
+        strip.setText("1 Y");
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        strip.painted.clear();
+        strip.setText("1 步");
+        QTRY_VERIFY(!strip.painted.isEmpty());
+        QVERIFY(strip.painted.first().boundingRect().left() <= 1);
+        const QImage onScreen = strip.screen()->grabWindow(strip.winId()).toImage();
+        QVERIFY(onScreen.convertToFormat(QImage::Format_RGB32) == strip.grab().toImage());
+    }
+
+    // A new font lays the pieces out again.
+    void followsItsFont() {
+        TextStrip strip;
+        strip.setFixedSize(STRIP_SIZE);
+        strip.setText("你的移动步数为:42");
+        QFont bigger = strip.font();
+        bigger.setPointSize(bigger.pointSize() + 3);
+        strip.setFont(bigger);
+        QLabel label("你的移动步数为:42");
+        label.setFont(bigger);
+        label.setFixedSize(STRIP_SIZE);
+        QVERIFY(strip.grab().toImage() == label.grab().toImage());
+    }
+};
+
+}  // namespace tarrik
+
+QTEST_MAIN(tarrik::TextStripTest)
+#include "TextStrip_test.moc"
