@@ -61,10 +61,9 @@ qreal TextStrip::baseline(const QList<Placed>& line) const {
 
 QRect TextStrip::inkOf(const QList<Placed>& line, qsizetype from) const {
     const qreal base = baseline(line);
-    QRectF ink;
+    QRect ink;
     for (qsizetype i = from; i < line.size(); ++i) ink |= line[i].inkAt(base);
-    // Antialiased edges reach into the next device pixel.
-    return ink.toAlignedRect().adjusted(-1, -1, 1, 1);
+    return ink;
 }
 
 void TextStrip::setText(const QString& text) {
@@ -86,7 +85,7 @@ void TextStrip::paintEvent(QPaintEvent* event) {
     p.setPen(palette().color(foregroundRole()));
     const qreal base = baseline(line_);
     for (const Placed& placed : line_) {
-        if (!placed.inkAt(base).toAlignedRect().adjusted(-1, -1, 1, 1).intersects(event->rect())) continue;
+        if (!placed.inkAt(base).intersects(event->rect())) continue;
         for (const QGlyphRun& run : placed.piece.glyphs) p.drawGlyphRun(placed.originAt(base), run);
     }
 }

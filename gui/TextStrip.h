@@ -37,7 +37,10 @@ private:
         Piece piece;
         qreal x;
         QPointF originAt(qreal baseline) const { return {x, baseline - piece.ascent}; }
-        QRectF inkAt(qreal baseline) const { return piece.ink.translated(originAt(baseline)); }
+        // The pixels the glyphs touch, antialiased edges included.
+        QRect inkAt(qreal baseline) const {
+            return piece.ink.translated(originAt(baseline)).toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
     };
     const Piece& piece(const QString& text);
     QList<Placed> place(const QString& text);

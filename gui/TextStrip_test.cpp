@@ -5,7 +5,6 @@
 
 #include <QLabel>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QtTest>
 
 namespace tarrik {
@@ -14,10 +13,23 @@ namespace {
 
 const QSize STRIP_SIZE(230, 19);
 
-// Keeps the area of each repaint.
+// Shown on screen, and keeps the area of each repaint.
 class WatchedStrip : public TextStrip {
 public:
     QList<QRegion> painted;
+
+    // Shows `from`, then changes to `to`: the area the change repainted, and
+    // whether the screen then shows what a full repaint of `to` shows.
+    std::pair<QRegion, bool> change(const QString& from, const QString& to) {
+        setText(from);
+        show();
+        if (!QTest::qWaitForWindowExposed(this)) return {};
+        painted.clear();
+        setText(to);
+        if (!QTest::qWaitFor([this] { return !painted.isEmpty(); })) return {};
+        const QImage onScreen = screen()->grabWindow(winId()).toImage();
+        return {painted.first(), onScreen.convertToFormat(QImage::Format_RGB32) == grab().toImage()};
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -71,16 +83,8 @@ private slots:
             const QString what = c.from + " -> " + c.to;
             WatchedStrip strip;
             strip.setFixedSize(STRIP_SIZE);
-            strip.setText(c.from);
-            strip.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&strip));
-            strip.painted.clear();
-            strip.setText(c.to);
-            QTRY_VERIFY2(!strip.painted.isEmpty(), qPrintable(what));
-            const QRegion repainted = strip.painted.first();
-            // What the screen shows now, after the partial repaint.
-            const QImage onScreen = strip.screen()->grabWindow(strip.winId()).toImage();
-            QVERIFY2(onScreen.convertToFormat(QImage::Format_RGB32) == strip.grab().toImage(), qPrintable(what));
+            const auto [repainted, whole] = strip.change(c.from, c.to);
+            QVERIFY2(whole, qPrintable(what));
             const int before = strip.fontMetrics().horizontalAdvance(c.untouched);
             QVERIFY2(repainted.boundingRect().left() >= before - 2, qPrintable(what));
         }
@@ -94,15 +98,9 @@ private slots:
         serif.setPixelSize(40);
         strip.setFont(serif);
         strip.setFixedSize(200, 70);
-        strip.setText("1 Y");
-        strip.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&strip));
-        strip.painted.clear();
-        strip.setText("1 步");
-        QTRY_VERIFY(!strip.painted.isEmpty());
-        QVERIFY(strip.painted.first().boundingRect().left() <= 1);
-        const QImage onScreen = strip.screen()->grabWindow(strip.winId()).toImage();
-        QVERIFY(onScreen.convertToFormat(QImage::Format_RGB32) == strip.grab().toImage());
+        const auto [repainted, whole] = strip.change("1 Y", "1 步");
+        QVERIFY(whole);
+        QVERIFY(repainted.boundingRect().left() <= 1);
     }
 
     // A new font lays the pieces out again.
