@@ -428,6 +428,13 @@ void MainWindow::setMoveSoundTimerInterval(int milliseconds) {
 void MainWindow::gameStateChanged(const GameStatus& status) {
     const bool wasRunning = playbackRunning_;
     playbackRunning_ = status.mode == GameMode::playbackRunning;
+    if (offeredFor_ != status) offerCommands(status);
+    soundItem_->setChecked(status.soundOn);
+    buttons_[ToolbarButton::Sound]->setChecked(status.soundOn);
+    if (wasRunning && !playbackRunning_) board_->setFocus();
+}
+
+void MainWindow::offerCommands(const GameStatus& status) {
     for (const CommandRow& row : COMMAND_TABLE) {
         const bool on = offered(row, status);
         menuAction(row.item)->setEnabled(on);
@@ -439,9 +446,7 @@ void MainWindow::gameStateChanged(const GameStatus& status) {
     }
     for (QAction* a : otherCommands_) a->setEnabled(!playbackRunning_ || a == recordingMenu_->menuAction());
     for (QAction* a : {pasteLevelItem_, pasteStepsItem_}) a->setEnabled(menuAction(MenuItem::ChooseLevel)->isEnabled());
-    soundItem_->setChecked(status.soundOn);
-    buttons_[ToolbarButton::Sound]->setChecked(status.soundOn);
-    if (wasRunning && !playbackRunning_) board_->setFocus();
+    offeredFor_ = status;
 }
 
 void MainWindow::showAssist(const AssistStatus& status) {

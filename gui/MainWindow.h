@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "app/Assistant.h"
 #include "core/GameView.h"
@@ -113,6 +114,8 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
+    // Enables the commands the game's mode and moves allow.
+    void offerCommands(const GameStatus& status);
     // A collection file imported, with the summary shown at the end.
     void importLevelFile(const std::string& path);
     void showImportOutcome(const std::string& message);
@@ -160,6 +163,8 @@ private:
     std::string shownPushes_;
     bool closing_ = false;
     bool playbackRunning_ = false;
+    // What the commands were last offered for: most steps change nothing.
+    std::optional<GameStatus> offeredFor_;
     WindowMemory windowMemory_;
     std::function<void()> quitHandler_;
     std::function<bool(const QString&)> helpOpener_;

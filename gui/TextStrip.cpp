@@ -3,15 +3,17 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRawFont>
+#include <QRegion>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
 namespace tarrik {
 
-// Filling its own background makes the strip opaque, so a new text
-// repaints the strip alone and not the rows and the window behind it.
-TextStrip::TextStrip(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
+// Opaque, so a new text repaints the strip alone and not the rows and the
+// window behind it; it fills its own background in the same painting.
+TextStrip::TextStrip(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 const TextStrip::Piece& TextStrip::piece(const QString& text) {
     auto found = pieces_.constFind(text);
@@ -26,7 +28,14 @@ const TextStrip::Piece& TextStrip::piece(const QString& text) {
     made.advance = line.horizontalAdvance();
     made.ascent = line.ascent();
     made.descent = line.descent();
-    for (const QGlyphRun& run : made.glyphs) made.ink |= run.boundingRect();
+    // The glyphs' own outlines, not the line's box: a digit's neighbours
+    // then lie outside what repainting the digit touches.
+    for (const QGlyphRun& run : made.glyphs) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i) made.ink |= font.boundingRect(glyphs[i]).translated(at[i]);
+    }
     return *pieces_.insert(text, made);
 }
 
@@ -59,33 +68,34 @@ qreal TextStrip::baseline(const QList<Placed>& line) const {
     return std::round((height() - (ascent + descent)) / 2 * 64) / 64 + ascent;
 }
 
-QRect TextStrip::inkOf(const QList<Placed>& line, qsizetype from) const {
-    const qreal base = baseline(line);
-    QRect ink;
-    for (qsizetype i = from; i < line.size(); ++i) ink |= line[i].inkAt(base);
-    return ink;
-}
-
+// Only the pieces whose text or place changed are repainted; all of them
+// when a taller piece coming or going moves the whole line.
 void TextStrip::setText(const QString& text) {
     if (text == text_) return;
     QList<Placed> line = place(text);
-    qsizetype same = 0;
-    while (same < line.size() && same < line_.size() && line[same].piece.text == line_[same].piece.text) ++same;
-    // A taller piece coming or going moves the whole line.
-    if (baseline(line) != baseline(line_)) same = 0;
-    const QRect changed = inkOf(line_, same) | inkOf(line, same);
+    const qreal oldBase = baseline(line_), newBase = baseline(line);
+    QRegion changed;
+    for (qsizetype i = 0; i < std::max(line.size(), line_.size()); ++i) {
+        const bool inOld = i < line_.size(), inNew = i < line.size();
+        if (inOld && inNew && oldBase == newBase && line[i].x == line_[i].x &&
+            line[i].piece.text == line_[i].piece.text)
+            continue;
+        if (inOld) changed += line_[i].inkAt(oldBase);
+        if (inNew) changed += line[i].inkAt(newBase);
+    }
     text_ = text;
     line_ = std::move(line);
     update(changed);
 }
 
 void TextStrip::paintEvent(QPaintEvent* event) {
-    if (line_.isEmpty()) return;
     QPainter p(this);
+    for (const QRect& r : event->region()) p.fillRect(r, palette().brush(backgroundRole()));
+    if (line_.isEmpty()) return;
     p.setPen(palette().color(foregroundRole()));
     const qreal base = baseline(line_);
     for (const Placed& placed : line_) {
-        if (!placed.inkAt(base).intersects(event->rect())) continue;
+        if (!event->region().intersects(placed.inkAt(base))) continue;
         for (const QGlyphRun& run : placed.piece.glyphs) p.drawGlyphRun(placed.originAt(base), run);
     }
 }

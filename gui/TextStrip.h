@@ -45,7 +45,6 @@ private:
     const Piece& piece(const QString& text);
     QList<Placed> place(const QString& text);
     qreal baseline(const QList<Placed>& line) const;
-    QRect inkOf(const QList<Placed>& line, qsizetype from) const;
 
     QString text_;
     QList<Placed> line_;

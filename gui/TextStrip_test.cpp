@@ -63,15 +63,18 @@ private slots:
     }
 
     // Each change is repainted over what the strip showed before; the
-    // result is the new text whole, and a step's change leaves the part
-    // of the line before it alone.
+    // result is the new text whole, and a step's change leaves the parts
+    // of the line before and after it alone.
     void aChangeRepaintsWhatChangedAndNoMore() {
         struct Change {
             QString from, to;
             QString untouched;  // the leading text whose ink is not repainted
+            QString reach = {};  // when set, the repaint ends with this text's ink
         };
         const Change changes[] = {
             {"X:1  Y:2", "X:1  Y:3", "X:1  Y:"},
+            {"X:1  Y:2", "X:3  Y:2", "X:", "X:3"},
+            {"你的移动步数为:129", "你的移动步数为:139", "你的移动步数为:1", "你的移动步数为:13"},
             {"X:9  Y:9", "X:10  Y:9", "X:"},
             {"你的移动步数为:9", "你的移动步数为:10", "你的移动步数为:"},
             {"你的移动步数为:1234", "你的移动步数为:0", "你的移动步数为:"},
@@ -87,6 +90,9 @@ private slots:
             QVERIFY2(whole, qPrintable(what));
             const int before = strip.fontMetrics().horizontalAdvance(c.untouched);
             QVERIFY2(repainted.boundingRect().left() >= before - 2, qPrintable(what));
+            if (!c.reach.isEmpty())
+                QVERIFY2(repainted.boundingRect().right() <= strip.fontMetrics().horizontalAdvance(c.reach) + 2,
+                         qPrintable(what));
         }
     }
 
@@ -100,7 +106,7 @@ private slots:
         strip.setFixedSize(200, 70);
         const auto [repainted, whole] = strip.change("1 Y", "1 步");
         QVERIFY(whole);
-        QVERIFY(repainted.boundingRect().left() <= 1);
+        QVERIFY(repainted.boundingRect().left() < strip.fontMetrics().horizontalAdvance("1"));
     }
 
     // A new font lays the pieces out again.
