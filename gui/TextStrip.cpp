@@ -1,6 +1,7 @@
 #include "gui/TextStrip.h"
 
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRawFont>
@@ -8,6 +9,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tarrik {
 
@@ -15,12 +17,11 @@ namespace tarrik {
 // window behind it; it fills its own background in the same painting.
 TextStrip::TextStrip(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
-const TextStrip::Piece& TextStrip::piece(const QString& text) {
-    auto found = pieces_.constFind(text);
-    if (found != pieces_.cend()) return *found;
+const TextStrip::Piece* TextStrip::piece(QStringView text) {
+    auto found = pieces_.find(text);
+    if (found != pieces_.end()) return &found->second;
     Piece made;
-    made.text = text;
-    QTextLayout layout(text, font(), this);
+    QTextLayout layout(text.toString(), font(), this);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
@@ -36,7 +37,7 @@ const TextStrip::Piece& TextStrip::piece(const QString& text) {
         const QList<QPointF> at = run.positions();
         for (qsizetype i = 0; i < glyphs.size(); ++i) made.ink |= font.boundingRect(glyphs[i]).translated(at[i]);
     }
-    return *pieces_.insert(text, made);
+    return &pieces_.emplace(text.toString(), std::move(made)).first->second;
 }
 
 // A digit is a piece of its own, so counting up lays out nothing new;
@@ -49,9 +50,9 @@ QList<TextStrip::Placed> TextStrip::place(const QString& text) {
         qsizetype end = start + 1;
         if (!text[start].isDigit())
             while (end < text.size() && !text[end].isDigit()) ++end;
-        const Piece& p = piece(text.mid(start, end - start));
+        const Piece* p = piece(QStringView(text).mid(start, end - start));
         line.append({p, x});
-        x += p.advance;
+        x += p->advance;
         start = end;
     }
     return line;
@@ -62,8 +63,8 @@ QList<TextStrip::Placed> TextStrip::place(const QString& text) {
 qreal TextStrip::baseline(const QList<Placed>& line) const {
     qreal ascent = 0, descent = 0;
     for (const Placed& placed : line) {
-        ascent = std::max(ascent, placed.piece.ascent);
-        descent = std::max(descent, placed.piece.descent);
+        ascent = std::max(ascent, placed.piece->ascent);
+        descent = std::max(descent, placed.piece->descent);
     }
     return std::round((height() - (ascent + descent)) / 2 * 64) / 64 + ascent;
 }
@@ -78,7 +79,7 @@ void TextStrip::setText(const QString& text) {
     for (qsizetype i = 0; i < std::max(line.size(), line_.size()); ++i) {
         const bool inOld = i < line_.size(), inNew = i < line.size();
         if (inOld && inNew && oldBase == newBase && line[i].x == line_[i].x &&
-            line[i].piece.text == line_[i].piece.text)
+            line[i].piece == line_[i].piece)
             continue;
         if (inOld) changed += line_[i].inkAt(oldBase);
         if (inNew) changed += line[i].inkAt(newBase);
@@ -88,20 +89,78 @@ void TextStrip::setText(const QString& text) {
     update(changed);
 }
 
+// Fills `area` and draws every piece whose ink reaches into it.
+void TextStrip::drawArea(QPainter& p, const QRegion& area, qreal base) const {
+    for (const QRect& r : area) p.fillRect(r, palette().brush(backgroundRole()));
+    p.setPen(palette().color(foregroundRole()));
+    for (const Placed& placed : line_) {
+        if (!area.intersects(placed.inkAt(base))) continue;
+        for (const QGlyphRun& run : placed.piece->glyphs) p.drawGlyphRun(placed.originAt(base), run);
+    }
+}
+
+// A step repaints the same few small areas over and over (the last digit
+// going round its ten values), so each area's picture is kept and copied
+// back the next time it would be drawn the same. It is drawn in the format
+// of the image the window paints on, by the same painter, so the copy is
+// what drawing it again would give, pixel for pixel. That holds only where
+// the background is one colour and the area's pixels are whole device
+// pixels; elsewhere the area is drawn afresh.
 void TextStrip::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    for (const QRect& r : event->region()) p.fillRect(r, palette().brush(backgroundRole()));
-    if (line_.isEmpty()) return;
-    p.setPen(palette().color(foregroundRole()));
     const qreal base = baseline(line_);
-    for (const Placed& placed : line_) {
-        if (!event->region().intersects(placed.inkAt(base))) continue;
-        for (const QGlyphRun& run : placed.piece.glyphs) p.drawGlyphRun(placed.originAt(base), run);
+    const QPaintDevice* device = p.paintEngine() ? p.paintEngine()->paintDevice() : nullptr;
+    const qreal ratio = devicePixelRatioF();
+    if (!device || device->devType() != QInternal::Image || std::floor(ratio) != ratio ||
+        palette().brush(backgroundRole()).style() != Qt::SolidPattern) {
+        drawArea(p, event->region(), base);
+        return;
     }
+    const QImage::Format format = static_cast<const QImage*>(device)->format();
+    for (const QRect& r : event->region()) p.drawImage(r.topLeft(), areaPicture(r, base, format, ratio));
+}
+
+QImage TextStrip::areaPicture(const QRect& area, qreal base, QImage::Format format, qreal ratio) {
+    // The key is built in place and copied only when a new picture is kept.
+    char bytes[256];
+    qsizetype size = 0;
+    bool fits = true;  // a line of many short pieces is drawn afresh
+    const auto add = [&](const auto& value) {
+        fits = fits && size + qsizetype(sizeof value) <= qsizetype(sizeof bytes);
+        if (!fits) return;
+        std::memcpy(bytes + size, &value, sizeof value);
+        size += sizeof value;
+    };
+    add(area);
+    add(base);
+    add(format);
+    add(ratio);
+    add(palette().color(backgroundRole()).rgba64());
+    add(palette().color(foregroundRole()).rgba64());
+    for (const Placed& placed : line_) {
+        if (!area.intersects(placed.inkAt(base))) continue;
+        add(placed.piece);
+        add(placed.x);
+    }
+    const QByteArray key = QByteArray::fromRawData(bytes, size);
+    auto found = fits ? areaPictures_.constFind(key) : areaPictures_.cend();
+    if (found != areaPictures_.cend()) return *found;
+    QImage picture(area.size() * ratio, format);
+    picture.setDevicePixelRatio(ratio);
+    {
+        QPainter p(&picture);
+        p.translate(-area.topLeft());
+        drawArea(p, area, base);
+    }
+    // A bound on what a long game of many texts could gather.
+    if (areaPictures_.size() >= 512) areaPictures_.clear();
+    if (fits) areaPictures_.insert(QByteArray(bytes, size), picture);
+    return picture;
 }
 
 void TextStrip::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
+        areaPictures_.clear();  // they name pieces about to go
         pieces_.clear();
         line_ = place(text_);
         update();

@@ -2,8 +2,10 @@
 
 #include <QGlyphRun>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QWidget>
+#include <map>
 
 namespace tarrik {
 
@@ -26,7 +28,6 @@ protected:
 
 private:
     struct Piece {
-        QString text;
         QList<QGlyphRun> glyphs;  // laid out with the baseline at `ascent`
         qreal advance = 0;
         qreal ascent = 0;
@@ -34,21 +35,32 @@ private:
         QRectF ink;  // what the glyphs cover, from the piece's own origin
     };
     struct Placed {
-        Piece piece;
+        const Piece* piece;  // one of pieces_: the same text, the same piece
         qreal x;
-        QPointF originAt(qreal baseline) const { return {x, baseline - piece.ascent}; }
+        QPointF originAt(qreal baseline) const { return {x, baseline - piece->ascent}; }
         // The pixels the glyphs touch, antialiased edges included.
         QRect inkAt(qreal baseline) const {
-            return piece.ink.translated(originAt(baseline)).toAlignedRect().adjusted(-1, -1, 1, 1);
+            return piece->ink.translated(originAt(baseline)).toAlignedRect().adjusted(-1, -1, 1, 1);
         }
     };
-    const Piece& piece(const QString& text);
+    // Looked up by a view into the new text, so placing a line copies no
+    // strings.
+    struct ByText {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a.compare(b) < 0; }
+    };
+    const Piece* piece(QStringView text);
     QList<Placed> place(const QString& text);
     qreal baseline(const QList<Placed>& line) const;
+    void drawArea(QPainter& p, const QRegion& area, qreal base) const;
+    QImage areaPicture(const QRect& area, qreal base, QImage::Format format, qreal ratio);
 
     QString text_;
     QList<Placed> line_;
-    QHash<QString, Piece> pieces_;
+    std::map<QString, Piece, ByText> pieces_;
+    // Each area's picture as last drawn, by the area, the pieces that reach
+    // into it and what they are drawn with.
+    QHash<QByteArray, QImage> areaPictures_;  // a map keeps each piece where it is
 };
 
 }  // namespace tarrik

@@ -109,6 +109,22 @@ private slots:
         QVERIFY(repainted.boundingRect().left() < strip.fontMetrics().horizontalAdvance("1"));
     }
 
+    // A background of more than one colour is drawn afresh each time, not
+    // copied from an earlier painting, and a change still shows whole.
+    void aShadedBackgroundStillRepaintsWhole() {
+        WatchedStrip strip;
+        strip.setFixedSize(STRIP_SIZE);
+        QPalette shadedPalette = strip.palette();
+        QLinearGradient shaded(0, 0, STRIP_SIZE.width(), 0);
+        shaded.setColorAt(0, Qt::white);
+        shaded.setColorAt(1, Qt::darkYellow);
+        shadedPalette.setBrush(strip.backgroundRole(), shaded);
+        strip.setPalette(shadedPalette);
+        const auto [repainted, whole] = strip.change("你的移动步数为:129", "你的移动步数为:130");
+        QVERIFY(whole);
+        QVERIFY(!repainted.isEmpty());
+    }
+
     // A new font lays the pieces out again.
     void followsItsFont() {
         TextStrip strip;
