@@ -55,26 +55,35 @@ QRect BoardWidget::onWidget(const QRect& boardArea) const {
 }
 
 void BoardWidget::drawPicture(const QImage& picture, int x, int y, int width, int height) {
-    if (picture.isNull()) return;
+    drawPictures({picture}, QRect(x, y, width, height));
+}
+
+// One painter for all: a step draws two or three pictures, and a painter
+// costs about what drawing one of them does.
+void BoardWidget::drawPictures(std::initializer_list<QImage> pictures, const QRect& area) {
     fitCanvas();  // drawn at the density it will be shown at
+    bool drawn = false;
     {
         QPainter p(&canvas_);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(QRect(x, y, width, height), picture);
+        for (const QImage& picture : pictures) {
+            if (picture.isNull()) continue;
+            p.drawImage(area, picture);
+            drawn = true;
+        }
     }
-    update(onWidget(QRect(x, y, width, height)));
+    if (drawn) update(onWidget(area));
 }
 
 void BoardWidget::drawCell(int row, int col, CellCode code) {
     if (!lookup_ || code < 0 || code > 255) return;
     const QImage picture = lookup_(code);
     if (picture.isNull()) return;
-    const int x = (col - 1) * CELL_PIXELS;
-    const int y = (row - 1) * CELL_PIXELS;
+    const QRect square((col - 1) * CELL_PIXELS, (row - 1) * CELL_PIXELS, CELL_PIXELS, CELL_PIXELS);
     // A man picture may be see-through round the figure: what he stands on
     // shows there, not the square's last painting. An opaque one covers it.
-    if (isMan(code)) drawPicture(lookup_(groundUnderMan(code)), x, y, CELL_PIXELS, CELL_PIXELS);
-    drawPicture(picture, x, y, CELL_PIXELS, CELL_PIXELS);
+    if (isMan(code)) drawPictures({lookup_(groundUnderMan(code)), picture}, square);
+    else drawPictures({picture}, square);
 }
 
 void BoardWidget::clear() {

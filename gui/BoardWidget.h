@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 
 #include "core/CellCode.h"
 
@@ -50,6 +51,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Draws each picture that is not null over `area` of the board.
+    void drawPictures(std::initializer_list<QImage> pictures, const QRect& area);
     // Keeps the canvas at a whole number of its pixels to a board pixel, at
     // least the screen's pixels to a board pixel at this zoom.
     void fitCanvas();

@@ -42,16 +42,29 @@ const TextStrip::Piece* TextStrip::piece(QStringView text) {
 
 // A digit is a piece of its own, so counting up lays out nothing new;
 // everything between digits stays together, as its glyphs may be shaped
-// with each other.
+// with each other. The pieces before the first changed character are kept
+// from the line shown.
 QList<TextStrip::Placed> TextStrip::place(const QString& text) {
+    qsizetype same = 0;
+    while (same < text.size() && same < text_.size() && text[same] == text_[same]) ++same;
     QList<Placed> line;
+    line.reserve(text.size());
+    qsizetype start = 0;
     qreal x = 0;
-    for (qsizetype start = 0; start < text.size();) {
+    // A piece is kept when the character after it is unchanged too, as
+    // that is what ends it.
+    for (const Placed& placed : line_) {
+        if (start + placed.length >= same) break;
+        line.append(placed);
+        start += placed.length;
+        x += placed.piece->advance;
+    }
+    while (start < text.size()) {
         qsizetype end = start + 1;
         if (!text[start].isDigit())
             while (end < text.size() && !text[end].isDigit()) ++end;
         const Piece* p = piece(QStringView(text).mid(start, end - start));
-        line.append({p, x});
+        line.append({p, x, end - start});
         x += p->advance;
         start = end;
     }
@@ -160,7 +173,9 @@ QImage TextStrip::areaPicture(const QRect& area, qreal base, QImage::Format form
 
 void TextStrip::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
-        areaPictures_.clear();  // they name pieces about to go
+        // The pictures and the line name pieces about to go.
+        areaPictures_.clear();
+        line_.clear();
         pieces_.clear();
         line_ = place(text_);
         update();

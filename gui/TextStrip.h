@@ -37,6 +37,7 @@ private:
     struct Placed {
         const Piece* piece;  // one of pieces_: the same text, the same piece
         qreal x;
+        qsizetype length;  // of its text
         QPointF originAt(qreal baseline) const { return {x, baseline - piece->ascent}; }
         // The pixels the glyphs touch, antialiased edges included.
         QRect inkAt(qreal baseline) const {

@@ -9,6 +9,9 @@ PictureHandle QtPictureService::loadPicture(const Bytes& fileBytes) {
     if (fileBytes.empty() || !pictureFileIsComplete(fileBytes)) return 0;
     QImage img;
     if (!img.loadFromData(fileBytes.data(), static_cast<int>(fileBytes.size())) || img.isNull()) return 0;
+    // See-through pictures are kept in the form they are drawn in, so that
+    // drawing the man does not convert him first on every step.
+    if (img.hasAlphaChannel()) img.convertTo(QImage::Format_ARGB32_Premultiplied);
     const PictureHandle h = next_++;
     images_.emplace(h, std::move(img));
     return h;

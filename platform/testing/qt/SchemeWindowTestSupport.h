@@ -80,6 +80,10 @@ inline std::vector<Bytes> pictureSet(int count, QColor colour) {
     return std::vector<Bytes>(static_cast<std::size_t>(count), pictureFile(30, 30, colour));
 }
 
-inline QImage decoded(const Bytes& b) { return QImage::fromData(b.data(), static_cast<int>(b.size())); }
+// A picture file as the game holds it once loaded.
+inline QImage decoded(const Bytes& b) {
+    QtPictureService pictures;
+    return pictures.image(pictures.loadPicture(b));
+}
 
 }  // namespace tarrik::testing
