@@ -122,6 +122,7 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     const QRect r = event->rect();
     const qreal toCanvas = canvasScale / scale();
     p.drawImage(QRectF(r), canvas_, QRectF(r.x() * toCanvas, r.y() * toCanvas, r.width() * toCanvas, r.height() * toCanvas));
+    if (marked_.isEmpty()) return;
     // The outline lies over the picture, inside the square, so whatever
     // picture a scheme gives the box it stays plain to see.
     p.scale(scale(), scale());
