@@ -13,7 +13,8 @@ namespace tarrik {
 // in height), for texts that change by a character or two many times a
 // second: the step count and the man's position. The line is drawn from
 // pieces, each run of other characters and each digit, laid out once and
-// kept; a new text repaints only the ink of the pieces that changed.
+// kept; a new text repaints only the ink of the pieces that changed, and
+// an area repainted as it was before is copied from its kept picture.
 class TextStrip : public QWidget {
     Q_OBJECT
 
@@ -58,10 +59,10 @@ private:
 
     QString text_;
     QList<Placed> line_;
-    std::map<QString, Piece, ByText> pieces_;
+    std::map<QString, Piece, ByText> pieces_;  // a map keeps each piece where it is
     // Each area's picture as last drawn, by the area, the pieces that reach
     // into it and what they are drawn with.
-    QHash<QByteArray, QImage> areaPictures_;  // a map keeps each piece where it is
+    QHash<QByteArray, QImage> areaPictures_;
 };
 
 }  // namespace tarrik
