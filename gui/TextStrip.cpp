@@ -113,12 +113,12 @@ void TextStrip::drawArea(QPainter& p, const QRegion& area, qreal base) const {
 }
 
 // A step repaints the same few small areas over and over (the last digit
-// going round its ten values), so each area's picture is kept and copied
-// back the next time it would be drawn the same. It is drawn in the format
-// of the image the window paints on, by the same painter, so the copy is
-// what drawing it again would give, pixel for pixel. That holds only where
-// the background is one colour and the area's pixels are whole device
-// pixels; elsewhere the area is drawn afresh.
+// going round its ten values), so what an area showed is kept and copied
+// back the next time the same pieces stand in it. The copy is taken from
+// the image the window is painted on, just after this painter drew it, so
+// it is exactly what drawing again would give, antialiasing and all. That
+// holds only where the background is one colour and the area's pixels are
+// whole device pixels; elsewhere every area is drawn afresh.
 void TextStrip::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const qreal base = baseline(line_);
@@ -129,15 +129,37 @@ void TextStrip::paintEvent(QPaintEvent* event) {
         drawArea(p, event->region(), base);
         return;
     }
-    const QImage::Format format = static_cast<const QImage*>(device)->format();
-    for (const QRect& r : event->region()) p.drawImage(r.topLeft(), areaPicture(r, base, format, ratio));
+    const QImage& shown = *static_cast<const QImage*>(device);
+    // Pieces drawn for one area must not spill into the next.
+    const bool clip = event->region().rectCount() > 1;
+    for (const QRect& r : event->region()) {
+        const std::optional<QByteArray> key = areaKey(r, base, shown.format(), ratio);
+        const auto kept = key ? areaPictures_.constFind(*key) : areaPictures_.cend();
+        if (kept != areaPictures_.cend()) {
+            p.drawImage(r.topLeft(), *kept);
+            continue;
+        }
+        if (clip) {
+            p.save();
+            p.setClipRect(r);
+        }
+        drawArea(p, r, base);
+        if (clip) p.restore();
+        if (!key) continue;
+        QImage picture = shown.copy(p.deviceTransform().mapRect(r));
+        picture.setDevicePixelRatio(ratio);
+        // A bound on what a long game of many texts could gather.
+        if (areaPictures_.size() >= 512) areaPictures_.clear();
+        areaPictures_.insert(*key, picture);
+    }
 }
 
-QImage TextStrip::areaPicture(const QRect& area, qreal base, QImage::Format format, qreal ratio) {
-    // The key is built in place and copied only when a new picture is kept.
+// What decides an area's pixels: the area, the pieces that reach into it
+// and what they are drawn with. None for a line of pieces too many to name.
+std::optional<QByteArray> TextStrip::areaKey(const QRect& area, qreal base, QImage::Format format, qreal ratio) const {
     char bytes[256];
     qsizetype size = 0;
-    bool fits = true;  // a line of many short pieces is drawn afresh
+    bool fits = true;
     const auto add = [&](const auto& value) {
         fits = fits && size + qsizetype(sizeof value) <= qsizetype(sizeof bytes);
         if (!fits) return;
@@ -155,20 +177,8 @@ QImage TextStrip::areaPicture(const QRect& area, qreal base, QImage::Format form
         add(placed.piece);
         add(placed.x);
     }
-    const QByteArray key = QByteArray::fromRawData(bytes, size);
-    auto found = fits ? areaPictures_.constFind(key) : areaPictures_.cend();
-    if (found != areaPictures_.cend()) return *found;
-    QImage picture(area.size() * ratio, format);
-    picture.setDevicePixelRatio(ratio);
-    {
-        QPainter p(&picture);
-        p.translate(-area.topLeft());
-        drawArea(p, area, base);
-    }
-    // A bound on what a long game of many texts could gather.
-    if (areaPictures_.size() >= 512) areaPictures_.clear();
-    if (fits) areaPictures_.insert(QByteArray(bytes, size), picture);
-    return picture;
+    if (!fits) return std::nullopt;
+    return QByteArray(bytes, size);
 }
 
 void TextStrip::changeEvent(QEvent* event) {

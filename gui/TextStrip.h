@@ -6,6 +6,7 @@
 #include <QList>
 #include <QWidget>
 #include <map>
+#include <optional>
 
 namespace tarrik {
 
@@ -55,13 +56,12 @@ private:
     QList<Placed> place(const QString& text);
     qreal baseline(const QList<Placed>& line) const;
     void drawArea(QPainter& p, const QRegion& area, qreal base) const;
-    QImage areaPicture(const QRect& area, qreal base, QImage::Format format, qreal ratio);
+    std::optional<QByteArray> areaKey(const QRect& area, qreal base, QImage::Format format, qreal ratio) const;
 
     QString text_;
     QList<Placed> line_;
     std::map<QString, Piece, ByText> pieces_;  // a map keeps each piece where it is
-    // Each area's picture as last drawn, by the area, the pieces that reach
-    // into it and what they are drawn with.
+    // What each area showed when last drawn, by areaKey.
     QHash<QByteArray, QImage> areaPictures_;
 };
 

@@ -125,6 +125,21 @@ private slots:
         QVERIFY(!repainted.isEmpty());
     }
 
+    // Going back and forth repaints the same areas with the same pieces in
+    // them, copied from what they showed before: the screen still shows
+    // each new text whole.
+    void anAreaShownAgainLooksAsBefore() {
+        WatchedStrip strip;
+        strip.setFixedSize(STRIP_SIZE);
+        const QString texts[] = {"你的移动步数为:129", "你的移动步数为:130", "你的移动步数为:131"};
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < 3; ++i) {
+                const QString &from = texts[i], &to = texts[(i + 1) % 3];
+                const auto [repainted, whole] = strip.change(from, to);
+                QVERIFY2(whole, qPrintable(QString("round %1: %2 -> %3").arg(round).arg(from, to)));
+            }
+    }
+
     // A new font lays the pieces out again.
     void followsItsFont() {
         TextStrip strip;
