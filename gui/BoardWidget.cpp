@@ -3,7 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace tarrik {
 
@@ -75,6 +77,33 @@ void BoardWidget::drawPictures(std::initializer_list<QImage> pictures, const QRe
     if (drawn) update(onWidget(area));
 }
 
+// A step draws the same few squares over and over (the man facing each
+// way on floor or goal), so each code's square is made once and then
+// copied onto the canvas, which costs far less than a painter.
+const QImage& BoardWidget::readySquare(CellCode code, const QImage& ground, const QImage& picture) {
+    const std::array<qint64, 3> from{qRound64(canvas_.devicePixelRatio()), ground.cacheKey(), picture.cacheKey()};
+    ReadySquare& ready = ready_[code];
+    if (ready.from == from) return ready.square;
+    ready.from = from;
+    const int side = CELL_PIXELS * qRound(canvas_.devicePixelRatio());
+    ready.square = QImage(side, side, canvas_.format());
+    ready.square.fill(Qt::transparent);
+    {
+        QPainter p(&ready.square);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        for (const QImage& layer : {ground, picture})
+            if (!layer.isNull()) p.drawImage(ready.square.rect(), layer);
+    }
+    for (int y = 0; y < side; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(ready.square.constScanLine(y));
+        if (std::any_of(line, line + side, [](QRgb pixel) { return qAlpha(pixel) != 255; })) {
+            ready.square = QImage();
+            break;
+        }
+    }
+    return ready.square;
+}
+
 void BoardWidget::drawCell(int row, int col, CellCode code) {
     if (!lookup_ || code < 0 || code > 255) return;
     const QImage picture = lookup_(code);
@@ -82,8 +111,19 @@ void BoardWidget::drawCell(int row, int col, CellCode code) {
     const QRect square((col - 1) * CELL_PIXELS, (row - 1) * CELL_PIXELS, CELL_PIXELS, CELL_PIXELS);
     // A man picture may be see-through round the figure: what he stands on
     // shows there, not the square's last painting. An opaque one covers it.
-    if (isMan(code)) drawPictures({lookup_(groundUnderMan(code)), picture}, square);
-    else drawPictures({picture}, square);
+    const QImage ground = isMan(code) ? lookup_(groundUnderMan(code)) : QImage();
+    fitCanvas();
+    const QImage& ready = readySquare(code, ground, picture);
+    if (ready.isNull()) {
+        drawPictures({ground, picture}, square);
+        return;
+    }
+    const int scale = qRound(canvas_.devicePixelRatio());
+    const qsizetype fromLine = ready.bytesPerLine(), toLine = canvas_.bytesPerLine();
+    const uchar* from = ready.constBits();
+    uchar* to = canvas_.bits() + square.y() * scale * toLine + square.x() * scale * 4;
+    for (int y = ready.height(); y > 0; --y, from += fromLine, to += toLine) std::memcpy(to, from, fromLine);
+    update(onWidget(square));
 }
 
 void BoardWidget::clear() {

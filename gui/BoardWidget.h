@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
+#include <QList>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <initializer_list>
 
@@ -53,6 +56,9 @@ protected:
 private:
     // Draws each picture that is not null over `area` of the board.
     void drawPictures(std::initializer_list<QImage> pictures, const QRect& area);
+    // What `picture` drawn over `ground` gives a square on the canvas, when
+    // that covers the square whole; null when something would show through.
+    const QImage& readySquare(CellCode code, const QImage& ground, const QImage& picture);
     // Keeps the canvas at a whole number of its pixels to a board pixel, at
     // least the screen's pixels to a board pixel at this zoom.
     void fitCanvas();
@@ -67,6 +73,13 @@ private:
     QImage background_;
     PictureLookup lookup_;
     QList<QPoint> marked_;
+    // By cell code: the pictures' cache keys and canvas scale it was made
+    // from, and the square.
+    struct ReadySquare {
+        std::array<qint64, 3> from{};
+        QImage square;
+    };
+    QHash<CellCode, ReadySquare> ready_;
 };
 
 }  // namespace tarrik

@@ -42,6 +42,38 @@ private slots:
         }
     }
 
+    // A man is drawn as his picture painted over the floor's, whether the
+    // square is copied from one made before or painted: at each zoom, with
+    // a half see-through figure, after the pictures change (a scheme chosen
+    // anew), and over a floor with a hole, where the old painting shows.
+    void aManShowsHisPictureOverTheFloorsAsPainted() {
+        QImage man(CELL_PIXELS, CELL_PIXELS, QImage::Format_ARGB32);
+        man.fill(Qt::transparent);
+        QPainter(&man).fillRect(5, 5, 10, 20, QColor(255, 0, 0, 128));
+        QImage holed = checkered().convertToFormat(QImage::Format_ARGB32);
+        for (int x = 20; x < 25; ++x) holed.setPixelColor(x, 20, Qt::transparent);
+        QImage oldPaint(CELL_PIXELS, CELL_PIXELS, QImage::Format_RGB32);
+        oldPaint.fill(Qt::darkCyan);
+        for (int zoom : {100, 150, 200}) {
+            QImage floor = checkered();
+            BoardWidget drawn(2, 1), painted(2, 1);
+            for (BoardWidget* board : {&drawn, &painted}) {
+                board->setZoom(zoom);
+                board->drawPicture(oldPaint, CELL_PIXELS, 0, CELL_PIXELS, CELL_PIXELS);
+            }
+            drawn.setPictureLookup([&](CellCode code) {
+                return code == CELL_FLOOR ? floor : code == CELL_MAN_DOWN ? man : QImage();
+            });
+            for (const QImage& newFloor : {checkered(), checkered().mirrored(true, false), holed}) {
+                floor = newFloor;
+                drawn.drawCell(1, 2, CELL_MAN_DOWN);
+                painted.drawPicture(floor, CELL_PIXELS, 0, CELL_PIXELS, CELL_PIXELS);
+                painted.drawPicture(man, CELL_PIXELS, 0, CELL_PIXELS, CELL_PIXELS);
+                QVERIFY2(drawn.snapshot() == painted.snapshot(), qPrintable(QString::number(zoom)));
+            }
+        }
+    }
+
     // The red outline of a marked square lies along the zoomed square's
     // edge, and a press anywhere in the zoomed square names that square.
     void outlinesAndPressesFollowTheZoom() {
