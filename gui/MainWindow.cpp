@@ -396,15 +396,17 @@ void MainWindow::clearBoard() { board_->clear(); }
 void MainWindow::showPositionText(const std::string& text) {
     if (text == shownPosition_) return;
     shownPosition_ = text;
-    label2_->setText(q(text));
-    statusPart0_->setText(q(text));
+    const QString shown = q(text);
+    label2_->setText(shown);
+    statusPart0_->setText(shown);
 }
 
 void MainWindow::showStepsText(const std::string& text) {
     if (text == shownSteps_) return;
     shownSteps_ = text;
-    label1_->setText(q(text));
-    statusPart1_->setText(q(text));
+    const QString shown = q(text);
+    label1_->setText(shown);
+    statusPart1_->setText(shown);
 }
 
 void MainWindow::showPushesText(const std::string& text) {
@@ -450,6 +452,8 @@ void MainWindow::offerCommands(const GameStatus& status) {
 }
 
 void MainWindow::showAssist(const AssistStatus& status) {
+    if (status == shownAssist_) return;
+    shownAssist_ = status;
     QList<QPoint> squares;
     for (const Square& box : status.marked) squares += QPoint(box.col, box.row);
     board_->setMarkedSquares(squares);

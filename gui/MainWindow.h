@@ -161,6 +161,8 @@ private:
     std::string shownPosition_;
     std::string shownSteps_;
     std::string shownPushes_;
+    // Every step refreshes the assistant's status, mostly to the same.
+    std::optional<AssistStatus> shownAssist_;
     bool closing_ = false;
     bool playbackRunning_ = false;
     // What the commands were last offered for: most steps change nothing.

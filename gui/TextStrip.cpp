@@ -94,8 +94,13 @@ void TextStrip::setText(const QString& text) {
         if (inOld && inNew && oldBase == newBase && line[i].x == line_[i].x &&
             line[i].piece == line_[i].piece)
             continue;
-        if (inOld) changed += line_[i].inkAt(oldBase);
-        if (inNew) changed += line[i].inkAt(newBase);
+        // One rectangle for a piece's old and new ink: a digit's two inks
+        // nearly cover each other, and an area of one rectangle is drawn
+        // and kept whole.
+        QRect ink;
+        if (inOld) ink = line_[i].inkAt(oldBase);
+        if (inNew) ink |= line[i].inkAt(newBase);
+        changed += ink;
     }
     text_ = text;
     line_ = std::move(line);
@@ -133,7 +138,7 @@ void TextStrip::paintEvent(QPaintEvent* event) {
     // Pieces drawn for one area must not spill into the next.
     const bool clip = event->region().rectCount() > 1;
     for (const QRect& r : event->region()) {
-        const std::optional<QByteArray> key = areaKey(r, base, shown.format(), ratio);
+        const std::optional<AreaKey> key = areaKey(r, base, shown.format(), ratio);
         const auto kept = key ? areaPictures_.constFind(*key) : areaPictures_.cend();
         if (kept != areaPictures_.cend()) {
             p.drawImage(r.topLeft(), *kept);
@@ -156,29 +161,27 @@ void TextStrip::paintEvent(QPaintEvent* event) {
 
 // What decides an area's pixels: the area, the pieces that reach into it
 // and what they are drawn with. None for a line of pieces too many to name.
-std::optional<QByteArray> TextStrip::areaKey(const QRect& area, qreal base, QImage::Format format, qreal ratio) const {
-    char bytes[256];
-    qsizetype size = 0;
-    bool fits = true;
-    const auto add = [&](const auto& value) {
-        fits = fits && size + qsizetype(sizeof value) <= qsizetype(sizeof bytes);
-        if (!fits) return;
-        std::memcpy(bytes + size, &value, sizeof value);
-        size += sizeof value;
+std::optional<TextStrip::AreaKey> TextStrip::areaKey(const QRect& area, qreal base, QImage::Format format,
+                                                     qreal ratio) const {
+    AreaKey key;
+    const auto add = [&key](const auto& value) {
+        if (key.size + qsizetype(sizeof value) > qsizetype(key.bytes.size())) return false;
+        std::memcpy(key.bytes.data() + key.size, &value, sizeof value);
+        key.size += sizeof value;
+        return true;
     };
+    const QPalette& colours = palette();
     add(area);
     add(base);
     add(format);
     add(ratio);
-    add(palette().color(backgroundRole()).rgba64());
-    add(palette().color(foregroundRole()).rgba64());
+    add(colours.color(backgroundRole()).rgba64());
+    add(colours.color(foregroundRole()).rgba64());
     for (const Placed& placed : line_) {
         if (!area.intersects(placed.inkAt(base))) continue;
-        add(placed.piece);
-        add(placed.x);
+        if (!add(placed.piece) || !add(placed.x)) return std::nullopt;
     }
-    if (!fits) return std::nullopt;
-    return QByteArray(bytes, size);
+    return key;
 }
 
 void TextStrip::changeEvent(QEvent* event) {

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QList>
 #include <QWidget>
+#include <array>
+#include <cstring>
 #include <map>
 #include <optional>
 
@@ -52,17 +54,26 @@ private:
         using is_transparent = void;
         bool operator()(QStringView a, QStringView b) const { return a.compare(b) < 0; }
     };
+    // What decides an area's pixels, as bytes: see areaKey.
+    struct AreaKey {
+        std::array<char, 224> bytes;
+        qsizetype size = 0;
+        friend bool operator==(const AreaKey& a, const AreaKey& b) {
+            return a.size == b.size && std::memcmp(a.bytes.data(), b.bytes.data(), a.size) == 0;
+        }
+        friend size_t qHash(const AreaKey& key, size_t seed = 0) { return qHashBits(key.bytes.data(), key.size, seed); }
+    };
     const Piece* piece(QStringView text);
     QList<Placed> place(const QString& text);
     qreal baseline(const QList<Placed>& line) const;
     void drawArea(QPainter& p, const QRegion& area, qreal base) const;
-    std::optional<QByteArray> areaKey(const QRect& area, qreal base, QImage::Format format, qreal ratio) const;
+    std::optional<AreaKey> areaKey(const QRect& area, qreal base, QImage::Format format, qreal ratio) const;
 
     QString text_;
     QList<Placed> line_;
     std::map<QString, Piece, ByText> pieces_;  // a map keeps each piece where it is
     // What each area showed when last drawn, by areaKey.
-    QHash<QByteArray, QImage> areaPictures_;
+    QHash<AreaKey, QImage> areaPictures_;
 };
 
 }  // namespace tarrik
