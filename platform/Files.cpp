@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -98,23 +99,29 @@ std::optional<Bytes> readWholeFile(const std::string& path, std::size_t maxBytes
 
     Bytes data(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;
-    for (;;) {
-        // The file may grow while it is read: read one byte past the limit
-        // to notice, never more.
-        if (got == data.size()) {
-            if (data.size() > maxBytes) return std::nullopt;
-            data.resize(data.size() + 1 + std::min<std::size_t>(maxBytes - data.size(), 65535));
+    const auto readSome = [&fd](std::uint8_t* into, std::size_t size) {
+        for (;;) {
+            const ssize_t n = ::read(fd.get(), into, size);
+            if (n >= 0 || errno != EINTR) return n;
         }
-        const ssize_t n = ::read(fd.get(), data.data() + got, data.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
+    };
+    while (got < data.size()) {
+        const ssize_t n = readSome(data.data() + got, data.size() - got);
+        if (n < 0) return std::nullopt;
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    if (got > maxBytes) return std::nullopt;
     data.resize(got);
+    // The file may have grown since it was measured: read on to its end, but
+    // never past the limit. A small buffer, as it is nearly always empty.
+    std::array<std::uint8_t, 4096> more;
+    for (;;) {
+        const ssize_t n = readSome(more.data(), more.size());
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        if (data.size() + static_cast<std::size_t>(n) > maxBytes) return std::nullopt;
+        data.insert(data.end(), more.begin(), more.begin() + n);
+    }
     return data;
 }
 

@@ -47,6 +47,18 @@ TEST(Files, fileLargerThanTheLimitIsRefused) {
     EXPECT_EQ(readWholeFile(path, 11)->size(), 11u);
 }
 
+// A file can hold more than its size said when it was opened (it grew, or
+// it is one of the kernel's, which all say 0): it is read to its end, and
+// refused once that passes the limit.
+TEST(Files, aFileLongerThanItsStatedSizeIsReadToItsEnd) {
+    const std::optional<Bytes> status = readWholeFile("/proc/self/status", 1u << 20);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_GT(status->size(), 100u);
+    const std::string text(status->begin(), status->end());
+    EXPECT_EQ(text.rfind("Name:", 0), 0u) << text.substr(0, 40);
+    EXPECT_EQ(readWholeFile("/proc/self/status", status->size() / 2), std::nullopt);
+}
+
 TEST(Files, unreadablePathsGiveNothing) {
     ScratchDir dir;
     EXPECT_EQ(readWholeFile(dir.file("missing"), 1000), std::nullopt);

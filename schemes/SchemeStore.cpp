@@ -28,6 +28,10 @@ std::vector<Bytes> builtInSetOf(std::string_view kind) {
     return {};
 }
 
+bool hasBuiltInSet(std::string_view kind) {
+    return kind == KIND_SCENE_SCHEME || kind == KIND_MAN_SCHEME || kind == KIND_MUSIC_SCHEME;
+}
+
 }  // namespace
 
 std::string payloadField(int n) { return "数据" + std::to_string(n); }
@@ -97,12 +101,13 @@ std::string SchemeStore::filePath() const {
     return absolutePath(RecordTable::fileNameOf(tableName_));
 }
 
+// The built-in set is a few hundred kilobytes: it is copied only when the
+// default is missing, not on every start.
 void SchemeStore::ensureDefaultScheme(std::string_view kind) {
-    std::vector<Bytes> payload = builtInSetOf(kind);
-    if (payload.empty()) return;
+    if (!hasBuiltInSet(kind)) return;
     table_.gotoRecord(1);
     if (table_.findNext(isDefaultOfKind(kind))) return;
-    addScheme(kind, DEFAULT_SCHEME_NAME, payload);
+    addScheme(kind, DEFAULT_SCHEME_NAME, builtInSetOf(kind));
 }
 
 bool SchemeStore::findScheme(std::string_view kind, std::string_view name) {
