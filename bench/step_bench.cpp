@@ -6,7 +6,8 @@
 // server, and a round trip so the server has drawn it. The baseline: the
 // same for an update of one 30 x 30 square of a plain widget of its own,
 // and for an update of one square of the board in the main window (what
-// the board costs, with the window round it). The playback:
+// the board costs, with the window round it). Each is also split into the
+// act, the events it leaves and the round trip. The playback:
 // a recording of 100 steps played at its 200 ms pace, timed as a whole.
 
 #include <xcb/xcb.h>
@@ -96,13 +97,26 @@ int main(int argc, char** argv) {
     const tarrik::GameState& st = session.game().state();
     const int stepsBefore = st.stepCount;
     QElapsedTimer clock;
-    std::vector<double> stepMicros, updateMicros, squareMicros;
-    const auto timed = [&](std::vector<double>& into, auto&& act) {
+    // Each in three parts too: the act itself (the key delivered and the
+    // game's work), the events it leaves (painting and sending the frame),
+    // and the round trip until the server has drawn it.
+    struct Timings {
+        std::vector<double> whole, act, events, server;
+    };
+    Timings stepMicros, updateMicros, squareMicros;
+    const auto timed = [&](Timings& into, auto&& act) {
+        const auto micros = [&clock] { return static_cast<double>(clock.nsecsElapsed()) / 1000.0; };
         clock.start();
         act();
+        const double acted = micros();
         QApplication::processEvents();
+        const double painted = micros();
         roundTrip();
-        into.push_back(static_cast<double>(clock.nsecsElapsed()) / 1000.0);
+        const double drawn = micros();
+        into.whole.push_back(drawn);
+        into.act.push_back(acted);
+        into.events.push_back(painted - acted);
+        into.server.push_back(drawn - painted);
     };
     for (int i = 0; i < steps; ++i) {
         timed(stepMicros, [&] { QTest::keyClick(window.board(), i % 2 ? Qt::Key_Down : Qt::Key_Up); });
@@ -113,13 +127,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "step_bench: %d of %d keys moved the man\n", st.stepCount - stepsBefore, steps);
         return 1;
     }
-    const Figures step = figuresOf(stepMicros), update = figuresOf(updateMicros), square = figuresOf(squareMicros);
+    const Figures step = figuresOf(stepMicros.whole), update = figuresOf(updateMicros.whole),
+                  square = figuresOf(squareMicros.whole);
     std::printf("%d steps, microseconds         median     90th\n", steps);
     std::printf("  step in the window          %8.1f %8.1f\n", step.median, step.p90);
     std::printf("  bare 30 x 30 update         %8.1f %8.1f\n", update.median, update.p90);
     std::printf("  ratio                       %8.2f %8.2f\n", step.median / update.median, step.p90 / update.p90);
     std::printf("  one board square's update   %8.1f %8.1f\n", square.median, square.p90);
     std::printf("  ratio                       %8.2f %8.2f\n", step.median / square.median, step.p90 / square.p90);
+    std::printf("medians of the parts, microseconds   act   events   round trip\n");
+    for (const auto& [name, t] : {std::pair{"step in the window", &stepMicros}, std::pair{"bare 30 x 30 update", &updateMicros},
+                                  std::pair{"one board square's update", &squareMicros}})
+        std::printf("  %-28s %8.1f %8.1f %8.1f\n", name, figuresOf(t->act).median, figuresOf(t->events).median,
+                    figuresOf(t->server).median);
 
     constexpr int PLAYBACK_STEPS = 100;
     session.recording().startRecording();
