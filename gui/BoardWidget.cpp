@@ -121,7 +121,7 @@ void BoardWidget::drawCell(int row, int col, CellCode code) {
     const int scale = qRound(canvas_.devicePixelRatio());
     const qsizetype fromLine = ready.bytesPerLine(), toLine = canvas_.bytesPerLine();
     const uchar* from = ready.constBits();
-    uchar* to = canvas_.bits() + square.y() * scale * toLine + square.x() * scale * 4;
+    uchar* to = canvas_.bits() + square.y() * scale * toLine + square.x() * scale * qsizetype(sizeof(QRgb));
     for (int y = ready.height(); y > 0; --y, from += fromLine, to += toLine) std::memcpy(to, from, fromLine);
     update(onWidget(square));
 }
