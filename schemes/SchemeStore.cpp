@@ -19,17 +19,15 @@ Bytes toBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 bool kindIs(const RecordTable& t, std::string_view kind) { return t.readText(FIELD_KIND) == kind; }
 
-// The built-in set that a kind's default scheme is made of; empty for a
-// kind that has no default.
-std::vector<Bytes> builtInSetOf(std::string_view kind) {
-    if (kind == KIND_SCENE_SCHEME) return builtInScenePictures();
-    if (kind == KIND_MAN_SCHEME) return builtInManPictures();
-    if (kind == KIND_MUSIC_SCHEME) return builtInSounds();
-    return {};
-}
-
-bool hasBuiltInSet(std::string_view kind) {
-    return kind == KIND_SCENE_SCHEME || kind == KIND_MAN_SCHEME || kind == KIND_MUSIC_SCHEME;
+// What makes the built-in set of a kind's default scheme: a few hundred
+// kilobytes, so it is made only when needed. None for a kind that has no
+// default.
+using BuiltInSet = std::vector<Bytes> (*)();
+BuiltInSet builtInSetOf(std::string_view kind) {
+    if (kind == KIND_SCENE_SCHEME) return builtInScenePictures;
+    if (kind == KIND_MAN_SCHEME) return builtInManPictures;
+    if (kind == KIND_MUSIC_SCHEME) return builtInSounds;
+    return nullptr;
 }
 
 }  // namespace
@@ -101,13 +99,14 @@ std::string SchemeStore::filePath() const {
     return absolutePath(RecordTable::fileNameOf(tableName_));
 }
 
-// The built-in set is a few hundred kilobytes: it is copied only when the
-// default is missing, not on every start.
+// The built-in set is copied only when the default is missing, not on
+// every start.
 void SchemeStore::ensureDefaultScheme(std::string_view kind) {
-    if (!hasBuiltInSet(kind)) return;
+    const BuiltInSet builtInSet = builtInSetOf(kind);
+    if (!builtInSet) return;
     table_.gotoRecord(1);
     if (table_.findNext(isDefaultOfKind(kind))) return;
-    addScheme(kind, DEFAULT_SCHEME_NAME, builtInSetOf(kind));
+    addScheme(kind, DEFAULT_SCHEME_NAME, builtInSet());
 }
 
 bool SchemeStore::findScheme(std::string_view kind, std::string_view name) {
