@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "assets/BuiltInAssets.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 
@@ -37,15 +36,6 @@ constexpr KindWiring WIRING[] = {
     {KIND_MAN_SCHEME, 7, 8},
     {KIND_MUSIC_SCHEME, 0, 0},
 };
-
-std::vector<Bytes> builtInSetOf(SchemeKind kind) {
-    switch (kind) {
-        case SchemeKind::Scene: return builtInScenePictures();
-        case SchemeKind::Man: return builtInManPictures();
-        case SchemeKind::Music: return builtInSounds();
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -124,7 +114,7 @@ void SchemeDesigner::newScheme(SchemeKind kind) {
         s_.dialogs.messageBox("\"" + typed + "\"方案已存在", "注意", MessageButtons::Ok);
         return;
     }
-    if (!s_.store.addScheme(storeKind, name, builtInSetOf(kind))) {
+    if (!s_.store.addScheme(storeKind, name, builtInSetOf(storeKind)())) {
         // Nothing else tells the player the scheme was not made.
         s_.dialogs.messageBox("方案没能写入数据库", "注意", MessageButtons::Ok);
         return;

@@ -19,18 +19,14 @@ Bytes toBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 bool kindIs(const RecordTable& t, std::string_view kind) { return t.readText(FIELD_KIND) == kind; }
 
-// What makes the built-in set of a kind's default scheme: a few hundred
-// kilobytes, so it is made only when needed. None for a kind that has no
-// default.
-using BuiltInSet = std::vector<Bytes> (*)();
+}  // namespace
+
 BuiltInSet builtInSetOf(std::string_view kind) {
     if (kind == KIND_SCENE_SCHEME) return builtInScenePictures;
     if (kind == KIND_MAN_SCHEME) return builtInManPictures;
     if (kind == KIND_MUSIC_SCHEME) return builtInSounds;
     return nullptr;
 }
-
-}  // namespace
 
 std::string payloadField(int n) { return "数据" + std::to_string(n); }
 

@@ -35,6 +35,12 @@ inline constexpr const char* FIELD_KIND = "方案类型";
 inline constexpr const char* FIELD_NAME = "方案名称";
 inline constexpr int PAYLOAD_FIELD_COUNT = 8;
 
+// What makes the built-in set of pictures or sounds that a kind's default
+// scheme (and a new scheme of that kind) is made of: a few hundred
+// kilobytes, so it is made only when needed. None for a kind without one.
+using BuiltInSet = std::vector<Bytes> (*)();
+BuiltInSet builtInSetOf(std::string_view kind);
+
 // "数据1" .. "数据8". Precondition: 1 <= n <= PAYLOAD_FIELD_COUNT.
 std::string payloadField(int n);
 
