@@ -120,6 +120,11 @@ int GameSession::zoomPercent() {
     return zoomPercent_;
 }
 
+bool GameSession::stopWalks() {
+    const bool searching = assistant_.stopSearch();
+    return game_.stopWalks() || searching;
+}
+
 void GameSession::reloadSchemes() {
     loader_.releasePictures(tilePictures_);
     loader_.loadPictureScheme(KIND_MAN_SCHEME, names_, tilePictures_);

@@ -88,6 +88,10 @@ public:
     PictureService& pictures() { return s_.pictures; }
     EventPump& pump() { return s_.pump; }
     PictureHandle tilePicture(CellCode code) const { return tilePictures_[code]; }
+    // Esc, a menu opened or a command chosen: the assistant's search is
+    // dropped and the walk under way stops; a playback goes on. Returns
+    // whether there was anything to stop.
+    bool stopWalks();
     // Reloads the chosen schemes into the pictures and sounds.
     void reloadSchemes();
     // The board's zoom: as box.ini says ("view", "zoom") until it is set;

@@ -223,6 +223,7 @@ void MainWindow::buildMenus() {
     auto add = [this](QMenu* menu, const char* text, QKeySequence key, auto slot) {
         QAction* a = menu->addAction(QString::fromUtf8(text));
         if (!key.isEmpty()) a->setShortcut(key);
+        stopWalksOn(a);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
@@ -283,6 +284,20 @@ void MainWindow::buildMenus() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&H.帮助"));
     add(help, "帮助", QKeySequence(Qt::Key_F1), [this] { openHelp(); });
     add(help, "关于", QKeySequence(), [this] { openAbout(); });
+
+    for (QAction* menu : menuBar()->actions())
+        connect(menu->menu(), &QMenu::aboutToShow, this, [this] {
+            if (session_) session_->stopWalks();
+        });
+}
+
+void MainWindow::stopWalksOn(QAction* command) {
+    // Connected before the command itself, so the command finds the man
+    // standing: a walk going on under a menu or a dialog would move him
+    // behind the player's back.
+    connect(command, &QAction::triggered, this, [this] {
+        if (session_) session_->stopWalks();
+    });
 }
 
 void MainWindow::buildToolbar() {
@@ -316,6 +331,7 @@ void MainWindow::buildToolbar() {
         // The game's commands on the left, the design commands on the right.
         if (b.button == ToolbarButton::NewLevel) toolbar_->addSeparator();
         QAction* a = toolbar_->addAction(toolbarIcon(b.theme, b.icon), QString::fromUtf8(b.text));
+        stopWalksOn(a);
         connect(a, &QAction::triggered, this, b.command);
         buttons_[b.button] = a;
     }
@@ -466,12 +482,14 @@ void MainWindow::showAssist(const AssistStatus& status) {
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (!session_ || closing_) return;
     event->accept();
-    // Any key stops the solver's walk, and does nothing else.
-    if (session_->assistant().stopWalk()) return;
     if (playbackRunning_) {
         if (event->key() == Qt::Key_Escape) session_->recording().stopPlayback();
         return;
     }
+    // Esc stops every search and walk; any other key stops only the
+    // solver's walk. A key spent on stopping does nothing else; Esc with
+    // nothing to stop clicks as every other key does.
+    if (event->key() == Qt::Key_Escape ? session_->stopWalks() : session_->assistant().stopWalk()) return;
     session_->game().applyArrowKey(keyCodeOf(event->key()));
 }
 
@@ -511,6 +529,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
     const QString path = event->mimeData()->urls().value(0).toLocalFile();
     if (path.isEmpty()) return;
     event->acceptProposedAction();
+    session_->stopWalks();
     const QByteArray local = path.toUtf8();
     const std::string file(local.constData(), static_cast<std::size_t>(local.size()));
     // A recording opens only when its menu item could open one.

@@ -114,6 +114,8 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
+    // Choosing `command` stops the walk or search under way first.
+    void stopWalksOn(QAction* command);
     // Enables the commands the game's mode and moves allow.
     void offerCommands(const GameStatus& status);
     // A collection file imported, with the summary shown at the end.
