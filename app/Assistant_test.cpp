@@ -169,6 +169,28 @@ TEST_F(AssistantTest, aKeyDuringAutoCompleteStopsItWhereItIs) {
     EXPECT_FALSE(st().autoWalkOn);
 }
 
+// A stopped walk still waits out its pause; a hint asked for meanwhile
+// walks at once, and the old walk never takes another step.
+TEST_F(AssistantTest, aHintDuringAStoppedAutoCompleteWalksAloneAndTheStopIsSpentOnce) {
+    load({"#######", "#-$-.-#", "#-@---#", "#-$-.-#", "#######"});
+    int pushesAtStop = -1;
+    f.pump.duringPause = [&](int pause) {
+        if (pause != 1) return;
+        EXPECT_TRUE(assistant.stopWalk());
+        EXPECT_FALSE(assistant.stopWalk());  // a second key is a key again
+        EXPECT_FALSE(assistant.walking());
+        pushesAtStop = st().pushCount;
+        assistant.hint();
+        f.worker.finishAll();
+    };
+    assistant.autoComplete();
+    f.worker.finishAll();
+    EXPECT_EQ(st().pushCount, pushesAtStop + 1);
+    EXPECT_TRUE(st().undoHistory.back().pushed);
+    EXPECT_TRUE(f.dialogs.messages.empty());
+    EXPECT_FALSE(st().autoWalkOn);
+}
+
 TEST_F(AssistantTest, aDeadPushIsMarkedAndItsUndoTakesTheMarkAway) {
     load({"######", "#----#", "#-$--#", "#-@-.#", "######"});
     EXPECT_TRUE(assistant.status().marked.empty());

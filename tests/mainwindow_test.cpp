@@ -1125,6 +1125,134 @@ private slots:
         QCOMPARE(QString::fromStdString(r.dialogs.messages.back().title), QStringLiteral("恭喜"));
         QCOMPARE(r.session->bestSteps(ROOM_LEVEL), 3);
     }
+
+    // In the room: a walk (a click on (12, 2), ten steps), pasted steps (ten)
+    // or auto-complete (ten) is stopped after its second step by Esc, a menu
+    // opened, a command, a dialog, or 粘贴步骤, which then plays "rr" from
+    // the start.
+    void escAMenuACommandOrADialogStopsAnyWalk() {
+        struct Walk {
+            const char* name;
+            std::function<void(Running&)> start;
+        };
+        const Walk walks[] = {
+            {"walk", [](Running& r) {
+                 QTest::mousePress(r.window.board(), Qt::LeftButton, Qt::NoModifier, squareCentre(*r.window.board(), 12, 2));
+             }},
+            {"pasted", [](Running& r) {
+                 QGuiApplication::clipboard()->setText(QStringLiteral("dddlllllll"));
+                 QTest::keyClick(&r.window, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+             }},
+            {"auto-complete", [](Running& r) { QTest::keyClick(&r.window, Qt::Key_F6); }},
+        };
+        struct Stop {
+            const char* name;
+            std::function<void(Running&)> stop;
+            bool pastes = false;
+        };
+        const Stop stops[] = {
+            {"Esc", [](Running& r) { QTest::keyClick(r.window.board(), Qt::Key_Escape); }},
+            {"menu", [](Running& r) {
+                 QMenu* menu = r.window.menuBar()->actions().front()->menu();
+                 menu->popup(r.window.mapToGlobal(QPoint(0, 0)));
+                 menu->hide();
+             }},
+            {"command", [](Running& r) { r.window.toolbarAction(ToolbarButton::Sound)->trigger(); }},
+            {"dialog", [this](Running& r) {
+                 closeModalOpenedBy([&] { r.window.toolbarAction(ToolbarButton::ChooseScheme)->trigger(); });
+             }},
+            {"paste", [](Running& r) {
+                 QGuiApplication::clipboard()->setText(QStringLiteral("rr"));
+                 QTest::keyClick(&r.window, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+             }, true},
+        };
+        for (const Walk& walk : walks) {
+            for (const Stop& stop : stops) {
+                const QString what = QStringLiteral("%1 / %2").arg(walk.name, stop.name);
+                Running r;
+                r.resumeInTheRoom();
+                QVERIFY(r.session->startUp());
+                const GameState& st = r.session->game().state();
+                // The walk waits between its steps in event loops of its
+                // own: the stop comes from a timer that runs in them.
+                int stoppedAt = -1;
+                QTimer poll;
+                poll.setInterval(5);
+                QObject::connect(&poll, &QTimer::timeout, [&] {
+                    if (st.stepCount < 2 || stoppedAt >= 0) return;
+                    poll.stop();
+                    stop.stop(r);
+                    stoppedAt = st.stepCount;
+                });
+                poll.start();
+                walk.start(r);
+                // Seen only from here, outside the walk's loops: when it
+                // holds, the walk has ended.
+                QTRY_VERIFY2_WITH_TIMEOUT(stoppedAt >= 0 && !st.autoWalkOn, qPrintable(what), 5000);
+                QVERIFY2(st.stepCount == stoppedAt, qPrintable(what));
+                QVERIFY2(r.dialogs.messages.empty(), qPrintable(what));
+                if (stop.pastes) QVERIFY2(st.stepCount == 2 && st.manRow == 8 && st.manCol == 10, qPrintable(what));
+                else QVERIFY2(stoppedAt == 2, qPrintable(what));
+            }
+        }
+    }
+
+    // Esc drops the search at once: "正在思考..." goes, and no walk follows.
+    void escStopsTheSearchOfAHintOrAutoComplete() {
+        for (Qt::Key command : {Qt::Key_F3, Qt::Key_F6}) {
+            Running r;
+            r.resumeInTheRoom();
+            QVERIFY(r.session->startUp());
+            QTest::keyClick(&r.window, command);
+            QCOMPARE(r.window.assistPart()->text(), QStringLiteral("正在思考..."));
+            QTest::keyClick(r.window.board(), Qt::Key_Escape);
+            QVERIFY(!r.session->assistant().thinking());
+            QCOMPARE(r.window.assistPart()->text(), QString());
+        }
+    }
+
+    // Auto-complete while recording; 停止录像 and 播放录像 chosen from the
+    // menu while it walks, and the first Esc in that playback ends it.
+    void aRecordingStoppedDuringAutoCompletePlaysAndEscEndsThePlayback() {
+        Running r;
+        r.resumeInTheRoom();
+        QVERIFY(r.session->startUp());
+        const GameState& st = r.session->game().state();
+        r.session->recording().startRecording();
+        r.keys({Qt::Key_Right});
+        int stoppedAt = -1, escs = 0;
+        std::size_t recorded = 0, played = 0;
+        QTimer escape;
+        escape.setInterval(5);
+        int stepsBefore = 0;
+        QObject::connect(&escape, &QTimer::timeout, [&] {
+            if (st.mode != GameMode::playbackRunning || st.stepCount == stepsBefore) return;
+            escape.stop();
+            ++escs;
+            QTest::keyClick(r.window.board(), Qt::Key_Escape);
+        });
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (st.stepCount < 3 || stoppedAt >= 0) return;
+            poll.stop();
+            r.window.menuAction(MenuItem::StopRecording)->trigger();
+            stoppedAt = st.stepCount;
+            recorded = st.recordedKeys.size();
+            stepsBefore = st.stepCount;
+            escape.start();
+            r.window.menuAction(MenuItem::PlayRecording)->trigger();  // returns when the playback ends
+            played = static_cast<std::size_t>(st.stepCount - stepsBefore);
+        });
+        poll.start();
+        QTest::keyClick(&r.window, Qt::Key_F6);
+        QTRY_VERIFY_WITH_TIMEOUT(stoppedAt >= 0 && !st.autoWalkOn && st.mode == GameMode::playbackOnShow, 5000);
+        QCOMPARE(escs, 1);
+        QVERIFY(played >= 1 && played < recorded);
+        r.window.menuAction(MenuItem::ReturnToGame)->trigger();
+        QCOMPARE(st.stepCount, stoppedAt);
+        QVERIFY(r.dialogs.messages.empty());
+    }
 };
 
 }  // namespace tarrik
