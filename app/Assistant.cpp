@@ -1,5 +1,7 @@
 #include "app/Assistant.h"
 
+#include <limits>
+
 #include "solver/GamePosition.h"
 
 namespace tarrik {
@@ -10,7 +12,12 @@ constexpr int WALK_STEP_MS = 50;
 }  // namespace
 
 Assistant::Assistant(Game& game, EventPump& pump, Worker& worker, const SolverLimits& limits)
-    : game_(game), pump_(pump), worker_(worker), limits_(limits), stamp_(stampOf(game.state())) {}
+    : game_(game), pump_(pump), worker_(worker), limits_(limits), stamp_(stampOf(game.state())) {
+    // A search cut short by the clock answers by the machine's load: 提示
+    // would find a push where 自动完成, a moment later, gives up. Nodes and
+    // memory bound the search alike on every run; Esc ends a long one.
+    limits_.maxSeconds = std::numeric_limits<double>::infinity();
+}
 
 Assistant::~Assistant() { cancelSearch(); }
 

@@ -39,7 +39,9 @@ public:
     static constexpr const char* TOO_HARD_TEXT = "这一关太难了，我想不出来。";
     static constexpr const char* MESSAGE_TITLE = "提示";
 
-    // All three must outlive the assistant; `pump` serves the pauses of its walks.
+    // All three must outlive the assistant; `pump` serves the pauses of its
+    // walks. Its searches keep to the node and memory budget of `limits`,
+    // never to a time: the same position always gets the same answer.
     Assistant(Game& game, EventPump& pump, Worker& worker, const SolverLimits& limits = {});
     // A search still running is told to stop.
     ~Assistant();

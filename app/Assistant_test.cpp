@@ -102,6 +102,25 @@ TEST_F(AssistantTest, aPositionWithNoSolutionGetsAMessageAndKeepsItsBoard) {
     }
 }
 
+// The answer follows from the position and the node budget alone: a
+// search on a busy machine finds what it finds on an idle one.
+TEST_F(AssistantTest, hintAndAutoCompleteAnswerAlikeWhateverTheClockSays) {
+    for (const bool wholeRest : {false, true}) {
+        testing::FakeServices f;
+        Game g({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+        SolverLimits noTimeAtAll;
+        noTimeAtAll.maxSeconds = 0;
+        Assistant a(g, f.pump, f.worker, noTimeAtAll);
+        testing::putInPlay(g, {"#######", "#-$-.-#", "#-@---#", "#-$-.-#", "#######"});
+        g.beginRecording();  // keeps the level on the board once solved
+        wholeRest ? a.autoComplete() : a.hint();
+        f.worker.finishAll();
+        EXPECT_TRUE(f.dialogs.messages.empty()) << wholeRest;
+        if (wholeRest) EXPECT_EQ(g.state().boxesOffGoal, 0);
+        else EXPECT_EQ(g.state().pushCount, 1);
+    }
+}
+
 TEST_F(AssistantTest, aMoveUndoRestartOrLoadDuringTheSearchCancelsIt) {
     struct Case {
         const char* name;
