@@ -78,6 +78,8 @@ bool GameSession::startUp() {
     assistant_.setDeadlockWarning(settings.getInt("assist", "deadlock", 1) == 1);
     if (game_.loadLevel(settings.getInt("score", "lastscore", 1)) == 1) {
         game_.redrawBoard();
+        game_.showPosition();
+        game_.showSteps();
         s_.view.setCaption(Game::captionText(game_.state().currentLevel, true));
         s_.view.setAnimationInterval(500);
     } else {

@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "app/GameSession.h"
@@ -155,8 +156,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     statusBar()->addWidget(statusPart0_);
     statusBar()->addWidget(stepsBox_, 1);
     statusBar()->addWidget(statusPart2_);
-    assistPart_ = new QLabel(this);
-    statusBar()->addWidget(assistPart_);
+    // The status bar has no room left at 1x for "正在思考..." beside five
+    // digits of steps and of pushes: the assistant speaks in the label row,
+    // over the push count, where a text coming or going moves nothing.
+    assistPart_ = new QLabel(labelsRow_);
     statusBar()->setSizeGripEnabled(false);
 
     // Both rows are as tall as the step text from the start: its Chinese
@@ -167,7 +170,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     statusPart2_->setFixedHeight(rowHeight);
     statusPart0_->setFixedHeight(rowHeight);
     stepsBox_->setFixedHeight(rowHeight);
-    for (QWidget* part : {static_cast<QWidget*>(statusPart0_), stepsBox_}) part->installEventFilter(this);
+    for (QWidget* part : {static_cast<QWidget*>(statusPart0_), stepsBox_, static_cast<QWidget*>(statusPart2_)})
+        part->installEventFilter(this);
     labelsRow_->installEventFilter(this);
 
     animationTimer_.setObjectName(QStringLiteral("时钟1"));
@@ -196,7 +200,8 @@ MainWindow::~MainWindow() = default;
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool placed = event->type() == QEvent::Move || event->type() == QEvent::Resize;
     if (placed && watched == stepsBox_) statusPart1_->setFixedSize(stepsBox_->size());
-    if (placed && (watched == statusPart0_ || watched == stepsBox_ || watched == labelsRow_)) lineUpLabels();
+    if (placed && (watched == statusPart0_ || watched == stepsBox_ || watched == statusPart2_ || watched == labelsRow_))
+        lineUpLabels();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -207,6 +212,11 @@ void MainWindow::lineUpLabels() {
         label->setFixedSize(part->width(), labelsRow_->height());
         label->move(part->mapTo(this, QPoint(0, 0)).x() - rowLeft, 0);
     }
+    // Clear of the window's edge.
+    constexpr int EDGE_MARGIN = 4;
+    const int assistLeft = statusPart2_->mapTo(this, QPoint(0, 0)).x() - rowLeft;
+    assistPart_->setFixedSize(std::max(0, labelsRow_->width() - assistLeft - EDGE_MARGIN), labelsRow_->height());
+    assistPart_->move(assistLeft, 0);
 }
 
 void MainWindow::attach(GameSession& session, const QtPictureService& pictures) {

@@ -61,7 +61,7 @@ public:
     QMenu* designMenu() const { return designMenu_; }
     // 0: the position, 1: the step count, 2: the push count.
     TextStrip* statusPart(int part) const { return part == 0 ? statusPart0_ : part == 1 ? statusPart1_ : statusPart2_; }
-    // Where the status bar says "正在思考..." or "死局!".
+    // Where the label row says "正在思考..." or "死局!".
     QLabel* assistPart() const { return assistPart_; }
     QAction* deadlockWarningAction() const { return deadlockItem_; }
     const QTimer& animationTimer() const { return animationTimer_; }
@@ -123,7 +123,8 @@ private:
     void showImportOutcome(const std::string& message);
     void boardPressed(Qt::MouseButton button, int row, int col);
     // Puts each label over the status-bar part that shows its text: same
-    // left edge, same width, whatever the style makes of the status bar.
+    // left edge, same width, whatever the style makes of the status bar;
+    // the assistant's text over the push count, up to near the edge.
     void lineUpLabels();
 
     TileImages tiles() const;

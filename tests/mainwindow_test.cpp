@@ -1126,6 +1126,37 @@ private slots:
         QCOMPARE(r.session->bestSteps(ROOM_LEVEL), 3);
     }
 
+    // The texts under the board show the start's position and zero counts
+    // before the first move; the status bar's parts keep their places and
+    // widths whatever the assistant says, and no text reaches the window's
+    // right edge.
+    void theStatusBarShowsZerosFromTheStartAndItsPartsStayPut() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QCOMPARE(r.window.statusPart(0)->text(), QStringLiteral("X:8  Y:9"));
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:0"));
+        QCOMPARE(r.window.statusPart(2)->text(), QStringLiteral("推箱次数:0"));
+        QCOMPARE(r.window.findChild<TextStrip*>(QStringLiteral("标签1"))->text(), QStringLiteral("你的移动步数为:0"));
+        QTest::qWait(20);  // the layout settles as it would on screen
+        QLabel* assist = r.window.assistPart();
+        auto places = [&] {
+            QList<QRect> all;
+            for (int part = 0; part < 3; ++part) all += r.window.statusPart(part)->geometry();
+            all += assist->geometry();
+            return all;
+        };
+        const QList<QRect> atStart = places();
+        for (const char* text : {"正在思考...", "死局!", ""}) {
+            r.window.showAssist({{}, text, true});
+            QTest::qWait(20);
+            QVERIFY2(places() == atStart, text);
+            const int textRight = assist->mapTo(&r.window, QPoint(0, 0)).x() + assist->contentsRect().left() +
+                                  assist->fontMetrics().horizontalAdvance(QString::fromUtf8(text));
+            QVERIFY2(textRight <= r.window.width() - 4, text);
+            QVERIFY2(assist->geometry().right() < r.window.width() - 1, text);
+        }
+    }
+
     // In the room: a walk (a click on (12, 2), ten steps), pasted steps (ten)
     // or auto-complete (ten) is stopped after its second step by Esc, a menu
     // opened, a command, a dialog, or 粘贴步骤, which then plays "rr" from
