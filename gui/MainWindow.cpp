@@ -21,6 +21,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <utility>
 
 #include "app/GameSession.h"
@@ -106,6 +108,8 @@ bool offered(const CommandRow& row, const GameStatus& status) {
 
 // At 1x; the window is as much wider as the zoomed board is.
 constexpr int WINDOW_WIDTH = 488;
+// What the board shrinks to, largest first, on a screen too small for it at 1x.
+constexpr std::array<int, 2> SHRUNK_ZOOM_PERCENTS{75, 50};
 
 constexpr const char* IMPORT_TITLE = "导入关卡集";
 constexpr const char* EXPORT_TITLE = "导出关卡集";
@@ -286,8 +290,8 @@ void MainWindow::buildMenus() {
     deadlockItem_->setChecked(true);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&V.视图"));
-    add(view, "放大", QKeySequence(), [this] { zoomIn(); })
-        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+    zoomInItem_ = add(view, "放大", QKeySequence(), [this] { zoomIn(); });
+    zoomInItem_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
     add(view, "缩小", QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); });
     add(view, "原始大小", QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoomToOriginal(); });
 
@@ -374,28 +378,53 @@ bool MainWindow::zoomFits(int percent) const {
     return needed.width() <= available.width() && needed.height() <= available.height();
 }
 
-void MainWindow::setZoom(int percent) {
-    if (percent != 100 && !zoomFits(percent)) {
-        // A size that was saved on a larger screen: the largest that fits.
-        int fitting = 100;
-        for (int p : ZOOM_PERCENTS)
-            if (p < percent && zoomFits(p)) fitting = p;
-        percent = fitting;
+int MainWindow::fittingZoom(int percent) const {
+    if (zoomFits(percent)) return percent;
+    // A size that was saved on a larger screen: the largest that fits.
+    for (auto p = ZOOM_PERCENTS.rbegin(); p != ZOOM_PERCENTS.rend(); ++p)
+        if (*p < percent && zoomFits(*p)) return *p;
+    // Not even 1x fits (a large scale factor on a small screen): smaller,
+    // preferring a size at which every picture pixel is a whole number of
+    // screen pixels, so the board stays sharp.
+    int fitting = 0;
+    for (int p : SHRUNK_ZOOM_PERCENTS) {
+        if (!zoomFits(p)) continue;
+        const qreal screenPixels = p * devicePixelRatioF() / 100;
+        if (qFuzzyCompare(screenPixels, std::round(screenPixels))) return p;
+        if (fitting == 0) fitting = p;
     }
+    return fitting != 0 ? fitting : SHRUNK_ZOOM_PERCENTS.back();
+}
+
+void MainWindow::setZoom(int percent) {
+    percent = fittingZoom(percent);
     if (percent != board_->zoom()) {
         board_->setZoom(percent);
-        setFixedWidth(WINDOW_WIDTH + board_->width() - BOARD_COLS * CELL_PIXELS);
+        // Below 1x the window keeps its width: the menus and status bar need it.
+        setFixedWidth(std::max(WINDOW_WIDTH, WINDOW_WIDTH + board_->width() - BOARD_COLS * CELL_PIXELS));
+        // Before the window is first shown (the zoom saved in box.ini) no
+        // event has told the window's layout yet that the board changed.
+        centralWidget()->updateGeometry();
         adjustSize();
     }
     if (session_) session_->setZoomPercent(percent);
+    offerZoomIn();
+}
+
+std::optional<int> MainWindow::nextZoom() const {
+    for (int p : ZOOM_PERCENTS)
+        if (p > board_->zoom()) return p;
+    return std::nullopt;
+}
+
+void MainWindow::offerZoomIn() {
+    const std::optional<int> next = nextZoom();
+    zoomInItem_->setEnabled(!playbackRunning_ && next && zoomFits(*next));
 }
 
 void MainWindow::zoomIn() {
-    for (int p : ZOOM_PERCENTS)
-        if (p > board_->zoom()) {
-            if (zoomFits(p)) setZoom(p);
-            return;
-        }
+    const std::optional<int> next = nextZoom();
+    if (next && zoomFits(*next)) setZoom(*next);
 }
 
 void MainWindow::zoomOut() {
@@ -473,6 +502,7 @@ void MainWindow::offerCommands(const GameStatus& status) {
         if (row.item == MenuItem::Undo) buttons_[ToolbarButton::Undo]->setEnabled(on);
     }
     for (QAction* a : otherCommands_) a->setEnabled(!playbackRunning_ || a == recordingMenu_->menuAction());
+    offerZoomIn();
     for (QAction* a : {pasteLevelItem_, pasteStepsItem_}) a->setEnabled(menuAction(MenuItem::ChooseLevel)->isEnabled());
     offeredFor_ = status;
 }

@@ -128,9 +128,15 @@ private:
     void lineUpLabels();
 
     TileImages tiles() const;
-    // Shows the board at `percent` (one of ZOOM_PERCENTS) and fits the window
-    // round it; the session keeps the choice.
+    // Shows the board at `percent` (one of ZOOM_PERCENTS), or the largest
+    // size that fits the screen, and fits the window round it; the session
+    // keeps the choice.
     void setZoom(int percent);
+    int fittingZoom(int percent) const;
+    // The zoom 放大 goes to; none past the largest.
+    std::optional<int> nextZoom() const;
+    // 放大 is offered while the next zoom fits the screen.
+    void offerZoomIn();
     // Whether the window with the board at `percent` fits the screen's
     // available area.
     bool zoomFits(int percent) const;
@@ -151,6 +157,7 @@ private:
     std::map<MenuItem, QAction*> items_;
     QAction* soundItem_ = nullptr;
     QAction* deadlockItem_ = nullptr;
+    QAction* zoomInItem_ = nullptr;
     QMenu* designMenu_ = nullptr;
     QMenu* recordingMenu_ = nullptr;
     // 粘贴关卡 and 粘贴步骤 load a level, so they are offered when 选关 is.

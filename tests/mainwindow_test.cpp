@@ -189,6 +189,23 @@ private slots:
         QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("view", "zoom", -1), 150);
     }
 
+    // On the test's screen 2x is the largest zoom that fits: 放大 is greyed
+    // out there, and offered again below it.
+    void zoomInIsOfferedWhileTheNextSizeFits() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QAction* zoomIn = r.menuItem("&V.视图", "放大");
+        QVERIFY(zoomIn);
+        for (int expected : {150, 200}) {
+            QVERIFY(zoomIn->isEnabled());
+            zoomIn->trigger();
+            QCOMPARE(r.window.board()->zoom(), expected);
+        }
+        QVERIFY(!zoomIn->isEnabled());
+        r.menuItem("&V.视图", "缩小")->trigger();
+        QVERIFY(zoomIn->isEnabled());
+    }
+
     // At 2x every pixel of a square's picture is a 2 x 2 block on screen.
     void theBoardAt2xShowsEachPicturePixelAsABlock() {
         Running r([](const QString& dir) { writeZoom(dir, "200"); });
