@@ -16,6 +16,7 @@
 #include "core/Game.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/GamePaths.h"
+#include "platform/ProfileFile.h"
 #include "recording/RecordingController.h"
 #include "schemes/SchemeLoader.h"
 #include "schemes/SchemeStore.h"
@@ -99,8 +100,20 @@ public:
     int zoomPercent();
     void setZoomPercent(int percent) { zoomPercent_ = percent; }
 
+    // The attempt on the board when the game quits, kept in box.ini's
+    // "attempt" section (the level, and its moves in LURD over keys "m1",
+    // "m2", ... of at most ATTEMPT_PART_BYTES each, as many as "parts"
+    // says); a start on that level plays them again.
+    static constexpr std::size_t ATTEMPT_PART_BYTES = 200;
+    static constexpr const char* ATTEMPT_TITLE = "接着玩";
+
 private:
     void loadMusic();
+    void saveAttempt(ProfileFile& settings);
+    // Replays the kept attempt when it belongs to the level on the board and
+    // every move of it can be made there without solving the level; says so
+    // and leaves the level at its start otherwise.
+    void resumeAttempt(const ProfileFile& settings);
 
     SessionServices s_;
     SchemeStore store_;
