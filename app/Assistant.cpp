@@ -6,11 +6,6 @@
 
 namespace tarrik {
 
-namespace {
-// The pace of a walk with the mouse.
-constexpr int WALK_STEP_MS = 50;
-}  // namespace
-
 Assistant::Assistant(Game& game, EventPump& pump, Worker& worker, const SolverLimits& limits)
     : game_(game), pump_(pump), worker_(worker), limits_(limits), stamp_(stampOf(game.state())) {
     // A search cut short by the clock answers by the machine's load: 提示
@@ -115,7 +110,7 @@ void Assistant::walk(const std::vector<std::int32_t>& keys) {
         game_.applyFedKey(keys[i]);
         ownStep_ = false;
         if (stopped() || i + 1 == keys.size()) break;
-        if (!pump_.pauseWithEvents(WALK_STEP_MS) || stopped()) break;
+        if (!pump_.pauseWithEvents(walkStepMs_) || stopped()) break;
     }
     game_.endFedKeys();
     walking_ = false;

@@ -49,6 +49,12 @@ public:
     void setView(AssistView* view);
     const AssistStatus& status() const { return status_; }
 
+    // The pause between two steps of a hint's or auto-complete's walk.
+    int walkStepMs() const { return walkStepMs_; }
+    void setWalkStepMs(int milliseconds) { walkStepMs_ = milliseconds; }
+    // The pace of a walk with the mouse, unless set otherwise.
+    static constexpr int WALK_STEP_MS = 50;
+
     bool deadlockWarning() const { return status_.deadlockWarning; }
     void setDeadlockWarning(bool on);
 
@@ -109,6 +115,7 @@ private:
     std::uint64_t stoppedWalks_ = 0;  // every walk up to this one is stopped
     std::uint64_t walkStops_ = 0;     // GameState::walkStops when the last walk began
     bool ownStep_ = false;
+    int walkStepMs_ = WALK_STEP_MS;
 };
 
 }  // namespace tarrik

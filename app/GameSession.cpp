@@ -80,6 +80,7 @@ bool GameSession::startUp() {
     loadMusic();
     game_.setSoundOn(settings.getInt("sound", "sound", 1) == 1);
     assistant_.setDeadlockWarning(settings.getInt("assist", "deadlock", 1) == 1);
+    setPacePercent(settings.getInt("pace", "percent", 100));
     if (game_.loadLevel(settings.getInt("score", "lastscore", 1)) == 1) {
         game_.redrawBoard();
         resumeAttempt(settings);
@@ -115,6 +116,7 @@ void GameSession::saveSettingsAndQuit() {
     settings.writeString("sound", "sound", st.soundOn ? "1" : "0");
     settings.writeString("assist", "deadlock", assistant_.deadlockWarning() ? "1" : "0");
     settings.writeString("view", "zoom", std::to_string(zoomPercent()));
+    settings.writeString("pace", "percent", std::to_string(pacePercent_));
     saveAttempt(settings);
     store_.closeTable();
 }
@@ -179,6 +181,13 @@ int GameSession::zoomPercent() {
         zoomPercent_ = known ? stored : 100;
     }
     return zoomPercent_;
+}
+
+void GameSession::setPacePercent(int percent) {
+    const bool known = std::find(PACE_PERCENTS.begin(), PACE_PERCENTS.end(), percent) != PACE_PERCENTS.end();
+    pacePercent_ = known ? percent : 100;
+    assistant_.setWalkStepMs(Assistant::WALK_STEP_MS * pacePercent_ / 100);
+    recording_.setSolutionStepMs(PLAYBACK_STEP_MS * pacePercent_ / 100);
 }
 
 bool GameSession::stopWalks() {

@@ -34,6 +34,8 @@ struct SessionServices {
 
 // The sizes the main window shows its board at, in percent.
 inline constexpr std::array<int, 5> ZOOM_PERCENTS{100, 150, 200, 250, 300};
+// The paces of a shown solution: slow, as ever, fast.
+inline constexpr std::array<int, 3> PACE_PERCENTS{200, 100, 50};
 
 // The session keeps the best step counts in box.ini, in the section "box",
 // and the best solutions in a file of their own beside it.
@@ -89,6 +91,12 @@ public:
     PictureService& pictures() { return s_.pictures; }
     EventPump& pump() { return s_.pump; }
     PictureHandle tilePicture(CellCode code) const { return tilePictures_[code]; }
+    // 演示速度: the time between two steps of auto-complete (and hints) and
+    // of a best solution shown, in percent of 50 ms and 200 ms; one of
+    // PACE_PERCENTS, as box.ini says ("pace", "percent") and 100 for
+    // anything else. Saved on quitting.
+    int pacePercent() const { return pacePercent_; }
+    void setPacePercent(int percent);
     // Esc, a menu opened or a command chosen: the assistant's search is
     // dropped and the walk under way stops; a playback goes on. Returns
     // whether there was anything to stop.
@@ -129,6 +137,7 @@ private:
     std::string helpDir_;
     bool saved_ = false;
     int zoomPercent_ = 0;  // 0: not read yet
+    int pacePercent_ = 100;
 };
 
 }  // namespace tarrik

@@ -11,6 +11,7 @@
 
 #include "app/LevelTransfer.h"
 #include "app/SolutionFile.h"
+#include "levels/BuiltInLevels.h"
 #include "platform/ProfileFile.h"
 #include "platform/testing/Fakes.h"
 
@@ -277,6 +278,35 @@ TEST_F(GameSessionTest, anAttemptThatDoesNotFitTheLevelIsSaidAndTheLevelStartsAf
         if (c.said) {
             EXPECT_EQ(f.dialogs.messages[0].title, GameSession::ATTEMPT_TITLE);
         }
+    }
+}
+
+// The pace box.ini keeps: auto-complete's steps and a shown best solution's
+// at the chosen part of 50 ms and 200 ms; anything unknown is as ever.
+TEST_F(GameSessionTest, thePaceOfAutoCompleteAndShownSolutionsIsKeptInBoxIni) {
+    struct Case {
+        const char* saved;
+        int walkMs, solutionMs;
+        const char* written;
+    };
+    for (const Case& c : {Case{"200", 100, 400, "200"}, Case{"50", 25, 100, "50"}, Case{"75", 50, 200, "100"},
+                          Case{"fast", 50, 200, "100"}, Case{"", 50, 200, "100"}}) {
+        SCOPED_TRACE(c.saved);
+        std::filesystem::remove(dir / "box.ini");
+        settings().writeString("pace", "percent", c.saved);
+        auto session = makeSession();
+        ASSERT_TRUE(session->startUp());
+        f.pump.pauses.clear();
+        session->assistant().autoComplete();
+        f.worker.finishAll();
+        ASSERT_FALSE(f.pump.pauses.empty());
+        for (int ms : f.pump.pauses) EXPECT_EQ(ms, c.walkMs);
+        f.pump.pauses.clear();
+        const Bytes levelOne(builtInLevel(1).begin(), builtInLevel(1).end());
+        session->recording().playSolution(keysOfLurd("DuuRldLLrUU"), levelOne);
+        EXPECT_EQ(f.pump.pauses, std::vector<int>(11, c.solutionMs));
+        session->saveSettingsAndQuit();
+        EXPECT_EQ(settings().getString("pace", "percent", ""), c.written);
     }
 }
 

@@ -294,6 +294,20 @@ void MainWindow::buildMenus() {
     zoomInItem_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
     add(view, "缩小", QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); });
     add(view, "原始大小", QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoomToOriginal(); });
+    view->addSeparator();
+    // How fast 自动完成, 提示 and 看最佳解法 step.
+    QMenu* pace = view->addMenu(QStringLiteral("演示速度"));
+    auto* paces = new QActionGroup(pace);
+    const std::pair<int, const char*> paceItems[] = {{200, "慢"}, {100, "正常"}, {50, "快"}};
+    for (const auto& [percent, text] : paceItems) {
+        QAction* a = add(pace, text, QKeySequence(), [this, percent = percent] { session_->setPacePercent(percent); });
+        a->setCheckable(true);
+        a->setData(percent);
+        paces->addAction(a);
+    }
+    connect(pace, &QMenu::aboutToShow, this, [this, pace] {
+        for (QAction* a : pace->actions()) a->setChecked(a->data().toInt() == session_->pacePercent());
+    });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&H.帮助"));
     add(help, "帮助", QKeySequence(Qt::Key_F1), [this] { openHelp(); });

@@ -206,6 +206,33 @@ private slots:
         QVERIFY(zoomIn->isEnabled());
     }
 
+    // 演示速度 in the view menu sets the pace of auto-complete and of a best
+    // solution shown; box.ini keeps it.
+    void thePaceOfAShownSolutionIsChosenInTheViewMenu() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        struct Case {
+            const char* item;
+            int walkMs, solutionMs;
+        };
+        for (const Case& c : {Case{"快", 25, 100}, Case{"慢", 100, 400}, Case{"正常", 50, 200}, Case{"快", 25, 100}}) {
+            QAction* pace = r.menuItem("&V.视图", "演示速度");
+            QVERIFY(pace && pace->menu());
+            QAction* item = nullptr;
+            for (QAction* a : pace->menu()->actions())
+                if (a->text() == QString::fromUtf8(c.item)) item = a;
+            QVERIFY2(item, c.item);
+            item->trigger();
+            QCOMPARE(r.session->assistant().walkStepMs(), c.walkMs);
+            QCOMPARE(r.session->recording().solutionStepMs(), c.solutionMs);
+            pace->menu()->popup(QPoint(0, 0));
+            QVERIFY2(item->isChecked(), c.item);
+            pace->menu()->hide();
+        }
+        r.window.close();
+        QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("pace", "percent", -1), 50);
+    }
+
     // At 2x every pixel of a square's picture is a 2 x 2 block on screen.
     void theBoardAt2xShowsEachPicturePixelAsABlock() {
         Running r([](const QString& dir) { writeZoom(dir, "200"); });
