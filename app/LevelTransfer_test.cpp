@@ -17,6 +17,17 @@ namespace {
 const char* const GOOD = "#####\n#@$.#\n#####\n";
 const char* const GOOD2 = "######\n#@$ .#\n######\n";
 
+// The text's levels added, every one, without a question.
+ImportOutcome importAll(SchemeStore& store, std::string_view text) {
+    return importLevelCollection(store, text, [](std::size_t, std::size_t) { return true; });
+}
+
+Bytes mapOf(std::string_view levelText) {
+    Bytes map;
+    readLevelCollection(levelText, [&map](const CollectionLevel& level) { map = encodeLevelMap(level.board); });
+    return map;
+}
+
 Bytes storedMap(SchemeStore& store, int level) {
     return store.findLevelRecord(level) ? store.readCurrentLevelMap() : Bytes{};
 }
@@ -33,23 +44,35 @@ TEST_F(LevelTransferTest, importGivesTheFreeNumbersInOrderAndGroupsTheRefusals) 
     ASSERT_TRUE(store.addLevelRecord(103, encodeLevelMap(Board{})));
     const std::string text = std::string("; a\n") + GOOD + "\n; no man 1\n#####\n# $.#\n#####\n\n; b\n" + GOOD2 +
                              "\n; no man 2\n#####\n# $.#\n#####\n\n; huge\n" + std::string(20, '#') + "\n";
-    const ImportOutcome outcome = importLevelCollection(store, text);
+    const ImportOutcome outcome = importAll(store, text);
     EXPECT_EQ(outcome.found, 5u);
     EXPECT_EQ(outcome.added, (std::vector<int>{102, 104}));
     EXPECT_FALSE(outcome.stopped);
     EXPECT_EQ(outcome.message,
               "添加了2个关卡：第102、104号。\n有3个关卡不能玩：\n太大，放不进14行16列的棋盘：1个，“huge”（1 x 20）\n"
               "没有人：2个，“no man 1”、“no man 2”");
-    EXPECT_EQ(storedMap(store, 102), encodeLevelMap(readLevelCollection(GOOD)[0].board));
-    EXPECT_EQ(storedMap(store, 104), encodeLevelMap(readLevelCollection(GOOD2)[0].board));
-    EXPECT_EQ(importLevelCollection(store, "nothing here\n").message, "没有找到关卡。");
+    EXPECT_EQ(storedMap(store, 102), mapOf(GOOD));
+    EXPECT_EQ(storedMap(store, 104), mapOf(GOOD2));
+    EXPECT_EQ(importAll(store, "nothing here\n").message, "没有找到关卡。");
+}
+
+// A title of any length is shown cut short: the message box lays out every
+// character it is given.
+TEST_F(LevelTransferTest, theSummaryShowsLongTitlesCutShort) {
+    std::string title;
+    for (int i = 0; i < 600000; ++i) title += "中";
+    std::string text;
+    for (int i = 0; i < 3; ++i) text += "; " + title + "\n#####\n# $.#\n#####\n\n";
+    const std::string message = importAll(store, text).message;
+    EXPECT_LT(message.size(), 600u) << message.substr(0, 600);
+    EXPECT_NE(message.find("没有人：3个，“中中中"), std::string::npos) << message.substr(0, 600);
 }
 
 TEST_F(LevelTransferTest, aStoreThatRefusesTheWriteAddsNothingAndSaysSo) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open("Z-VEK.edb", &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    const ImportOutcome outcome = importLevelCollection(store, std::string(GOOD) + "\n" + GOOD2);
+    const ImportOutcome outcome = importAll(store, std::string(GOOD) + "\n" + GOOD2);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_TRUE(outcome.added.empty());
@@ -59,14 +82,16 @@ TEST_F(LevelTransferTest, aStoreThatRefusesTheWriteAddsNothingAndSaysSo) {
 }
 
 TEST_F(LevelTransferTest, exportThenImportIntoAFreshStoreGivesTheSameMaps) {
-    importLevelCollection(store, std::string(GOOD) + "\n" + GOOD2);
-    const std::string text = exportLevelCollection(store);
+    importAll(store, std::string(GOOD) + "\n" + GOOD2);
+    const ExportedCollection exported = exportLevelCollection(store);
+    EXPECT_EQ(exported.levels, 102);
+    const std::string& text = exported.text;
     EXPECT_EQ(text.substr(0, 4), "; 1\n");
 
     testing::ScratchDir other;
     SchemeStore fresh;
     ASSERT_TRUE(fresh.openSchemeStore(other.path()));
-    const ImportOutcome outcome = importLevelCollection(fresh, text);
+    const ImportOutcome outcome = importAll(fresh, text);
     ASSERT_EQ(outcome.added.size(), 102u) << outcome.message;
     for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
         const auto builtIn = builtInLevel(n);
@@ -86,8 +111,7 @@ TEST(AttemptMoves, theMovesOfAnAttemptReplayToTheSameEnd) {
     EXPECT_EQ(moves, "druRR");
 
     testing::TableGame replayed(rows);
-    std::string error;
-    for (std::int32_t key : keysFromLurd(moves, error)) replayed.game.applyArrowKey(key);
+    for (std::int32_t key : readLurd(moves).keys) replayed.game.applyArrowKey(key);
     EXPECT_EQ(replayed.game.state().board, played.game.state().board);
 }
 
