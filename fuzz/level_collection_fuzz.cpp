@@ -1,7 +1,6 @@
 // The collection reader and the move notation reader. Properties: reading a
 // collection takes memory within a fixed factor of the text (counted by the
-// operator new below, over the input repeated so that a cost per board
-// shows above the reader's fixed needs); every playable board written out
+// operator new below); every playable board written out
 // reads back as the same board under the same title; moves that read
 // without a problem, written out plainly or run-length encoded, read back
 // as the same moves, and a problem names a place that holds one.
@@ -23,10 +22,22 @@ namespace {
 std::size_t liveBytes = 0;
 std::size_t peakBytes = 0;
 
-void* counted(void* p) {
-    if (p == nullptr) throw std::bad_alloc();
+void* counted(void* p) noexcept {
+    if (p == nullptr) return nullptr;
     liveBytes += malloc_usable_size(p);
     peakBytes = std::max(peakBytes, liveBytes);
+    return p;
+}
+
+void* allocate(std::size_t n) noexcept { return counted(std::malloc(n ? n : 1)); }
+
+void* allocateAligned(std::size_t n, std::align_val_t a) noexcept {
+    const auto align = static_cast<std::size_t>(a);
+    return counted(std::aligned_alloc(align, (std::max<std::size_t>(n, 1) + align - 1) / align * align));
+}
+
+void* orThrow(void* p) {
+    if (p == nullptr) throw std::bad_alloc();
     return p;
 }
 
@@ -38,37 +49,45 @@ void release(void* p) noexcept {
 
 }  // namespace
 
-void* operator new(std::size_t n) { return counted(std::malloc(n ? n : 1)); }
-void* operator new[](std::size_t n) { return counted(std::malloc(n ? n : 1)); }
-void* operator new(std::size_t n, std::align_val_t a) {
-    const auto align = static_cast<std::size_t>(a);
-    return counted(std::aligned_alloc(align, (std::max<std::size_t>(n, 1) + align - 1) / align * align));
-}
-void* operator new[](std::size_t n, std::align_val_t a) { return operator new(n, a); }
+// Every form of operator new and delete, so that none is left to the
+// sanitizer's own (which would not count, and would not pair with ours).
+void* operator new(std::size_t n) { return orThrow(allocate(n)); }
+void* operator new[](std::size_t n) { return orThrow(allocate(n)); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
+void* operator new(std::size_t n, std::align_val_t a) { return orThrow(allocateAligned(n, a)); }
+void* operator new[](std::size_t n, std::align_val_t a) { return orThrow(allocateAligned(n, a)); }
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { return allocateAligned(n, a); }
 void operator delete(void* p) noexcept { release(p); }
 void operator delete[](void* p) noexcept { release(p); }
 void operator delete(void* p, std::size_t) noexcept { release(p); }
 void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
 void operator delete(void* p, std::align_val_t) noexcept { release(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { release(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { release(p); }
 
 namespace {
 
-// The input this many times over, for the memory property.
-constexpr std::size_t REPEATS = 64;
+// The memory property reads the input over and over up to this length, so
+// that a cost per board would show above the reader's fixed needs.
+constexpr std::size_t REPEATED_BYTES = 32 * 1024;
 // Bytes a reader may hold per byte of text: a line and its copies as a
-// title, a UTF-16 text turned into UTF-8.
+// comment and a title, a UTF-16 text turned into UTF-8.
 constexpr std::size_t BYTES_PER_BYTE = 8;
 // What one board may take whatever the text: MAX_LEVEL_LINE_BYTES rows of
 // as many cells (run-length rows are short), with room for growth.
-constexpr std::size_t FIXED_BYTES = 512 * 1024;
+constexpr std::size_t FIXED_BYTES = 256 * 1024;
 
 void checkCollectionMemory(std::string_view text) {
+    if (text.empty()) return;
     std::string repeated;
-    repeated.reserve(text.size() * REPEATS);
-    for (std::size_t i = 0; i < REPEATS; ++i) repeated += text;
+    while (repeated.size() < REPEATED_BYTES) repeated += text;
     const std::size_t before = liveBytes;
     peakBytes = liveBytes;
     std::size_t boards = 0;

@@ -1175,8 +1175,8 @@ private slots:
 
         Running r;
         QVERIFY(r.session->startUp());
-        QAction* importItem = r.menuItem("&L.关卡", "导入关卡集");
-        QAction* exportItem = r.menuItem("&L.关卡", "导出关卡集");
+        QAction* importItem = r.menuItem("&L.关卡", "导入关卡集...");
+        QAction* exportItem = r.menuItem("&L.关卡", "导出关卡集...");
         QVERIFY(importItem && exportItem);
         auto startedIn = [&r] { return QString::fromStdString(r.dialogs.fileRequests.back().initialDir); };
 
