@@ -130,6 +130,11 @@ TEST(LevelCollectionReader, refusesEachUnplayableBoardWithItsReasonAndReadsOn) {
         {"20 x 20", square(20, 20), LevelRefusal::TooLarge, "20 x 20"},
         {"17 columns by 15 rows", square(15, 17), LevelRefusal::TooLarge, "15 x 17"},
         {"a row beyond any board", "300#\n#@$.#\n#####\n", LevelRefusal::TooLarge, ""},
+        {"more rows on one line than any board", "5#|#@$.#" + [] {
+             std::string rows;
+             for (int i = 0; i < 300; ++i) rows += "|#---#";
+             return rows;
+         }() + "|5#\n", LevelRefusal::TooLarge, ""},
         {"no man", "#####\n# $.#\n#####\n", LevelRefusal::NoMan, ""},
         {"two men", "######\n#@$.@#\n######\n", LevelRefusal::TwoMen, ""},
         {"no boxes", "####\n#@ #\n####\n", LevelRefusal::NoBoxes, ""},
