@@ -158,8 +158,9 @@ std::size_t mapKey(std::span<const std::uint8_t> map) {
 }
 
 // Levels are written a batch at a time, so that the maps waiting for the
-// store stay few however long the collection is.
-constexpr std::size_t RECORDS_PER_WRITE = 256;
+// store stay a few megabytes however long the collection is; each batch is
+// a transaction of its own, whose commit waits for the disk.
+constexpr std::size_t RECORDS_PER_WRITE = 2048;
 
 }  // namespace
 

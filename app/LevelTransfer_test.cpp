@@ -143,7 +143,7 @@ TEST_F(LevelTransferTest, levelsTheGameHasAlreadyAreAddedAgainOnlyWhenThePlayerA
 TEST_F(LevelTransferTest, aLongCollectionIsAddedWholeInItsOrder) {
     std::string text;
     std::vector<Bytes> maps;
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         // Rooms of nine widths, each on one line.
         const auto k = static_cast<std::size_t>(i % 9);
         const std::string level = std::string(k + 5, '#') + "|#@" + std::string(k, ' ') + "$.#|" +
@@ -152,9 +152,9 @@ TEST_F(LevelTransferTest, aLongCollectionIsAddedWholeInItsOrder) {
         maps.push_back(mapOf(level));
     }
     const ImportOutcome outcome = importAll(store, text);
-    ASSERT_EQ(outcome.added.size(), 600u) << outcome.message.substr(0, 300);
-    EXPECT_EQ(outcome.added.back(), 700);
-    for (int n : {101, 356, 357, 700}) EXPECT_EQ(storedMap(store, n), maps[static_cast<std::size_t>(n - 101)]) << n;
+    ASSERT_EQ(outcome.added.size(), 5000u) << outcome.message.substr(0, 300);
+    EXPECT_EQ(outcome.added.back(), 5100);
+    for (int n : {101, 2148, 2149, 5100}) EXPECT_EQ(storedMap(store, n), maps[static_cast<std::size_t>(n - 101)]) << n;
 }
 
 TEST_F(LevelTransferTest, aFileOverTheCapIsNotReadAndTheMessageNamesTheCap) {
