@@ -191,7 +191,7 @@ ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, c
         }
         ++outcome.found;
     });
-    const bool copies = outcome.known > 0 && addCopies(outcome.known, playable - outcome.known);
+    const bool copies = outcome.known > 0 && addCopies && addCopies(outcome.known, playable - outcome.known);
     const std::size_t wanted = copies ? playable : playable - outcome.known;
 
     const std::vector<int> numbers = store.freeLevelNumbers(FIRST_EDITOR_LEVEL, wanted);

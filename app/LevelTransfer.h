@@ -34,7 +34,7 @@ struct ImportOutcome {
 
 // Asked before anything is added when `known` of the playable boards are
 // levels the game already has and `fresh` are not: true adds those as
-// copies too, false only the fresh ones.
+// copies too, false only the fresh ones. No question adds no copies.
 using CopiesQuestion = std::function<bool(std::size_t known, std::size_t fresh)>;
 // The question put to the player.
 std::string copiesQuestionText(std::size_t known, std::size_t fresh);
