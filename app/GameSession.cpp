@@ -158,8 +158,7 @@ void GameSession::resumeAttempt(const ProfileFile& settings) {
         whole = !part.empty() && (i == parts || part.size() == ATTEMPT_PART_BYTES);
         moves += part;
     }
-    std::string error;
-    const std::vector<std::int32_t> keys = whole ? keysFromLurd(moves, error) : std::vector<std::int32_t>{};
+    const std::vector<std::int32_t> keys = whole ? readLurd(moves).keys : std::vector<std::int32_t>{};
     const SolutionStats replayed = keys.empty() ? SolutionStats{} : replaySolution(positionOf(st.board), moves);
     if (!replayed.legal || replayed.solved) {
         s_.dialogs.messageBox("上次没走完的第" + std::to_string(st.currentLevel) + "关接不上了，这一关从头开始。",
