@@ -150,6 +150,18 @@ class MainWindowTest : public QObject {
         return title;
     }
 
+    // Runs `act` once, as soon as `ready` holds, from a timer: it fires
+    // inside a walk's or a playback's own event loops too.
+    static void onceReady(QTimer& poll, std::function<bool()> ready, std::function<void()> act) {
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&poll, ready = std::move(ready), act = std::move(act)] {
+            if (!ready()) return;
+            poll.stop();
+            act();
+        });
+        poll.start();
+    }
+
     static void writeZoom(const QString& dir, const std::string& value) {
         ProfileFile((dir + "/box.ini").toStdString()).writeString("view", "zoom", value);
     }
@@ -1273,18 +1285,12 @@ private slots:
                 r.resumeInTheRoom();
                 QVERIFY(r.session->startUp());
                 const GameState& st = r.session->game().state();
-                // The walk waits between its steps in event loops of its
-                // own: the stop comes from a timer that runs in them.
                 int stoppedAt = -1;
                 QTimer poll;
-                poll.setInterval(5);
-                QObject::connect(&poll, &QTimer::timeout, [&] {
-                    if (st.stepCount < 2 || stoppedAt >= 0) return;
-                    poll.stop();
+                onceReady(poll, [&] { return st.stepCount >= 2; }, [&] {
                     stop.stop(r);
                     stoppedAt = st.stepCount;
                 });
-                poll.start();
                 walk.start(r);
                 // Seen only from here, outside the walk's loops: when it
                 // holds, the walk has ended.
@@ -1322,29 +1328,20 @@ private slots:
         r.keys({Qt::Key_Right});
         int stoppedAt = -1, escs = 0;
         std::size_t recorded = 0, played = 0;
-        QTimer escape;
-        escape.setInterval(5);
         int stepsBefore = 0;
-        QObject::connect(&escape, &QTimer::timeout, [&] {
-            if (st.mode != GameMode::playbackRunning || st.stepCount == stepsBefore) return;
-            escape.stop();
-            ++escs;
-            QTest::keyClick(r.window.board(), Qt::Key_Escape);
-        });
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (st.stepCount < 3 || stoppedAt >= 0) return;
-            poll.stop();
+        QTimer escape, poll;
+        onceReady(poll, [&] { return st.stepCount >= 3; }, [&] {
             r.window.menuAction(MenuItem::StopRecording)->trigger();
             stoppedAt = st.stepCount;
             recorded = st.recordedKeys.size();
             stepsBefore = st.stepCount;
-            escape.start();
+            onceReady(escape, [&] { return st.mode == GameMode::playbackRunning && st.stepCount > stepsBefore; }, [&] {
+                ++escs;
+                QTest::keyClick(r.window.board(), Qt::Key_Escape);
+            });
             r.window.menuAction(MenuItem::PlayRecording)->trigger();  // returns when the playback ends
             played = static_cast<std::size_t>(st.stepCount - stepsBefore);
         });
-        poll.start();
         QTest::keyClick(&r.window, Qt::Key_F6);
         QTRY_VERIFY_WITH_TIMEOUT(stoppedAt >= 0 && !st.autoWalkOn && st.mode == GameMode::playbackOnShow, 5000);
         QCOMPARE(escs, 1);
