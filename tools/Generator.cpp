@@ -445,8 +445,8 @@ int unusedPercent(const TextLevel& level, const std::string& lurd) {
         if (ch == '$' || ch == '*' || ch == '@' || ch == '+') used[i] = 1;
     }
     for (char ch : lurd) {
-        const char lower = static_cast<char>(ch | 0x20);
-        const int step = lower == 'u' ? -level.width : lower == 'd' ? level.width : lower == 'l' ? -1 : 1;
+        const Direction d = *directionOfLetter(ch);
+        const int step = dRowOf(d) * level.width + dColOf(d);
         man += step;
         used[static_cast<std::size_t>(man)] = 1;
         if (ch >= 'A' && ch <= 'Z') used[static_cast<std::size_t>(man + step)] = 1;
