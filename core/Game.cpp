@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/MoveRule.h"
 #include "core/Solution.h"
 #include "levels/BuiltInLevels.h"
 #include "levels/LevelMap.h"
@@ -58,17 +59,6 @@ void Game::resetCounters() {
     st_.pushCount = 0;
 }
 
-void Game::vacateManCell() {
-    const CellCode old = st_.board.cellAt(st_.manRow, st_.manCol);
-    if (isManOnFloor(old)) {
-        st_.board.setCell(st_.manRow, st_.manCol, CELL_FLOOR);
-        s_.view.drawCell(st_.manRow, st_.manCol, CELL_FLOOR);
-    } else if (isManOnGoal(old)) {
-        st_.board.setCell(st_.manRow, st_.manCol, CELL_GOAL);
-        s_.view.drawCell(st_.manRow, st_.manCol, CELL_GOAL);
-    }
-}
-
 std::int32_t Game::applyArrowKey(std::int32_t keyCode) { return takeStep(keyCode, true); }
 
 void Game::redoMove() {
@@ -93,44 +83,23 @@ std::int32_t Game::takeStep(std::int32_t keyCode, bool newStep) {
     // With no man placed (a failed load, or a stored map without one) every
     // step is refused; nothing off the board is ever read or written.
     const bool manPlaced = isOnBoard(st_.manRow, st_.manCol);
-    const int r1 = st_.manRow + d.dRow, c1 = st_.manCol + d.dCol;
-    const int r2 = st_.manRow + 2 * d.dRow, c2 = st_.manCol + 2 * d.dCol;
-    const CellCode t1 = manPlaced ? st_.board.cellOrWall(r1, c1) : CELL_WALL;
-
-    auto moveManInto = [&](bool onGoal) {
-        const CellCode man = manCode(onGoal, d.dRow, d.dCol);
-        st_.board.setCell(r1, c1, man);
-        s_.view.drawCell(r1, c1, man);
-    };
-    auto putBox = [&](CellCode box) {
-        st_.board.setCell(r2, c2, box);
-        s_.view.drawCell(r2, c2, box);
-    };
-
-    bool refused = false;
-    if (t1 == CELL_FLOOR || t1 == CELL_GOAL) {
+    const int fromRow = st_.manRow, fromCol = st_.manCol;
+    int row = st_.manRow, col = st_.manCol;
+    const StepOutcome outcome = stepMan(st_.board, row, col, d.dRow, d.dCol, st_.boxesOffGoal);
+    const bool refused = outcome == StepOutcome::refused;
+    if (outcome == StepOutcome::walked) {
         if (st_.soundOn && !st_.moveSoundLooping) s_.sound.play(st_.sounds[SoundSlot::moveSound], true);
-        moveManInto(t1 == CELL_GOAL);
-        vacateManCell();
-    } else if (t1 == CELL_BOX || t1 == CELL_BOX_ON_GOAL) {
-        const CellCode t2 = st_.board.cellOrWall(r2, c2);
-        if (t2 == CELL_FLOOR || t2 == CELL_GOAL) {
-            playSound(SoundSlot::pushSound);
-            putBox(t2 == CELL_GOAL ? CELL_BOX_ON_GOAL : CELL_BOX);
-            moveManInto(t1 == CELL_BOX_ON_GOAL);
-            if (t1 == CELL_BOX && t2 == CELL_GOAL) --st_.boxesOffGoal;
-            if (t1 == CELL_BOX_ON_GOAL && t2 == CELL_FLOOR) ++st_.boxesOffGoal;
-            vacateManCell();
-            st_.lastMovePushed = true;
-        } else {
-            refused = true;
-        }
-    } else {
-        refused = true;
+    } else if (outcome == StepOutcome::pushed) {
+        playSound(SoundSlot::pushSound);
+        s_.view.drawCell(row + d.dRow, col + d.dCol, st_.board.cellAt(row + d.dRow, col + d.dCol));
+        st_.lastMovePushed = true;
     }
     if (refused) {
         playSound(SoundSlot::blockedSound);
         d = {0, 0};
+    } else {
+        s_.view.drawCell(row, col, st_.board.cellAt(row, col));
+        s_.view.drawCell(fromRow, fromCol, st_.board.cellAt(fromRow, fromCol));
     }
 
     st_.prevManRow = st_.manRow;

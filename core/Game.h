@@ -144,7 +144,6 @@ private:
     std::int32_t takeStep(std::int32_t keyCode, bool newStep);
     void resetCounters();
     void resetAttempt();
-    void vacateManCell();
     void changed() {
         s_.view.gameStateChanged(status());
         if (changeListener_) changeListener_();
