@@ -35,13 +35,29 @@ bool GameSession::recordBestSteps(int level, int steps) {
 
 std::string GameSession::solutionsPath() const { return settingsDir_ + "/" + SOLUTION_FILE_NAME; }
 
-LevelBests GameSession::bestSolutions(int level) { return SolutionFile(solutionsPath()).bestsOf(level); }
-
-bool GameSession::recordBestSolutions(int level, const LevelBests& bests) {
-    return SolutionFile(solutionsPath()).write(level, bests);
+LevelBests GameSession::bestSolutions(int level, const Bytes& map) {
+    return SolutionFile(solutionsPath()).bestsOf(level, map);
 }
 
-std::map<int, LevelBests> GameSession::allBestSolutions() const { return SolutionFile(solutionsPath()).read().levels; }
+bool GameSession::recordBestSolutions(int level, const Bytes& map, const LevelBests& bests) {
+    return SolutionFile(solutionsPath()).write(level, map, bests);
+}
+
+bool GameSession::solvedOnlyWithHelp(int level) {
+    return ProfileFile(settingsPath()).getInt(HELPED_SECTION, scoreKey(level), 0) == 1;
+}
+
+bool GameSession::recordSolvedOnlyWithHelp(int level, bool onlyWithHelp) {
+    return ProfileFile(settingsPath()).writeString(HELPED_SECTION, scoreKey(level), onlyWithHelp ? "1" : "0");
+}
+
+std::string GameSession::stepsFilePath() const { return absolutePath(settingsPath()); }
+
+std::string GameSession::solutionsFilePath() const { return absolutePath(solutionsPath()); }
+
+KeptResults GameSession::keptResults() const {
+    return {ProfileFile(settingsPath()).snapshot(), SolutionFile(solutionsPath()).read()};
+}
 
 bool GameSession::startUp() {
     // What writes cut short by a crash left behind; a write in progress
@@ -99,15 +115,20 @@ void GameSession::saveSettingsAndQuit() {
         if (name->empty()) *name = defaultName;
     ProfileFile settings(settingsPath());
     const GameState& st = game_.state();
+    bool written = true;
+    auto write = [&](const std::string& section, const std::string& key, const GbkText& value) {
+        written = settings.writeString(section, key, value) && written;
+    };
     // After a failed load no level is on the board: the level saved before
     // stays, rather than a number that names none.
-    if (st.currentLevel >= 1) settings.writeString("score", "lastscore", std::to_string(st.currentLevel));
-    settings.writeString("config", "ren", names_.manSchemeName);
-    settings.writeString("config", "sound", names_.musicSchemeName);
-    settings.writeString("config", "gui", names_.sceneSchemeName);
-    settings.writeString("sound", "sound", st.soundOn ? "1" : "0");
-    settings.writeString("assist", "deadlock", assistant_.deadlockWarning() ? "1" : "0");
-    settings.writeString("view", "zoom", std::to_string(zoomPercent()));
+    if (st.currentLevel >= 1) write("score", "lastscore", std::to_string(st.currentLevel));
+    write("config", "ren", names_.manSchemeName);
+    write("config", "sound", names_.musicSchemeName);
+    write("config", "gui", names_.sceneSchemeName);
+    write("sound", "sound", st.soundOn ? "1" : "0");
+    write("assist", "deadlock", assistant_.deadlockWarning() ? "1" : "0");
+    write("view", "zoom", std::to_string(zoomPercent()));
+    if (!written) s_.dialogs.messageBox(SETTINGS_NOT_KEPT_TEXT + stepsFilePath(), "退出");
     store_.closeTable();
 }
 

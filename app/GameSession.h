@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Assistant.h"
+#include "app/LevelList.h"
 #include "core/Game.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/GamePaths.h"
@@ -66,12 +67,22 @@ public:
     // ScoreBook
     int bestSteps(int level) override;
     bool recordBestSteps(int level, int steps) override;
-    LevelBests bestSolutions(int level) override;
-    bool recordBestSolutions(int level, const LevelBests& bests) override;
-    // The key of a level's best step count in the "box" section of box.ini.
+    LevelBests bestSolutions(int level, const Bytes& map) override;
+    bool recordBestSolutions(int level, const Bytes& map, const LevelBests& bests) override;
+    bool solvedOnlyWithHelp(int level) override;
+    bool recordSolvedOnlyWithHelp(int level, bool onlyWithHelp) override;
+    std::string stepsFilePath() const override;
+    std::string solutionsFilePath() const override;
+    // The key of a level's best step count in the "box" section of box.ini,
+    // and of its mark in HELPED_SECTION.
     static std::string scoreKey(int level);
-    // Every level's best solutions, for the level list.
-    std::map<int, LevelBests> allBestSolutions() const;
+    // Levels solved so far only with the assistant doing most of it: key
+    // scoreKey, value 1 (0 once the player has solved it on his own).
+    static constexpr const char* HELPED_SECTION = "helped";
+    // Said on quitting when box.ini refused a setting; its path follows.
+    static constexpr const char* SETTINGS_NOT_KEPT_TEXT = "设置没有保存下来，无法写入:\n";
+    // Every level's results, each file read once, for the level list.
+    KeptResults keptResults() const;
     std::string solutionsPath() const;
 
     Game& game() { return game_; }

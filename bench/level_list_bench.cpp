@@ -27,7 +27,7 @@ struct ThousandLevels : testing::SessionUnderTest {
             if (n % 2 == 0) session.recordBestSolutions(level, LevelBests{Solution{6, 2, "rRRRdL"}, Solution{6, 2, "rRRRdL"}});
         }
     }
-    std::vector<LevelEntry> list() { return listLevels(session.store(), session, session.allBestSolutions()); }
+    std::vector<LevelEntry> list() { return listLevels(session.store(), session.keptResults()); }
 };
 
 ThousandLevels& levels() {

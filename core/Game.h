@@ -88,7 +88,9 @@ public:
     // ---- keys fed by a mouse walk or a playback ----
     // One step of a walk or playback: while they feed keys, clicks start no
     // other walk, and the looping move sound is not started afresh.
-    std::int32_t applyFedKey(std::int32_t keyCode);
+    // `by`: the assistant's steps are told apart, so that a level it solved
+    // can be shown apart from one the player solved on his own.
+    std::int32_t applyFedKey(std::int32_t keyCode, StepBy by = StepBy::player);
     // The end of a walk or playback: the sound stops, and the next step
     // starts the move sound again.
     void endFedKeys();
@@ -137,6 +139,10 @@ public:
     static std::string stepsText(int steps);
     static std::string pushesText(int pushes);
     static std::string captionText(int level, bool withDi);
+    // After the level-solved message, when a result could not be written;
+    // the files that refused it follow, one a line.
+    static constexpr const char* NOT_KEPT_TEXT = "这次的成绩没有保存下来，无法写入:";
+    static constexpr const char* NOT_KEPT_TITLE = "成绩没有保存";
 
 private:
     friend struct testing::GameAccess;
@@ -144,6 +150,7 @@ private:
     std::int32_t takeStep(std::int32_t keyCode, bool newStep);
     void resetCounters();
     void resetAttempt();
+    void dropRedo();
     void changed() {
         s_.view.gameStateChanged(status());
         if (changeListener_) changeListener_();
@@ -152,6 +159,7 @@ private:
     GameServices s_;
     GameState st_;
     bool storeWriteFailureTold_ = false;
+    StepBy stepBy_ = StepBy::player;  // who makes the step being taken
     std::function<void()> changeListener_;
 };
 

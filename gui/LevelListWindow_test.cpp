@@ -34,7 +34,7 @@ struct PlayerLevels : tarrik::testing::TestGame {
     LevelListWindow* open() {
         tarrik::SchemeStore& store = session.store();
         window = std::make_unique<LevelListWindow>(
-            tarrik::listLevels(store, session, session.allBestSolutions()), session.game().state().currentLevel,
+            tarrik::listLevels(store, session.keptResults()), session.game().state().currentLevel,
             [&store](const LevelEntry& e) { return tarrik::levelMapOf(store, e); }, tiles());
         return window.get();
     }

@@ -544,7 +544,7 @@ void MainWindow::chooseLevel() {
 void MainWindow::openLevelList() {
     SchemeStore& store = session_->store();
     const LevelListChoice choice = showLevelListWindow(
-        listLevels(store, *session_, session_->allBestSolutions()), session_->game().state().currentLevel,
+        listLevels(store, session_->keptResults()), session_->game().state().currentLevel,
         [&store](const LevelEntry& e) { return levelMapOf(store, e); }, tiles(), this);
     board_->setFocus();
     if (choice.kind == LevelListChoice::Kind::Play) {
