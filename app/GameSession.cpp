@@ -128,6 +128,13 @@ void GameSession::saveSettingsAndQuit() {
     write("sound", "sound", st.soundOn ? "1" : "0");
     write("assist", "deadlock", assistant_.deadlockWarning() ? "1" : "0");
     write("view", "zoom", std::to_string(zoomPercent()));
+    if (levelListLayoutSet_) {
+        const LevelListLayout& layout = *levelListLayout_;
+        write(LEVEL_LIST_SECTION, "width", std::to_string(layout.width));
+        write(LEVEL_LIST_SECTION, "height", std::to_string(layout.height));
+        write(LEVEL_LIST_SECTION, "sortcolumn", std::to_string(layout.sortColumn));
+        write(LEVEL_LIST_SECTION, "descending", layout.descending ? "1" : "0");
+    }
     if (!written) s_.dialogs.messageBox(SETTINGS_NOT_KEPT_TEXT + stepsFilePath(), "退出");
     store_.closeTable();
 }
@@ -139,6 +146,29 @@ int GameSession::zoomPercent() {
         zoomPercent_ = known ? stored : 100;
     }
     return zoomPercent_;
+}
+
+LevelListLayout GameSession::levelListLayout() {
+    if (!levelListLayout_) {
+        const ProfileFile settings(settingsPath());
+        LevelListLayout layout;
+        // Beyond any screen, or too small to show a row: the window's own size.
+        auto side = [&](const char* key) {
+            const int n = settings.getInt(LEVEL_LIST_SECTION, key, 0);
+            return n >= 200 && n <= 20000 ? n : 0;
+        };
+        layout.width = side("width");
+        layout.height = side("height");
+        layout.sortColumn = std::max(settings.getInt(LEVEL_LIST_SECTION, "sortcolumn", 0), 0);
+        layout.descending = settings.getInt(LEVEL_LIST_SECTION, "descending", 0) == 1;
+        levelListLayout_ = layout;
+    }
+    return *levelListLayout_;
+}
+
+void GameSession::setLevelListLayout(const LevelListLayout& layout) {
+    levelListLayout_ = layout;
+    levelListLayoutSet_ = true;
 }
 
 void GameSession::reloadSchemes() {

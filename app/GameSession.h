@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,12 @@ public:
     // anything but one of ZOOM_PERCENTS reads as 100. Saved on quitting.
     int zoomPercent();
     void setZoomPercent(int percent) { zoomPercent_ = percent; }
+    // 关卡一览's layout: as box.ini says (section LEVEL_LIST_SECTION) until
+    // it is set; a size out of range reads as none kept, a column below 0
+    // as the first. Saved on quitting once set.
+    LevelListLayout levelListLayout();
+    void setLevelListLayout(const LevelListLayout& layout);
+    static constexpr const char* LEVEL_LIST_SECTION = "levellist";
 
 private:
     void loadMusic();
@@ -123,6 +130,8 @@ private:
     std::string helpDir_;
     bool saved_ = false;
     int zoomPercent_ = 0;  // 0: not read yet
+    std::optional<LevelListLayout> levelListLayout_;  // nullopt: not read yet
+    bool levelListLayoutSet_ = false;
 };
 
 }  // namespace tarrik

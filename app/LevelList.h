@@ -27,6 +27,15 @@ struct KeptResults {
     SolutionFile::Contents solutions;
 };
 
+// How 关卡一览 was left, to open it so again: its size (0: the size it
+// makes for itself) and the column its rows were sorted by.
+struct LevelListLayout {
+    int width = 0, height = 0;
+    int sortColumn = 0;
+    bool descending = false;
+    bool operator==(const LevelListLayout&) const = default;
+};
+
 // In level order. A stored level counts when its name is the decimal text
 // of a number from 1 (as loading finds it: "007" is no level); of two records
 // with one name the first is the one loading finds.

@@ -410,7 +410,7 @@ bool Game::canPlayRecording() const {
     return !st_.recordedKeys.empty() && st_.recordedStartMap.size() == LEVEL_MAP_BYTES;
 }
 
-void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow) {
+void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int shownLevel) {
     const bool fromTheGame = st_.savedGameMap.empty();
     // A recording played over a solution on show still ends holding the
     // recording; a solution played over a playback on show keeps its return.
@@ -427,8 +427,7 @@ void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow) {
     restoreBoard(startMap);
     s_.view.clearBoard();
     redrawBoard();
-    // The recording carries no level number: the caption names the level loaded.
-    s_.view.setCaption(captionText(st_.currentLevel, true));
+    s_.view.setCaption(captionText(shownLevel, true));
 }
 
 void Game::endPlayback() {

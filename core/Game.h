@@ -113,11 +113,12 @@ public:
     // Puts the held recording's start board on show, after saving the game's
     // board and step count unless a playback's end is on show (that saved
     // board is the one to return to). Precondition: canPlayRecording().
-    void beginPlayback() { beginPlayback(st_.recordedStartMap, GameMode::recordingHeld); }
-    // The same for another start board (a level's, for its best solution);
-    // returnToGame then goes back to `modeAfterShow`. Precondition: `startMap`
-    // is LEVEL_MAP_BYTES long.
-    void beginPlayback(const Bytes& startMap, GameMode modeAfterShow);
+    // The caption names the level loaded: a recording carries no level number.
+    void beginPlayback() { beginPlayback(st_.recordedStartMap, GameMode::recordingHeld, st_.currentLevel); }
+    // The same for another start board (a level's, for its best solution),
+    // with the caption naming `shownLevel`; returnToGame then goes back to
+    // `modeAfterShow`. Precondition: `startMap` is LEVEL_MAP_BYTES long.
+    void beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int shownLevel);
     // The playback ends; its last board stays on show until returnToGame.
     void endPlayback();
     // Brings back the board and step count saved when the first playback

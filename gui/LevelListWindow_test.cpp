@@ -25,9 +25,10 @@ namespace {
 struct PlayerLevels : tarrik::testing::TestGame {
     PlayerLevels() {
         tarrik::SchemeStore& store = session.store();
-        store.addLevelRecord(101, tarrik::encodeLevelMap(tarrik::testing::boardFromText({"#####", "#@$.#", "#####"})));
+        const tarrik::Bytes map101 = tarrik::encodeLevelMap(tarrik::testing::boardFromText({"#####", "#@$.#", "#####"}));
+        store.addLevelRecord(101, map101);
         store.addLevelRecord(102, tarrik::encodeLevelMap(tarrik::testing::boardFromText({"######", "#@-$.#", "######"})));
-        session.recordBestSolutions(101, LevelBests{Solution{3, 1, "lrR"}, Solution{3, 1, "lrR"}});
+        session.recordBestSolutions(101, map101, LevelBests{Solution{1, 1, "R"}, Solution{1, 1, "R"}});
         tarrik::ProfileFile(session.settingsPath()).writeString("box", "box5", "40");
         session.game().chooseLevel(102);
     }
@@ -72,7 +73,7 @@ void LevelListWindowTest::listsEveryLevelWithTheCurrentOneSelected() {
         const char* solved;
         QVariant moves, pushes;
     };
-    for (const Row& r : {Row{101, "已完成", 3, 1}, Row{102, "", {}, {}}, Row{5, "已完成", 40, {}}, Row{7, "", {}, {}}}) {
+    for (const Row& r : {Row{101, "已完成", 1, 1}, Row{102, "", {}, {}}, Row{5, "已完成", 40, {}}, Row{7, "", {}, {}}}) {
         const int row = w->model().rowOfLevel(r.level);
         QVERIFY(row >= 0);
         auto cell = [&](int column) { return w->model().index(row, column).data(); };

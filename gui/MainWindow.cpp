@@ -551,7 +551,7 @@ void MainWindow::openLevelList() {
         session_->game().chooseLevel(choice.entry.level);
     } else if (choice.kind == LevelListChoice::Kind::WatchBest) {
         session_->recording().playSolution(keysOfLurd(choice.entry.bests.byMoves->lurd),
-                                           levelMapOf(store, choice.entry));
+                                           levelMapOf(store, choice.entry), choice.entry.level);
     }
 }
 
