@@ -222,6 +222,29 @@ TEST_F(GameSessionTest, theLevelListCountsOnlySolutionsOfEachLevelsMapAsItIsNow)
     EXPECT_FALSE(kept.onlyWithHelp);
 }
 
+TEST_F(GameSessionTest, theLevelListsLayoutIsKeptInItsOwnSectionOnceSet) {
+    {
+        auto session = makeSession();
+        ASSERT_TRUE(session->startUp());
+        EXPECT_EQ(session->levelListLayout(), LevelListLayout{});
+        session->saveSettingsAndQuit();
+        EXPECT_EQ(readFile(dir / "box.ini").find("[levellist]"), std::string::npos);  // never opened, nothing written
+    }
+    {
+        auto session = makeSession();
+        ASSERT_TRUE(session->startUp());
+        session->setLevelListLayout({640, 500, 3, true});
+        session->saveSettingsAndQuit();
+    }
+    auto session = makeSession();
+    EXPECT_EQ(session->levelListLayout(), (LevelListLayout{640, 500, 3, true}));
+    // A size no screen shows, or a column below the first, is as if none were kept.
+    settings().writeString(GameSession::LEVEL_LIST_SECTION, "width", "90000");
+    settings().writeString(GameSession::LEVEL_LIST_SECTION, "height", "12");
+    settings().writeString(GameSession::LEVEL_LIST_SECTION, "sortcolumn", "-2");
+    EXPECT_EQ(makeSession()->levelListLayout(), (LevelListLayout{0, 0, 0, true}));
+}
+
 TEST_F(GameSessionTest, aSavedLevelBelowOneStartsLevelOne) {
     for (const char* saved : {"0", "-5", "abc", ""}) {
         SCOPED_TRACE(saved);

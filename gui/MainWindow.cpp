@@ -543,9 +543,11 @@ void MainWindow::chooseLevel() {
 
 void MainWindow::openLevelList() {
     SchemeStore& store = session_->store();
+    LevelListLayout layout = session_->levelListLayout();
     const LevelListChoice choice = showLevelListWindow(
         listLevels(store, session_->keptResults()), session_->game().state().currentLevel,
-        [&store](const LevelEntry& e) { return levelMapOf(store, e); }, tiles(), this);
+        [&store](const LevelEntry& e) { return levelMapOf(store, e); }, tiles(), layout, this);
+    session_->setLevelListLayout(layout);
     board_->setFocus();
     if (choice.kind == LevelListChoice::Kind::Play) {
         session_->game().chooseLevel(choice.entry.level);
