@@ -139,6 +139,7 @@ SolutionFile::Contents SolutionFile::read() const {
 }
 
 bool SolutionFile::write(int level, const Bytes& map, const LevelBests& bests) const {
+    if (map.size() != LEVEL_MAP_BYTES) return false;
     const FileLock lock(path_);
     Contents contents = read();
     if (!contents.readable) return false;

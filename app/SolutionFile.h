@@ -63,7 +63,7 @@ public:
     // rename. Another copy of the game doing the same waits for this one,
     // so neither loses the other's best. False, and the file as it was,
     // when it is there but cannot be read (writing then would lose the
-    // others) or cannot be written.
+    // others) or cannot be written, or `map` is no level map.
     bool write(int level, const Bytes& map, const LevelBests& bests) const;
 
 private:

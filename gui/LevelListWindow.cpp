@@ -185,7 +185,7 @@ LevelListWindow::LevelListWindow(std::vector<LevelEntry> levels, int currentLeve
     for (int column = 0; column < LevelListModel::COLUMN_COUNT; ++column) {
         const int width = column == LevelListModel::PictureColumn
                               ? PICTURE_WIDTH + 2 * ROW_MARGIN
-                              : std::max(header->sectionSizeFromContents(column).width(),
+                              : std::max(header->sectionSizeHint(column),
                                          metrics.horizontalAdvance(widest[column]) + 4 * ROW_MARGIN);
         table_->setColumnWidth(column, width);
         tableWidth += width;
