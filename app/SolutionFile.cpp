@@ -62,6 +62,20 @@ std::string lineOf(int level, bool byPushes, const Solution& s, const std::strin
            std::to_string(s.pushes) + " " + s.lurd + " " + mark;
 }
 
+// The level's map as a line is checked against it.
+struct LevelStart {
+    explicit LevelStart(const Bytes& map) : mark(levelMapMark(map)) { man = decodeLevelMap(map, board); }
+    Board board;
+    DecodedLevel man;
+    std::string mark;
+    // Whether the line counts for the level: made on this map (a line of
+    // the first version says nothing of its map) and solving it.
+    bool counts(const SolutionFile::Kept& kept) const {
+        return (kept.mark.empty() || kept.mark == mark) &&
+               lurdSolves(board, man.manRow, man.manCol, kept.solution.lurd);
+    }
+};
+
 // Held while the file is read, merged and replaced. The lock is on the file
 // itself: a copy of the game that waited for it while the other replaced
 // the file holds the old one, sees that, and locks the new one. Without the
@@ -107,16 +121,10 @@ LevelBests SolutionFile::Contents::bestsOf(int level, const Bytes& map) const {
     LevelBests bests;
     const auto it = levels.find(level);
     if (it == levels.end() || map.size() != LEVEL_MAP_BYTES) return bests;
-    Board board;
-    const DecodedLevel start = decodeLevelMap(map, board);
-    const std::string mark = levelMapMark(map);
+    const LevelStart start(map);
     // Either kind's line is a solution all the same, and counts for both.
-    for (std::size_t i : it->second) {
-        const Kept& kept = *lines[i].kept;
-        if (!kept.mark.empty() && kept.mark != mark) continue;
-        if (!lurdSolves(board, start.manRow, start.manCol, kept.solution.lurd)) continue;
-        improveBests(bests, kept.solution);
-    }
+    for (std::size_t i : it->second)
+        if (start.counts(*lines[i].kept)) improveBests(bests, lines[i].kept->solution);
     return bests;
 }
 
@@ -150,12 +158,19 @@ bool SolutionFile::write(int level, const Bytes& map, const LevelBests& bests) c
     if (merged == counted) return true;
 
     const bool newFile = contents.lines.empty();
-    const std::string mark = levelMapMark(map);
+    const LevelStart start(map);
     std::vector<std::size_t> own = contents.levels[level];
     for (bool byPushes : {false, true}) {
         const std::optional<Solution>& now = byPushes ? merged.byPushes : merged.byMoves;
-        if (!now || now == (byPushes ? counted.byPushes : counted.byMoves)) continue;
-        Line line{lineOf(level, byPushes, *now, mark), Kept{level, byPushes, *now, mark}};
+        // A best that counted may stand on a line of the other kind, which
+        // the other kind's new best is about to replace: each kind's best
+        // gets a line of its own kind.
+        const bool held = std::any_of(own.begin(), own.end(), [&](std::size_t i) {
+            const Kept& kept = *contents.lines[i].kept;
+            return kept.byPushes == byPushes && kept.solution == *now && start.counts(kept);
+        });
+        if (held) continue;
+        Line line{lineOf(level, byPushes, *now, start.mark), Kept{level, byPushes, *now, start.mark}};
         // In place of the level's first line of this kind, whether it counted
         // or not; else after the level's last line, else at the end.
         auto same = std::find_if(own.begin(), own.end(),

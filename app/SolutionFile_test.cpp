@@ -114,6 +114,19 @@ TEST(SolutionFileTest, onlySolutionsOfTheLevelsMapCount) {
                                      line(1, "pushes", "lrR", ONE) + "\n" + lines[3] + "\n");
 }
 
+// "RRR" is the fewest moves (3, 3 pushes), "urDD" the fewest pushes (4, 2).
+TEST(SolutionFileTest, aBestOfOneKindStandingOnTheOtherKindsLineIsKept) {
+    testing::ScratchDir dir;
+    const std::string path = dir.file(SOLUTION_FILE_NAME);
+    const Bytes map = mapOf({"########", "#------#", "#-@$--.#", "#------#", "#--.---#", "########"});
+    // The only line holds both bests, as a file whose pushes line was lost would.
+    putFile(path, line(9, "moves", "urDD", map) + "\n");
+    const SolutionFile file(path);
+    ASSERT_TRUE(file.write(9, map, both("RRR")));
+    EXPECT_EQ(file.bestsOf(9, map), (LevelBests{*solutionFromLurd("RRR"), *solutionFromLurd("urDD")}));
+    EXPECT_EQ(fileContent(path), line(9, "moves", "RRR", map) + "\n" + line(9, "pushes", "urDD", map) + "\n");
+}
+
 // Each copy of the game reads its bests when a level is solved and writes
 // when it beats them; meanwhile another copy may have written better ones.
 TEST(SolutionFileTest, aWriteKeepsABetterBestAnotherCopyWroteMeanwhile) {

@@ -23,10 +23,11 @@ namespace tarrik {
 
 namespace {
 
-// The box each picture is fitted into; a row is as tall as the box.
+// The box each picture is fitted into; a row is as tall as the box, with
+// MARGIN round it, and a column as wide as its widest text with room round it.
 constexpr int PICTURE_WIDTH = 112;
 constexpr int PICTURE_HEIGHT = 84;
-constexpr int ROW_MARGIN = 4;
+constexpr int MARGIN = 4;
 constexpr const char* SOLVED_TEXT = "已完成";
 constexpr const char* SOLVED_WITH_HELP_TEXT = "已完成 (提示)";
 
@@ -170,8 +171,7 @@ LevelListWindow::LevelListWindow(std::vector<LevelEntry> levels, int currentLeve
     table_->verticalHeader()->hide();
     // Fixed row heights: sizing rows to their contents would draw every picture.
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->verticalHeader()->setMinimumSectionSize(1);
-    table_->verticalHeader()->setDefaultSectionSize(PICTURE_HEIGHT + ROW_MARGIN);
+    table_->verticalHeader()->setDefaultSectionSize(PICTURE_HEIGHT + MARGIN);
     // Columns as wide as their title or their widest text, whichever is
     // wider; measured from the texts rather than the rows, which would ask
     // for pictures.
@@ -184,9 +184,9 @@ LevelListWindow::LevelListWindow(std::vector<LevelEntry> levels, int currentLeve
     int tableWidth = 0;
     for (int column = 0; column < LevelListModel::COLUMN_COUNT; ++column) {
         const int width = column == LevelListModel::PictureColumn
-                              ? PICTURE_WIDTH + 2 * ROW_MARGIN
+                              ? PICTURE_WIDTH + 2 * MARGIN
                               : std::max(header->sectionSizeHint(column),
-                                         metrics.horizontalAdvance(widest[column]) + 4 * ROW_MARGIN);
+                                         metrics.horizontalAdvance(widest[column]) + 4 * MARGIN);
         table_->setColumnWidth(column, width);
         tableWidth += width;
     }
