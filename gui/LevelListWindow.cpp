@@ -101,33 +101,39 @@ QImage LevelListModel::picture(int row) const {
     return pictures_[i];
 }
 
+int LevelListModel::sortKey(int row, int column) const {
+    const LevelEntry& e = entry(row);
+    switch (column) {
+        case SolvedColumn: return !e.solved() ? 2 : e.onlyWithHelp ? 1 : 0;
+        // A level solved before its solutions were kept has only box.ini's step count.
+        case MovesColumn: return !e.solved() ? INT_MAX : e.bests.byMoves ? e.bests.byMoves->moves : e.bestSteps;
+        case PushesColumn: return e.bests.byPushes ? e.bests.byPushes->pushes : INT_MAX;
+        default: return e.level;
+    }
+}
+
 QVariant LevelListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const LevelEntry& e = entry(index.row());
     // A level solved before its solutions were kept has only box.ini's step count.
-    const int moves = e.bests.byMoves ? e.bests.byMoves->moves : e.bestSteps;
-    const int pushes = e.bests.byPushes ? e.bests.byPushes->pushes : 0;
-    const bool hasPushes = e.bests.byPushes.has_value();
+    if (role == SORT_ROLE) return sortKey(index.row(), index.column());
     switch (index.column()) {
         case NumberColumn:
-            if (role == Qt::DisplayRole || role == SORT_ROLE) return e.level;
+            if (role == Qt::DisplayRole) return e.level;
             break;
         case PictureColumn:
             if (role == Qt::DecorationRole) return picture(index.row());
-            if (role == SORT_ROLE) return e.level;
             break;
         case SolvedColumn:
             if (role == Qt::DisplayRole)
                 return e.solved() ? QString::fromUtf8(e.onlyWithHelp ? SOLVED_WITH_HELP_TEXT : SOLVED_TEXT) : QString();
-            if (role == SORT_ROLE) return !e.solved() ? 2 : e.onlyWithHelp ? 1 : 0;
             break;
         case MovesColumn:
-            if (role == Qt::DisplayRole) return e.solved() ? QVariant(moves) : QVariant();
-            if (role == SORT_ROLE) return e.solved() ? moves : INT_MAX;
-            break;
         case PushesColumn:
-            if (role == Qt::DisplayRole) return hasPushes ? QVariant(pushes) : QVariant();
-            if (role == SORT_ROLE) return hasPushes ? pushes : INT_MAX;
+            if (role == Qt::DisplayRole) {
+                const int key = sortKey(index.row(), index.column());
+                return key == INT_MAX ? QVariant() : QVariant(key);
+            }
             break;
         default: break;
     }
@@ -140,6 +146,23 @@ QVariant LevelListModel::headerData(int section, Qt::Orientation orientation, in
     static const char* const titles[COLUMN_COUNT] = {"关卡", "地图", "完成", "最少步数", "最少推箱"};
     return QString::fromUtf8(titles[section]);
 }
+
+namespace {
+
+// Compares the model's sort keys as they are, not through QVariant: a list
+// of a hundred thousand levels sorts several times faster.
+class SortedLevels : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& a, const QModelIndex& b) const override {
+        const auto& model = static_cast<const LevelListModel&>(*sourceModel());
+        return model.sortKey(a.row(), a.column()) < model.sortKey(b.row(), b.column());
+    }
+};
+
+}  // namespace
 
 LevelListWindow::LevelListWindow(std::vector<LevelEntry> levels, int currentLevel,
                                  std::function<Bytes(const LevelEntry&)> mapOf, TileImages tiles,
@@ -157,7 +180,7 @@ LevelListWindow::LevelListWindow(std::vector<LevelEntry> levels, int currentLeve
     const auto total = levels.size();
 
     model_ = new LevelListModel(std::move(levels), std::move(mapOf), tiles, this);
-    sorted_ = new QSortFilterProxyModel(this);
+    sorted_ = new SortedLevels(this);
     sorted_->setSourceModel(model_);
     sorted_->setSortRole(LevelListModel::SORT_ROLE);
 

@@ -36,6 +36,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     const LevelEntry& entry(int row) const { return levels_[static_cast<std::size_t>(row)]; }
+    // What the row sorts by in `column` (also its SORT_ROLE); INT_MAX for
+    // no result, so unsolved levels come last.
+    int sortKey(int row, int column) const;
     int rowOfLevel(int level) const;
     int picturesDrawn() const { return picturesDrawn_; }
 
