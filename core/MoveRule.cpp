@@ -43,4 +43,11 @@ Outcome stepMan(Board& board, int& manRow, int& manCol, Direction d, int& boxesO
     return outcome;
 }
 
+bool lurdSolves(const Board& start, int manRow, int manCol, std::string_view lurd) {
+    Position position = positionOfBoard(start, manRow, manCol);
+    for (char c : lurd)
+        if (position.applyLetter(c) == Outcome::blocked) return false;
+    return position.boxesOffGoal() == 0;
+}
+
 }  // namespace tarrik

@@ -41,4 +41,12 @@ Outcome Position::apply(Direction d) {
     return boxesOffGoal_ == 0 ? Outcome::solved : Outcome::pushed;
 }
 
+Outcome Position::applyLetter(char letter) {
+    const std::optional<Direction> d = directionOfLetter(letter);
+    if (!d || !hasMan()) return Outcome::blocked;
+    const bool push = letter >= 'A' && letter <= 'Z';
+    if (hasBox(manRow_ + dRowOf(*d), manCol_ + dColOf(*d)) != push) return Outcome::blocked;
+    return apply(*d);
+}
+
 }  // namespace tarrik

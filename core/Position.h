@@ -54,6 +54,10 @@ public:
     // the square beyond it is free. Only the man's square and the box move;
     // with no man placed every step is blocked.
     Outcome apply(Direction d);
+    // The step of a LURD letter, which must push exactly when the letter is
+    // upper case: blocked, with nothing changed, for any other character or
+    // a letter whose case says otherwise.
+    Outcome applyLetter(char letter);
 
     bool operator==(const Position&) const = default;
 

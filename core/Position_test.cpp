@@ -89,6 +89,28 @@ TEST(PositionApply, outcomeAndTheWholePositionAfterEachStep) {
     }
 }
 
+TEST(PositionApplyLetter, aLetterWhoseCaseSaysOtherwiseChangesNothing) {
+    struct Case {
+        std::vector<std::string> before;
+        char letter;
+        Outcome outcome;
+        std::vector<std::string> after;
+    } cases[] = {
+        {{"@ "}, 'r', Outcome::moved, {" @"}},
+        {{"@ "}, 'R', Outcome::blocked, {"@ "}},
+        {{"@$."}, 'R', Outcome::solved, {" @*"}},
+        {{"@$."}, 'r', Outcome::blocked, {"@$."}},
+        {{"@$#"}, 'R', Outcome::blocked, {"@$#"}},
+        {{"@ "}, 'x', Outcome::blocked, {"@ "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.letter);
+        Position position = positionOf(c.before);
+        EXPECT_EQ(position.applyLetter(c.letter), c.outcome);
+        EXPECT_EQ(position, positionOf(c.after));
+    }
+}
+
 TEST(PositionApply, aPositionFarLargerThanTheBoardPlaysToItsFarCorner) {
     constexpr int SIZE = 70;
     Position position(SIZE, SIZE);

@@ -762,23 +762,21 @@ SolutionStats replaySolution(const TextLevel& level, std::string_view lurd) {
     std::optional<Direction> lastDir;
     bool walkedSincePush = true;
     for (std::size_t k = 0; k < lurd.size(); ++k) {
-        const char ch = lurd[k];
-        const std::optional<Direction> d = directionOfLetter(ch);
-        const Outcome outcome = d ? position.apply(*d) : Outcome::blocked;
-        const bool pushed = outcome == Outcome::pushed || outcome == Outcome::solved;
-        if (outcome == Outcome::blocked || pushed != (ch >= 'A' && ch <= 'Z')) {
+        const Outcome outcome = position.applyLetter(lurd[k]);
+        if (outcome == Outcome::blocked) {
             stats.illegalAt = static_cast<int>(k);
             return stats;
         }
-        if (pushed) {
+        const Direction d = *directionOfLetter(lurd[k]);
+        if (outcome != Outcome::moved) {
             // The man now stands where the box stood before the push.
             const int boxRow = position.manRow(), boxCol = position.manCol();
             ++stats.pushes;
             const bool sameBox = boxRow == lastBoxRow && boxCol == lastBoxCol;
             if (lastBoxRow >= 0 && !sameBox) ++stats.boxChanges;
             if (!sameBox || lastDir != d || walkedSincePush) ++stats.boxLines;
-            lastBoxRow = boxRow + dRowOf(*d);
-            lastBoxCol = boxCol + dColOf(*d);
+            lastBoxRow = boxRow + dRowOf(d);
+            lastBoxCol = boxCol + dColOf(d);
             lastDir = d;
             walkedSincePush = false;
         } else {
