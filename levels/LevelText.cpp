@@ -125,10 +125,8 @@ std::vector<bool> reachable(const TextLevel& level, int row, int col, bool& leak
             leakRow = r;
             leakCol = c;
         }
-        const int dr[4] = {-1, 1, 0, 0};
-        const int dc[4] = {0, 0, -1, 1};
-        for (int d = 0; d < 4; ++d) {
-            const int nr = r + dr[d], nc = c + dc[d];
+        for (Direction d : ALL_DIRECTIONS) {
+            const int nr = r + dRowOf(d), nc = c + dColOf(d);
             if (nr < 0 || nc < 0 || nr >= level.height || nc >= level.width) continue;
             const auto i = static_cast<std::size_t>(nr * level.width + nc);
             if (seen[i] || level.cells[i] == '#') continue;
