@@ -19,6 +19,15 @@ Position positionOf(const std::vector<std::string>& rows) {
     return positionOfText(level);
 }
 
+// One step from `before`: its outcome, and the whole position after it.
+template <typename Step>
+void expectStep(const std::vector<std::string>& before, Step step, Outcome outcome,
+                const std::vector<std::string>& after) {
+    Position position = positionOf(before);
+    EXPECT_EQ(step(position), outcome);
+    EXPECT_EQ(position, positionOf(after));
+}
+
 TEST(Direction, everyFormOfEachDirectionMatchesTheOthers) {
     struct Case {
         Direction d;
@@ -83,9 +92,7 @@ TEST(PositionApply, outcomeAndTheWholePositionAfterEachStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Position position = positionOf(c.before);
-        EXPECT_EQ(position.apply(c.d), c.outcome);
-        EXPECT_EQ(position, positionOf(c.after));
+        expectStep(c.before, [&c](Position& p) { return p.apply(c.d); }, c.outcome, c.after);
     }
 }
 
@@ -105,9 +112,7 @@ TEST(PositionApplyLetter, aLetterWhoseCaseSaysOtherwiseChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.letter);
-        Position position = positionOf(c.before);
-        EXPECT_EQ(position.applyLetter(c.letter), c.outcome);
-        EXPECT_EQ(position, positionOf(c.after));
+        expectStep(c.before, [&c](Position& p) { return p.applyLetter(c.letter); }, c.outcome, c.after);
     }
 }
 
