@@ -85,11 +85,6 @@ LevelFigures measureLevel(const TextLevel& level, std::string_view lurd) {
         return goalDistance[cell] = best;
     };
 
-    const std::vector<bool> area = manArea(level);
-    std::vector<std::uint8_t> used(static_cast<std::size_t>(n), 0);
-    for (int b : startCells) used[static_cast<std::size_t>(b)] = 1;
-    used[static_cast<std::size_t>(man)] = 1;
-
     struct BoxTrack {
         int cell = 0, pushes = 0;
         std::vector<int> visited;   // squares it has stood on
@@ -145,10 +140,8 @@ LevelFigures measureLevel(const TextLevel& level, std::string_view lurd) {
             boxAt[static_cast<std::size_t>(to)] = -1;
             boxAt[static_cast<std::size_t>(beyond)] = box;
             t.cell = beyond;
-            used[static_cast<std::size_t>(beyond)] = 1;
         }
         man = to;
-        used[static_cast<std::size_t>(man)] = 1;
         ++f.moves;
     }
     bool home = true;
@@ -162,11 +155,44 @@ LevelFigures measureLevel(const TextLevel& level, std::string_view lurd) {
         f.roundabout += t.pushes > shortest;
     }
     f.solved = legal && home;
+    const std::vector<bool> area = manArea(level);
+    const std::vector<bool> used = touchedSquares(level, lurd);
     for (int i = 0; i < n; ++i) {
         f.floor += area[static_cast<std::size_t>(i)];
         f.touched += area[static_cast<std::size_t>(i)] && used[static_cast<std::size_t>(i)];
     }
     return f;
+}
+
+std::vector<bool> touchedSquares(const TextLevel& level, std::string_view lurd) {
+    const int w = level.width, n = level.height * w;
+    std::vector<bool> box(static_cast<std::size_t>(n), false), used(static_cast<std::size_t>(n), false);
+    int man = -1;
+    for (int i = 0; i < n; ++i) {
+        const char c = level.cells[static_cast<std::size_t>(i)];
+        box[static_cast<std::size_t>(i)] = c == '$' || c == '*';
+        used[static_cast<std::size_t>(i)] = box[static_cast<std::size_t>(i)];
+        if (c == '@' || c == '+') man = i;
+    }
+    if (man < 0) return used;
+    used[static_cast<std::size_t>(man)] = true;
+    auto blocked = [&](int i) { return i < 0 || i >= n || level.cells[static_cast<std::size_t>(i)] == '#'; };
+    for (char ch : lurd) {
+        const char lower = static_cast<char>(ch | 0x20);
+        const int step = lower == 'u' ? -w : lower == 'd' ? w : lower == 'l' ? -1 : lower == 'r' ? 1 : 0;
+        const int to = man + step;
+        if (step == 0 || blocked(to)) break;
+        if (box[static_cast<std::size_t>(to)]) {
+            const int beyond = to + step;
+            if (blocked(beyond) || box[static_cast<std::size_t>(beyond)]) break;
+            box[static_cast<std::size_t>(to)] = false;
+            box[static_cast<std::size_t>(beyond)] = true;
+            used[static_cast<std::size_t>(beyond)] = true;
+        }
+        man = to;
+        used[static_cast<std::size_t>(man)] = true;
+    }
+    return used;
 }
 
 std::string outlineFamily(const std::string& title) {

@@ -47,6 +47,10 @@ struct LevelFigures {
 // not solve it; the other figures then describe the moves up to there).
 LevelFigures measureLevel(const TextLevel& level, std::string_view lurd);
 
+// The squares of the man's area the man or a box stands on while `lurd` is
+// played (up to its first impossible letter), indexed as TextLevel::cells.
+std::vector<bool> touchedSquares(const TextLevel& level, std::string_view lurd);
+
 // The outline family in a built-in level's title "N family ...": the room's
 // shape; "-" when the title names none.
 std::string outlineFamily(const std::string& title);
