@@ -3,14 +3,14 @@
 //
 //   tarrik_generate --seed S --work DIR [--attempts N] [--out LEVELS.txt]
 //
-// First a pool: attempts 0..N-1, each fully determined by the seed and its
-// number, try one compact room of a named outline with a puzzle whose
+// First a pool: attempts 0..N-1, each determined by the seed, its number
+// and the pool so far, try one compact room of a named outline with a puzzle whose
 // pushes lie well above the man-aware bound (boxes in each other's way),
 // the floor its solution leaves untouched walled up. A level that repeats a
 // level or a room already in the pool (under rotation and mirroring) is
 // dropped. The pool is kept in DIR (pool.txt, pool-solutions.txt, and
-// pool-next, the attempt to go on from), so a run cut short goes on where it
-// stopped and gives the same pool.
+// pool-next, the attempt to go on from and the tries of each outline), so a
+// run cut short goes on where it stopped and gives the same pool.
 //
 // Then, with --out, the set: 99 levels from the pool spread over its range of
 // difficulty, no outline more than ten times, enough boxes that must leave
@@ -50,7 +50,6 @@ constexpr const char* LEVEL_ONE =
     "   ###\n";
 constexpr const char* LEVEL_ONE_SOLUTION = "uRldLUUddLrrD";
 
-constexpr int OUTLINES = tarrik::ROOM_STYLE_COUNT - tarrik::FIRST_OUTLINE_STYLE;
 constexpr int SET_SIZE = 99;  // levels 2..100
 constexpr int MAX_PER_OUTLINE = 10;
 constexpr int CLEARING_WANTED = 18;  // levels where a box leaves its goal, with a margin over 15
@@ -83,16 +82,34 @@ std::vector<std::string> readLines(const std::filesystem::path& p) {
     return out;
 }
 
-// The settings of pool attempt `attempt`: the outlines in turn, three to
-// eight boxes in a room sized to them, every third attempt with boxes that
-// may start on their goals.
-tarrik::GeneratorSettings attemptSettings(std::uint64_t seed, int attempt) {
+// The outline the next attempt tries: the one with the fewest levels in the
+// pool, each level weighing as much as 25 tries, so that an outline that
+// seldom gives a level is tried more often without taking every attempt.
+tarrik::RoomStyle nextStyle(const std::map<std::string, int>& levels, const std::vector<int>& tries) {
+    int best = 0, bestScore = 1 << 30;
+    for (int k = 0; k < tarrik::ROOM_STYLE_COUNT; ++k) {
+        const auto it = levels.find(tarrik::roomStyleName(static_cast<tarrik::RoomStyle>(k)));
+        const int score = 25 * (it == levels.end() ? 0 : it->second) + tries[static_cast<std::size_t>(k)];
+        if (score < bestScore) {
+            best = k;
+            bestScore = score;
+        }
+    }
+    return static_cast<tarrik::RoomStyle>(best);
+}
+
+// The settings of pool attempt `attempt` in the outline given: three to
+// eight boxes in a room sized to them (the styles composed from pieces a
+// little larger), every third attempt with boxes that may start on their
+// goals.
+tarrik::GeneratorSettings attemptSettings(std::uint64_t seed, int attempt, tarrik::RoomStyle style) {
     std::uint64_t s = mix(seed, static_cast<std::uint64_t>(attempt));
     tarrik::GeneratorSettings settings;
-    settings.style = static_cast<tarrik::RoomStyle>(tarrik::FIRST_OUTLINE_STYLE + attempt % OUTLINES);
+    settings.style = style;
     settings.boxes = pick(s, 3, 8, 1);
-    settings.rows = pick(s, 4 + settings.boxes / 3, 5 + settings.boxes / 3, 2);
-    settings.cols = pick(s, 5 + settings.boxes / 3, 6 + settings.boxes / 2, 3);
+    const int larger = static_cast<int>(style) < tarrik::FIRST_OUTLINE_STYLE ? 1 : 0;
+    settings.rows = pick(s, 4 + larger + settings.boxes / 3, 5 + larger + settings.boxes / 3, 2);
+    settings.cols = pick(s, 5 + larger + settings.boxes / 3, 6 + larger + settings.boxes / 2, 3);
     settings.minPushes = 2 * settings.boxes;
     settings.maxPushes = 14 * settings.boxes;
     settings.solverNodes = 300'000;
@@ -107,7 +124,7 @@ tarrik::GeneratorSettings attemptSettings(std::uint64_t seed, int attempt) {
         settings.beamOnGoal = 8;
         settings.beamSlack = 6;
     }
-    settings.onGoalBoxes = (attempt / OUTLINES) % 3 == 0 ? pick(s, 1, 2, 4) : 0;
+    settings.onGoalBoxes = attempt % 3 == 0 ? pick(s, 1, 2, 4) : 0;
     settings.minGapPercent = 15;
     settings.minTouchedPercent = 85;
     settings.trim = true;
@@ -210,15 +227,26 @@ int main(int argc, char** argv) {
         known.insert(tarrik::canonicalForm(level));
         knownRooms.insert(tarrik::roomForm(level));
     }
-    int next = std::filesystem::exists(nextPath) ? std::atoi(readFile(nextPath).c_str()) : 0;
+    std::map<std::string, int> perStyle;
+    for (const auto& level : pooled) ++perStyle[level.title];
+    // pool-next: the next attempt and the tries of every style so far.
+    int next = 0;
+    std::vector<int> tries(tarrik::ROOM_STYLE_COUNT, 0);
+    {
+        std::istringstream in(readFile(nextPath));
+        in >> next;
+        for (int& t : tries) in >> t;
+    }
     int rejected[tarrik::REJECTION_KINDS] = {};
     for (; next < attempts; ++next) {
-        const tarrik::GeneratorSettings settings = attemptSettings(seed, next);
+        const tarrik::GeneratorSettings settings = attemptSettings(seed, next, nextStyle(perStyle, tries));
+        ++tries[static_cast<std::size_t>(settings.style)];
         const tarrik::Attempt a = tarrik::generateLevel(mix(mix(seed, static_cast<std::uint64_t>(next)), 7), settings);
         if (a.level && !known.count(tarrik::canonicalForm(a.level->level)) &&
             !knownRooms.count(tarrik::roomForm(a.level->level))) {
             known.insert(tarrik::canonicalForm(a.level->level));
             knownRooms.insert(tarrik::roomForm(a.level->level));
+            ++perStyle[tarrik::roomStyleName(a.level->style)];
             const tarrik::LevelFigures& f = a.level->figures;
             std::ofstream(poolPath, std::ios::binary | std::ios::app)
                 << "\n; " << tarrik::roomStyleName(a.level->style) << "\n" << tarrik::writeLevelText(a.level->level);
@@ -230,7 +258,12 @@ int main(int argc, char** argv) {
         } else if (!a.level) {
             ++rejected[static_cast<int>(a.rejection)];
         }
-        std::ofstream(nextPath, std::ios::binary | std::ios::trunc) << next + 1 << '\n';
+        {
+            std::ofstream o(nextPath, std::ios::binary | std::ios::trunc);
+            o << next + 1;
+            for (int t : tries) o << ' ' << t;
+            o << '\n';
+        }
         if (next % 50 == 49) {
             std::cerr << "attempt " << next + 1 << ": rejections";
             for (int k = 1; k < tarrik::REJECTION_KINDS; ++k) std::cerr << ' ' << rejected[k];
