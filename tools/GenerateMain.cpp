@@ -82,12 +82,12 @@ std::vector<std::string> readLines(const std::filesystem::path& p) {
     return out;
 }
 
-// The outline the next attempt tries: the one with the fewest levels in the
+// The compact outline the next attempt tries: the one with the fewest levels in the
 // pool, each level weighing as much as 25 tries, so that an outline that
 // seldom gives a level is tried more often without taking every attempt.
 tarrik::RoomStyle nextStyle(const std::map<std::string, int>& levels, const std::vector<int>& tries) {
     int best = 0, bestScore = 1 << 30;
-    for (int k = 0; k < tarrik::ROOM_STYLE_COUNT; ++k) {
+    for (int k = tarrik::FIRST_OUTLINE_STYLE; k < tarrik::ROOM_STYLE_COUNT; ++k) {
         const auto it = levels.find(tarrik::roomStyleName(static_cast<tarrik::RoomStyle>(k)));
         const int score = 25 * (it == levels.end() ? 0 : it->second) + tries[static_cast<std::size_t>(k)];
         if (score < bestScore) {
@@ -99,26 +99,24 @@ tarrik::RoomStyle nextStyle(const std::map<std::string, int>& levels, const std:
 }
 
 // The settings of pool attempt `attempt` in the outline given: three to
-// eight boxes in a room sized to them (the styles composed from pieces a
-// little larger), every third attempt with boxes that may start on their
-// goals.
+// eight boxes in a room sized to them, every third attempt with boxes that
+// may start on their goals.
 tarrik::GeneratorSettings attemptSettings(std::uint64_t seed, int attempt, tarrik::RoomStyle style) {
     std::uint64_t s = mix(seed, static_cast<std::uint64_t>(attempt));
     tarrik::GeneratorSettings settings;
     settings.style = style;
     settings.boxes = pick(s, 3, 8, 1);
-    const int larger = static_cast<int>(style) < tarrik::FIRST_OUTLINE_STYLE ? 1 : 0;
-    settings.rows = pick(s, 4 + larger + settings.boxes / 3, 5 + larger + settings.boxes / 3, 2);
-    settings.cols = pick(s, 5 + larger + settings.boxes / 3, 6 + larger + settings.boxes / 2, 3);
+    settings.rows = pick(s, 4 + settings.boxes / 3, 5 + settings.boxes / 3, 2);
+    settings.cols = pick(s, 5 + settings.boxes / 3, 6 + settings.boxes / 2, 3);
     settings.minPushes = 2 * settings.boxes;
-    settings.maxPushes = 14 * settings.boxes;
-    settings.solverNodes = 300'000;
+    settings.maxPushes = 10 * settings.boxes;
+    settings.solverNodes = 100'000;
     settings.walks = 40;
     settings.walkLength = 300;
     settings.outwardPercent = 40;
     settings.candidates = 8;
     if (attempt % 2 == 1) {
-        settings.beamWidth = 120;
+        settings.beamWidth = 60;
         settings.beamDistance = 3;
         settings.beamDetour = 6;
         settings.beamOnGoal = 8;
