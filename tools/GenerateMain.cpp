@@ -142,6 +142,12 @@ std::vector<Candidate> chooseSet(std::vector<Candidate> pool) {
     std::stable_sort(pool.begin(), pool.end(), [](const Candidate& a, const Candidate& b) {
         return a.figures.difficulty() < b.figures.difficulty();
     });
+    // The harder half of the pool is where levels 61 to 100 come from: a
+    // level there less than 20 % above its bound is left out.
+    const std::size_t half = pool.size() / 2;
+    for (std::size_t i = pool.size(); i-- > half;) {
+        if (pool[i].figures.gapPercent() < HARD_GAP) pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     std::vector<bool> taken(pool.size(), false);
     std::map<std::string, int> perFamily;
     std::vector<Candidate> chosen;

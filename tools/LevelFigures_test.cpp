@@ -149,5 +149,22 @@ TEST(SetProblems, everyBrokenGoalIsNamed) {
     }
 }
 
+// The built-in set with its stored solutions keeps every goal.
+TEST(BuiltInSet, keepsTheGoalsOfTheLevelSet) {
+    std::ifstream in(TARRIK_LEVELS_FILE, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const LevelFile file = readLevelText(text.str());
+    ASSERT_TRUE(file.error.empty()) << file.error;
+    ASSERT_EQ(file.levels.size(), 100u);
+    const auto solutions = testing::storedSolutions(TARRIK_SOLUTIONS_FILE);
+    ASSERT_EQ(solutions.size(), 100u);
+    std::vector<SetLevel> set;
+    for (std::size_t i = 0; i < file.levels.size(); ++i) {
+        set.push_back({measureLevel(file.levels[i], solutions[i]), outlineFamily(file.levels[i].title)});
+    }
+    for (const std::string& p : setProblems(set)) ADD_FAILURE() << p;
+}
+
 }  // namespace
 }  // namespace tarrik
