@@ -269,8 +269,11 @@ int main(int argc, char** argv) {
             o << '\n';
         }
         if (next % 50 == 49) {
+            static const char* const names[tarrik::REJECTION_KINDS] = {
+                "", "room", "goals", "no far state", "solver", "push range", "detour", "greedy", "unused floor",
+                "gap", "stays on goal"};
             std::cerr << "attempt " << next + 1 << ": rejections";
-            for (int k = 1; k < tarrik::REJECTION_KINDS; ++k) std::cerr << ' ' << rejected[k];
+            for (int k = 1; k < tarrik::REJECTION_KINDS; ++k) std::cerr << (k > 1 ? ", " : " ") << names[k] << ' ' << rejected[k];
             std::cerr << '\n';
         }
     }

@@ -563,9 +563,8 @@ Attempt generateLevel(std::uint64_t seed, const GeneratorSettings& settings) {
         g.level = level;
         g.style = settings.style;
         g.stats = replaySolution(level, solved.solution);
-        g.difficulty = g.figures.difficulty();
         g.solve = std::move(solved);
-        if (!best || g.difficulty > best->difficulty) best = std::move(g);
+        if (!best || g.figures.difficulty() > best->figures.difficulty()) best = std::move(g);
     }
     if (best) {
         attempt.rejection = Rejection::None;

@@ -62,7 +62,6 @@ struct GeneratedLevel {
     SolveResult solve;
     SolutionStats stats;
     LevelFigures figures;
-    int difficulty = 0;  // figures.difficulty()
 };
 
 // Why an attempt was refused, for the generator's statistics.
