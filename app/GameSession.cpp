@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "app/LevelTransfer.h"
 #include "app/SolutionFile.h"
+#include "levels/LevelText.h"
+#include "solver/GamePosition.h"
+#include "solver/Solver.h"
 #include "platform/Files.h"
 #include "platform/ProfileFile.h"
 
@@ -76,8 +80,12 @@ bool GameSession::startUp() {
     loadMusic();
     game_.setSoundOn(settings.getInt("sound", "sound", 1) == 1);
     assistant_.setDeadlockWarning(settings.getInt("assist", "deadlock", 1) == 1);
+    setPacePercent(settings.getInt("pace", "percent", 100));
     if (game_.loadLevel(settings.getInt("score", "lastscore", 1)) == 1) {
         game_.redrawBoard();
+        resumeAttempt(settings);
+        game_.showPosition();
+        game_.showSteps();
         s_.view.setCaption(Game::captionText(game_.state().currentLevel, true));
         s_.view.setAnimationInterval(500);
     } else {
@@ -108,7 +116,61 @@ void GameSession::saveSettingsAndQuit() {
     settings.writeString("sound", "sound", st.soundOn ? "1" : "0");
     settings.writeString("assist", "deadlock", assistant_.deadlockWarning() ? "1" : "0");
     settings.writeString("view", "zoom", std::to_string(zoomPercent()));
+    settings.writeString("pace", "percent", std::to_string(pacePercent_));
+    saveAttempt(settings);
     store_.closeTable();
+}
+
+namespace {
+std::string attemptPartKey(int part) {
+    std::string key = "m";
+    key += std::to_string(part);
+    return key;
+}
+}  // namespace
+
+void GameSession::saveAttempt(ProfileFile& settings) {
+    const GameState& st = game_.state();
+    // While a playback is on show the board is not the attempt's: nothing
+    // is kept, as after a level change.
+    const bool onTheBoard = st.mode != GameMode::playbackRunning && st.mode != GameMode::playbackOnShow;
+    const std::string moves = onTheBoard && st.currentLevel >= 1 ? attemptMoves(st) : "";
+    const int parts = static_cast<int>((moves.size() + ATTEMPT_PART_BYTES - 1) / ATTEMPT_PART_BYTES);
+    const int partsBefore = settings.getInt("attempt", "parts", 0);
+    settings.writeString("attempt", "level", std::to_string(st.currentLevel));
+    settings.writeString("attempt", "parts", std::to_string(parts));
+    for (int i = 0; i < std::max(parts, partsBefore); ++i) {
+        const std::size_t from = static_cast<std::size_t>(i) * ATTEMPT_PART_BYTES;
+        settings.writeString("attempt", attemptPartKey(i + 1),
+                             from < moves.size() ? moves.substr(from, ATTEMPT_PART_BYTES) : "");
+    }
+}
+
+void GameSession::resumeAttempt(const ProfileFile& settings) {
+    const GameState& st = game_.state();
+    const int parts = settings.getInt("attempt", "parts", 0);
+    if (parts <= 0 || settings.getInt("attempt", "level", 0) != st.currentLevel) return;
+    std::string moves;
+    bool whole = true;
+    for (int i = 1; i <= parts && whole; ++i) {
+        const std::string part = settings.getString("attempt", attemptPartKey(i), "");
+        // Every part but the last is full; a short one was cut or damaged.
+        whole = !part.empty() && (i == parts || part.size() == ATTEMPT_PART_BYTES);
+        moves += part;
+    }
+    const std::vector<std::int32_t> keys = whole ? readLurd(moves).keys : std::vector<std::int32_t>{};
+    const SolutionStats replayed = keys.empty() ? SolutionStats{} : replaySolution(positionOf(st.board), moves);
+    if (!replayed.legal || replayed.solved) {
+        s_.dialogs.messageBox("上次没走完的第" + std::to_string(st.currentLevel) + "关接不上了，这一关从头开始。",
+                              ATTEMPT_TITLE);
+        return;
+    }
+    // Played in silence, as the player left it: counted and undoable, not heard.
+    const bool soundOn = st.soundOn;
+    game_.setSoundOn(false);
+    for (std::int32_t key : keys) game_.applyFedKey(key);
+    game_.endFedKeys();
+    game_.setSoundOn(soundOn);
 }
 
 int GameSession::zoomPercent() {
@@ -118,6 +180,18 @@ int GameSession::zoomPercent() {
         zoomPercent_ = known ? stored : 100;
     }
     return zoomPercent_;
+}
+
+void GameSession::setPacePercent(int percent) {
+    const bool known = std::find(PACE_PERCENTS.begin(), PACE_PERCENTS.end(), percent) != PACE_PERCENTS.end();
+    pacePercent_ = known ? percent : 100;
+    assistant_.setWalkStepMs(Assistant::WALK_STEP_MS * pacePercent_ / 100);
+    recording_.setSolutionStepMs(PLAYBACK_STEP_MS * pacePercent_ / 100);
+}
+
+bool GameSession::stopWalks() {
+    const bool searching = assistant_.stopSearch();
+    return game_.stopWalks() || searching;
 }
 
 void GameSession::reloadSchemes() {

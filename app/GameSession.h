@@ -16,6 +16,7 @@
 #include "core/Game.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/GamePaths.h"
+#include "platform/ProfileFile.h"
 #include "recording/RecordingController.h"
 #include "schemes/SchemeLoader.h"
 #include "schemes/SchemeStore.h"
@@ -33,6 +34,8 @@ struct SessionServices {
 
 // The sizes the main window shows its board at, in percent.
 inline constexpr std::array<int, 5> ZOOM_PERCENTS{100, 150, 200, 250, 300};
+// The paces of a shown solution: slow, as ever, fast.
+inline constexpr std::array<int, 3> PACE_PERCENTS{200, 100, 50};
 
 // The session keeps the best step counts in box.ini, in the section "box",
 // and the best solutions in a file of their own beside it.
@@ -88,6 +91,16 @@ public:
     PictureService& pictures() { return s_.pictures; }
     EventPump& pump() { return s_.pump; }
     PictureHandle tilePicture(CellCode code) const { return tilePictures_[code]; }
+    // 演示速度: the time between two steps of auto-complete (and hints) and
+    // of a best solution shown, in percent of 50 ms and 200 ms; one of
+    // PACE_PERCENTS, as box.ini says ("pace", "percent") and 100 for
+    // anything else. Saved on quitting.
+    int pacePercent() const { return pacePercent_; }
+    void setPacePercent(int percent);
+    // Esc, a menu opened or a command chosen: the assistant's search is
+    // dropped and the walk under way stops; a playback goes on. Returns
+    // whether there was anything to stop.
+    bool stopWalks();
     // Reloads the chosen schemes into the pictures and sounds.
     void reloadSchemes();
     // The board's zoom: as box.ini says ("view", "zoom") until it is set;
@@ -95,8 +108,20 @@ public:
     int zoomPercent();
     void setZoomPercent(int percent) { zoomPercent_ = percent; }
 
+    // The attempt on the board when the game quits, kept in box.ini's
+    // "attempt" section (the level, and its moves in LURD over keys "m1",
+    // "m2", ... of at most ATTEMPT_PART_BYTES each, as many as "parts"
+    // says); a start on that level plays them again.
+    static constexpr std::size_t ATTEMPT_PART_BYTES = 200;
+    static constexpr const char* ATTEMPT_TITLE = "接着玩";
+
 private:
     void loadMusic();
+    void saveAttempt(ProfileFile& settings);
+    // Replays the kept attempt when it belongs to the level on the board and
+    // every move of it can be made there without solving the level; says so
+    // and leaves the level at its start otherwise.
+    void resumeAttempt(const ProfileFile& settings);
 
     SessionServices s_;
     SchemeStore store_;
@@ -112,6 +137,7 @@ private:
     std::string helpDir_;
     bool saved_ = false;
     int zoomPercent_ = 0;  // 0: not read yet
+    int pacePercent_ = 100;
 };
 
 }  // namespace tarrik

@@ -382,6 +382,14 @@ void Game::endFedKeys() {
     st_.autoWalkOn = false;
 }
 
+bool Game::stopWalks() {
+    if (!st_.autoWalkOn || st_.mode == GameMode::playbackRunning) return false;
+    ++st_.walkStops;
+    endFedKeys();
+    dropRoute();
+    return true;
+}
+
 void Game::beginRecording() {
     st_.mode = GameMode::recording;
     st_.recordedKeys.clear();

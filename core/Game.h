@@ -92,6 +92,10 @@ public:
     // The end of a walk or playback: the sound stops, and the next step
     // starts the move sound again.
     void endFedKeys();
+    // Ends the walk under way (a route, pasted steps, the assistant's) before
+    // its next step, and frees the way for a new one at once; a playback
+    // goes on. Returns whether a walk was under way.
+    bool stopWalks();
     // Every left click on the board lets the next step start the move sound afresh.
     void restartMoveSoundOnNextStep() { st_.moveSoundLooping = false; }
     // The route a walk follows; it stays held while the walk runs, so that no

@@ -59,6 +59,9 @@ struct GameState {
     // Counts level loads; a walk or playback that sees it change during a
     // pause stops, so its remaining keys never move the man on a new level.
     std::uint64_t levelLoads = 0;
+    // Counts the times walks were stopped (Esc, a menu or a command); a walk
+    // that sees it change during a pause stops too.
+    std::uint64_t walkStops = 0;
 };
 
 }  // namespace tarrik

@@ -16,9 +16,12 @@
 #include <QToolBar>
 #include <QtTest>
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "app/GameSession.h"
+#include "app/LevelTransfer.h"
 #include "levels/LevelMap.h"
 #include "gui/BoardWidget.h"
 #include "gui/LevelListWindow.h"
@@ -40,12 +43,32 @@ class MainWindowTest : public QObject {
 
     static constexpr int ROOM_LEVEL = 101;
 
+    // The program's waits, with a way to have something happen inside a
+    // chosen one: posted as its wait begins, it is handled in the wait's
+    // event loop however late the machine's load makes that loop run.
+    class PausingPump : public QtEventPump {
+    public:
+        // `act` arrives during the `index`th wait from now, counted from 0.
+        void during(int index, std::function<void()> act) {
+            waitsToGo_ = index;
+            act_ = std::move(act);
+        }
+        bool pauseWithEvents(int milliseconds) override {
+            if (act_ && waitsToGo_-- == 0) QMetaObject::invokeMethod(qApp, std::exchange(act_, {}), Qt::QueuedConnection);
+            return QtEventPump::pauseWithEvents(milliseconds);
+        }
+
+    private:
+        int waitsToGo_ = 0;
+        std::function<void()> act_;
+    };
+
     struct Running {
         QTemporaryDir dir;
         QString oldDir = QDir::currentPath();
         testing::FakeSound sound;
         testing::FakeDialogs dialogs;
-        QtEventPump pump;
+        PausingPump pump;
         QtPictureService pictures;
         QtWorker worker;
         MainWindow window;
@@ -127,6 +150,18 @@ class MainWindowTest : public QObject {
         return title;
     }
 
+    // Runs `act` once, as soon as `ready` holds, from a timer: it fires
+    // inside a walk's or a playback's own event loops too.
+    static void onceReady(QTimer& poll, std::function<bool()> ready, std::function<void()> act) {
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&poll, ready = std::move(ready), act = std::move(act)] {
+            if (!ready()) return;
+            poll.stop();
+            act();
+        });
+        poll.start();
+    }
+
     static void writeZoom(const QString& dir, const std::string& value) {
         ProfileFile((dir + "/box.ini").toStdString()).writeString("view", "zoom", value);
     }
@@ -187,6 +222,50 @@ private slots:
         r.menuItem("&V.视图", "放大")->trigger();
         r.window.close();
         QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("view", "zoom", -1), 150);
+    }
+
+    // On the test's screen 2x is the largest zoom that fits: 放大 is greyed
+    // out there, and offered again below it.
+    void zoomInIsOfferedWhileTheNextSizeFits() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QAction* zoomIn = r.menuItem("&V.视图", "放大");
+        QVERIFY(zoomIn);
+        for (int expected : {150, 200}) {
+            QVERIFY(zoomIn->isEnabled());
+            zoomIn->trigger();
+            QCOMPARE(r.window.board()->zoom(), expected);
+        }
+        QVERIFY(!zoomIn->isEnabled());
+        r.menuItem("&V.视图", "缩小")->trigger();
+        QVERIFY(zoomIn->isEnabled());
+    }
+
+    // 演示速度 in the view menu sets the pace of auto-complete and of a best
+    // solution shown; box.ini keeps it.
+    void thePaceOfAShownSolutionIsChosenInTheViewMenu() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        struct Case {
+            const char* item;
+            int walkMs, solutionMs;
+        };
+        for (const Case& c : {Case{"快", 25, 100}, Case{"慢", 100, 400}, Case{"正常", 50, 200}, Case{"快", 25, 100}}) {
+            QAction* pace = r.menuItem("&V.视图", "演示速度");
+            QVERIFY(pace && pace->menu());
+            QAction* item = nullptr;
+            for (QAction* a : pace->menu()->actions())
+                if (a->text() == QString::fromUtf8(c.item)) item = a;
+            QVERIFY2(item, c.item);
+            item->trigger();
+            QCOMPARE(r.session->assistant().walkStepMs(), c.walkMs);
+            QCOMPARE(r.session->recording().solutionStepMs(), c.solutionMs);
+            pace->menu()->popup(QPoint(0, 0));
+            QVERIFY2(item->isChecked(), c.item);
+            pace->menu()->hide();
+        }
+        r.window.close();
+        QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("pace", "percent", -1), 50);
     }
 
     // At 2x every pixel of a square's picture is a 2 x 2 block on screen.
@@ -657,10 +736,11 @@ private slots:
             r.sendKey(QEvent::KeyRelease, Qt::Key_Right, true);
             r.sendKey(QEvent::KeyPress, Qt::Key_Right, true);
         }
-        // A slow repeat: longer from its release to its press than the
-        // sound lasts after a real release.
+        // A repeat's release leaves the sound running, however long its
+        // press takes to follow.
+        const QTimer& soundEnds = r.window.moveSoundTimer();
         r.sendKey(QEvent::KeyRelease, Qt::Key_Right, true);
-        QTest::qWait(400);
+        QVERIFY(!soundEnds.isActive());
         r.sendKey(QEvent::KeyPress, Qt::Key_Right, true);
         QCOMPARE(st.manCol, 13);
         QCOMPARE(st.stepCount, 5);
@@ -670,10 +750,11 @@ private slots:
         QCOMPARE(r.sound.stops, 0);
         r.sendKey(QEvent::KeyRelease, Qt::Key_Right, false);
         // It ends a little after the real release, and only once.
-        QTest::qWait(100);
         QCOMPARE(r.sound.stops, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(r.sound.stops, 1, 1000);
-        QTest::qWait(300);
+        QVERIFY(soundEnds.isActive());
+        QCOMPARE(soundEnds.interval(), 200);
+        QTRY_COMPARE_WITH_TIMEOUT(r.sound.stops, 1, 10000);
+        QVERIFY(!soundEnds.isActive());
         QCOMPARE(r.sound.stops, 1);
     }
 
@@ -694,10 +775,10 @@ private slots:
                 r.keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
                 r.session->recording().stopRecording();
             }
-            // The close arrives while the walk or playback waits between steps;
-            // not one step may follow it.
+            // The close arrives while the walk or playback waits after its
+            // second step; not one step may follow it.
             int stepsAtClose = -1, colAtClose = -1;
-            QTimer::singleShot(120, &r.window, [&] {
+            r.pump.during(1, [&] {
                 stepsAtClose = st.stepCount;
                 colAtClose = st.manCol;
                 r.window.close();
@@ -797,7 +878,7 @@ private slots:
         r.session->recording().stopRecording();
         check("stop", &Row::stop);
         bool checkedWhilePlaying = false;
-        QTimer::singleShot(50, &r.window, [&] {
+        r.pump.during(0, [&] {
             check("playing", &Row::playing);
             checkedWhilePlaying = true;
         });
@@ -861,8 +942,8 @@ private slots:
             auto* toolbar = r.window.findChild<QToolBar*>(QStringLiteral("工具条1"));
             QAction* stopItem = r.window.menuAction(MenuItem::StopPlayback);
             bool tried = false;
-            // In the middle of the playback (its steps come at 0, 200, 400 ms ...).
-            QTimer::singleShot(250, &r.window, [&] {
+            // In the middle of the playback: the wait after its second step.
+            r.pump.during(1, [&] {
                 for (QAction* menu : r.window.menuBar()->actions()) {
                     const bool recordingMenu = menu->text() == QStringLiteral("&R.录像");
                     QVERIFY2(menu->isEnabled() == recordingMenu, qPrintable(menu->text()));
@@ -1124,6 +1205,243 @@ private slots:
         QCOMPARE(r.dialogs.messages.size(), told + 1);
         QCOMPARE(QString::fromStdString(r.dialogs.messages.back().title), QStringLiteral("恭喜"));
         QCOMPARE(r.session->bestSteps(ROOM_LEVEL), 3);
+    }
+
+    // The texts under the board show the start's position and zero counts
+    // before the first move; the status bar's parts keep their places and
+    // widths whatever the assistant says, and no text reaches the window's
+    // right edge.
+    void theStatusBarShowsZerosFromTheStartAndItsPartsStayPut() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QCOMPARE(r.window.statusPart(0)->text(), QStringLiteral("X:8  Y:9"));
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:0"));
+        QCOMPARE(r.window.statusPart(2)->text(), QStringLiteral("推箱次数:0"));
+        QCOMPARE(r.window.findChild<TextStrip*>(QStringLiteral("标签1"))->text(), QStringLiteral("你的移动步数为:0"));
+        QTest::qWait(20);  // the layout settles as it would on screen
+        QLabel* assist = r.window.assistPart();
+        auto places = [&] {
+            QList<QRect> all;
+            for (int part = 0; part < 3; ++part) all += r.window.statusPart(part)->geometry();
+            all += assist->geometry();
+            return all;
+        };
+        const QList<QRect> atStart = places();
+        for (const char* text : {"正在思考...", "死局!", ""}) {
+            r.window.showAssist({{}, text, true});
+            QTest::qWait(20);
+            QVERIFY2(places() == atStart, text);
+            const int textRight = assist->mapTo(&r.window, QPoint(0, 0)).x() + assist->contentsRect().left() +
+                                  assist->fontMetrics().horizontalAdvance(QString::fromUtf8(text));
+            QVERIFY2(textRight <= r.window.width() - 4, text);
+            QVERIFY2(assist->geometry().right() < r.window.width() - 1, text);
+        }
+    }
+
+    // In the room: a walk (a click on (12, 2), ten steps), pasted steps (ten)
+    // or auto-complete (ten) is stopped after its second step by Esc, a menu
+    // opened, a command, a dialog, or 粘贴步骤, which then plays "rr" from
+    // the start.
+    void escAMenuACommandOrADialogStopsAnyWalk() {
+        struct Walk {
+            const char* name;
+            std::function<void(Running&)> start;
+        };
+        const Walk walks[] = {
+            {"walk", [](Running& r) {
+                 QTest::mousePress(r.window.board(), Qt::LeftButton, Qt::NoModifier, squareCentre(*r.window.board(), 12, 2));
+             }},
+            {"pasted", [](Running& r) {
+                 QGuiApplication::clipboard()->setText(QStringLiteral("dddlllllll"));
+                 QTest::keyClick(&r.window, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+             }},
+            {"auto-complete", [](Running& r) { QTest::keyClick(&r.window, Qt::Key_F6); }},
+        };
+        struct Stop {
+            const char* name;
+            std::function<void(Running&)> stop;
+            bool pastes = false;
+        };
+        const Stop stops[] = {
+            {"Esc", [](Running& r) { QTest::keyClick(r.window.board(), Qt::Key_Escape); }},
+            {"menu", [](Running& r) {
+                 QMenu* menu = r.window.menuBar()->actions().front()->menu();
+                 menu->popup(r.window.mapToGlobal(QPoint(0, 0)));
+                 menu->hide();
+             }},
+            {"command", [](Running& r) { r.window.toolbarAction(ToolbarButton::Sound)->trigger(); }},
+            {"dialog", [this](Running& r) {
+                 closeModalOpenedBy([&] { r.window.toolbarAction(ToolbarButton::ChooseScheme)->trigger(); });
+             }},
+            {"paste", [](Running& r) {
+                 QGuiApplication::clipboard()->setText(QStringLiteral("rr"));
+                 QTest::keyClick(&r.window, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+             }, true},
+        };
+        for (const Walk& walk : walks) {
+            for (const Stop& stop : stops) {
+                const QString what = QStringLiteral("%1 / %2").arg(walk.name, stop.name);
+                Running r;
+                r.resumeInTheRoom();
+                QVERIFY(r.session->startUp());
+                const GameState& st = r.session->game().state();
+                int stoppedAt = -1;
+                QTimer poll;
+                onceReady(poll, [&] { return st.stepCount >= 2; }, [&] {
+                    stop.stop(r);
+                    stoppedAt = st.stepCount;
+                });
+                walk.start(r);
+                // Seen only from here, outside the walk's loops: when it
+                // holds, the walk has ended.
+                QTRY_VERIFY2_WITH_TIMEOUT(stoppedAt >= 0 && !st.autoWalkOn, qPrintable(what), 5000);
+                QVERIFY2(st.stepCount == stoppedAt, qPrintable(what));
+                QVERIFY2(r.dialogs.messages.empty(), qPrintable(what));
+                if (stop.pastes) QVERIFY2(st.stepCount == 2 && st.manRow == 8 && st.manCol == 10, qPrintable(what));
+                else QVERIFY2(stoppedAt == 2, qPrintable(what));
+            }
+        }
+    }
+
+    // Esc drops the search at once: "正在思考..." goes, and no walk follows.
+    void escStopsTheSearchOfAHintOrAutoComplete() {
+        for (Qt::Key command : {Qt::Key_F3, Qt::Key_F6}) {
+            Running r;
+            r.resumeInTheRoom();
+            QVERIFY(r.session->startUp());
+            QTest::keyClick(&r.window, command);
+            QCOMPARE(r.window.assistPart()->text(), QStringLiteral("正在思考..."));
+            QTest::keyClick(r.window.board(), Qt::Key_Escape);
+            QVERIFY(!r.session->assistant().thinking());
+            QCOMPARE(r.window.assistPart()->text(), QString());
+        }
+    }
+
+    // Auto-complete while recording; 停止录像 and 播放录像 chosen from the
+    // menu while it walks, and the first Esc in that playback ends it.
+    void aRecordingStoppedDuringAutoCompletePlaysAndEscEndsThePlayback() {
+        Running r;
+        r.resumeInTheRoom();
+        QVERIFY(r.session->startUp());
+        const GameState& st = r.session->game().state();
+        r.session->recording().startRecording();
+        r.keys({Qt::Key_Right});
+        int stoppedAt = -1, escs = 0;
+        std::size_t recorded = 0, played = 0;
+        int stepsBefore = 0;
+        QTimer escape, poll;
+        onceReady(poll, [&] { return st.stepCount >= 3; }, [&] {
+            r.window.menuAction(MenuItem::StopRecording)->trigger();
+            stoppedAt = st.stepCount;
+            recorded = st.recordedKeys.size();
+            stepsBefore = st.stepCount;
+            onceReady(escape, [&] { return st.mode == GameMode::playbackRunning && st.stepCount > stepsBefore; }, [&] {
+                ++escs;
+                QTest::keyClick(r.window.board(), Qt::Key_Escape);
+            });
+            r.window.menuAction(MenuItem::PlayRecording)->trigger();  // returns when the playback ends
+            played = static_cast<std::size_t>(st.stepCount - stepsBefore);
+        });
+        QTest::keyClick(&r.window, Qt::Key_F6);
+        QTRY_VERIFY_WITH_TIMEOUT(stoppedAt >= 0 && !st.autoWalkOn && st.mode == GameMode::playbackOnShow, 5000);
+        QCOMPARE(escs, 1);
+        QVERIFY(played >= 1 && played < recorded);
+        r.window.menuAction(MenuItem::ReturnToGame)->trigger();
+        QCOMPARE(st.stepCount, stoppedAt);
+        QVERIFY(r.dialogs.messages.empty());
+    }
+
+    // Pasted moves the reader refuses say why; a clipboard over the cap is
+    // not read.
+    void pastedTextThatCannotBeUsedSaysWhy() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const struct {
+            QString clipboard;
+            Qt::KeyboardModifiers mods;
+            const char* title;
+            const char* message;
+        } cases[] = {
+            {QStringLiteral("rr\nu中"), Qt::ControlModifier | Qt::ShiftModifier, "粘贴步骤",
+             "第2行第2个字符“中”不是步骤：步骤只能是l、u、r、d（大小写都可以），前面可以有次数。"},
+            {QString(10000000, QLatin1Char('l')), Qt::ControlModifier | Qt::ShiftModifier, "粘贴步骤",
+             "步骤太多：最多100000步。"},
+            {QString(int(MAX_COLLECTION_BYTES) + 1, QLatin1Char('#')), Qt::ControlModifier, "粘贴关卡",
+             "剪贴板里的文字超过了64 MB，这么大的关卡集不读。"},
+        };
+        for (const auto& c : cases) {
+            clipboard->setText(c.clipboard);
+            QTest::keyClick(&r.window, Qt::Key_V, c.mods);
+            QCOMPARE(QString::fromStdString(r.dialogs.messages.back().title), QString::fromUtf8(c.title));
+            QCOMPARE(QString::fromStdString(r.dialogs.messages.back().text), QString::fromUtf8(c.message));
+        }
+        clipboard->clear();
+        QCOMPARE(r.session->game().state().stepCount, 0);
+    }
+
+    // The collection dialogs start in the player's documents folder (his
+    // home when there is none), then where he last chose a file; importing
+    // a collection again asks before adding its levels a second time, and
+    // an export says how many levels it wrote and where.
+    void collectionFilesStartInTheDocumentsFolderAndSayWhatWasDone() {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+        struct RestoreEnvironment {
+            QByteArray home, config;
+            ~RestoreEnvironment() {
+                qputenv("HOME", home);
+                if (config.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+                else qputenv("XDG_CONFIG_HOME", config);
+            }
+        } restore{oldHome, oldConfig};
+
+        Running r;
+        QVERIFY(r.session->startUp());
+        QAction* importItem = r.menuItem("&L.关卡", "导入关卡集...");
+        QAction* exportItem = r.menuItem("&L.关卡", "导出关卡集...");
+        QVERIFY(importItem && exportItem);
+        auto startedIn = [&r] { return QString::fromStdString(r.dialogs.fileRequests.back().initialDir); };
+
+        exportItem->trigger();
+        QCOMPARE(startedIn(), home.path());
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        importItem->trigger();
+        QCOMPARE(startedIn(), home.path() + "/Documents");
+
+        QTemporaryDir elsewhere;
+        const QString file = elsewhere.path() + "/mine.xsb";
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("; mine\n#######\n#@-$-.#\n#######\n");
+        out.close();
+        r.dialogs.files.push_back(file.toStdString());
+        importItem->trigger();
+        QCOMPARE(QString::fromStdString(r.dialogs.messages.back().text), QStringLiteral("添加了1个关卡：第101号。"));
+        r.dialogs.files.push_back(file.toStdString());
+        r.dialogs.answers.push_back(MessageResult::Cancel);
+        importItem->trigger();
+        QCOMPARE(startedIn(), elsewhere.path());
+        const auto& messages = r.dialogs.messages;
+        QVERIFY(messages[messages.size() - 2].buttons == MessageButtons::OkCancel);
+        QCOMPARE(QString::fromStdString(messages[messages.size() - 2].title), QStringLiteral("导入关卡集"));
+        QCOMPARE(QString::fromStdString(messages[messages.size() - 2].text),
+                 QStringLiteral("这些关卡（1个）存档里都已经有了（地图相同）。\n要把它们作为副本再导入一次吗？"));
+        QCOMPARE(QString::fromStdString(messages.back().text),
+                 QStringLiteral("添加了0个关卡。\n有1个关卡存档里已经有了（地图相同），没有再添加。"));
+
+        const QString exported = elsewhere.path() + "/all.xsb";
+        r.dialogs.files.push_back(exported.toStdString());
+        exportItem->trigger();
+        QCOMPARE(startedIn(), elsewhere.path());
+        QCOMPARE(QString::fromStdString(messages.back().title), QStringLiteral("导出关卡集"));
+        QCOMPARE(QString::fromStdString(messages.back().text), QStringLiteral("已导出101个关卡:\n") + exported);
+        QVERIFY(QFileInfo(exported).size() > 0);
+        QCOMPARE(QString::fromStdString(ProfileFile((r.dir.path() + "/box.ini").toStdString())
+                                            .getString("folders", "collections", "")),
+                 elsewhere.path());
     }
 };
 
