@@ -55,10 +55,6 @@ std::vector<bool> touchedSquares(const TextLevel& level, std::string_view lurd);
 // shape; "-" when the title names none.
 std::string outlineFamily(const std::string& title);
 
-}  // namespace tarrik
-
-namespace tarrik {
-
 // One level of a set in playing order, as the set's goals see it.
 struct SetLevel {
     LevelFigures figures;

@@ -79,7 +79,7 @@ Row measure(const tarrik::TextLevel& level, const std::string* stored) {
 }
 
 void printBands(const std::vector<Row>& rows) {
-    std::printf("\n%-7s %5s %17s %12s %6s %8s %8s %17s\n", "levels", "boxes", "gap % min/med/max",
+    std::printf("\n%-7s %5s %17s %17s %6s %8s %8s %22s\n", "levels", "boxes", "gap % min/med/max",
                 "touched % min/avg", "clear", "families", "switches", "difficulty min/avg/max");
     for (std::size_t first = 0; first < rows.size(); first += 10) {
         const std::size_t last = std::min(rows.size(), first + 10);
