@@ -68,7 +68,7 @@ void Assistant::searchEnded(const SolveResult& result, bool wholeRest) {
         case SolveStatus::Solved: {
             const std::string_view keys =
                 wholeRest ? std::string_view(result.solution) : upToFirstPush(result.solution);
-            walk(arrowKeysOf(keys));
+            walk(arrowKeysOf(keys), wholeRest ? StepBy::autoComplete : StepBy::hint);
             break;
         }
         case SolveStatus::Unsolvable:
@@ -89,7 +89,7 @@ void Assistant::cancelSearch() {
     thinking_ = false;
 }
 
-void Assistant::walk(const std::vector<std::int32_t>& keys) {
+void Assistant::walk(const std::vector<std::int32_t>& keys, StepBy by) {
     if (keys.empty()) return;
     const GameState& st = game_.state();
     const std::uint64_t loads = st.levelLoads;
@@ -107,7 +107,7 @@ void Assistant::walk(const std::vector<std::int32_t>& keys) {
     // level-solved flow as ever.
     for (std::size_t i = 0; i < keys.size(); ++i) {
         ownStep_ = true;
-        game_.applyFedKey(keys[i]);
+        game_.applyFedKey(keys[i], by);
         ownStep_ = false;
         if (stopped() || i + 1 == keys.size()) break;
         if (!pump_.pauseWithEvents(walkStepMs_) || stopped()) break;

@@ -96,7 +96,7 @@ private:
     void search(bool wholeRest);
     void searchEnded(const SolveResult& result, bool wholeRest);
     void cancelSearch();
-    void walk(const std::vector<std::int32_t>& keys);
+    void walk(const std::vector<std::int32_t>& keys, StepBy by);
     void refresh();
 
     Game& game_;

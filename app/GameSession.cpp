@@ -39,13 +39,29 @@ bool GameSession::recordBestSteps(int level, int steps) {
 
 std::string GameSession::solutionsPath() const { return settingsDir_ + "/" + SOLUTION_FILE_NAME; }
 
-LevelBests GameSession::bestSolutions(int level) { return SolutionFile(solutionsPath()).bestsOf(level); }
-
-bool GameSession::recordBestSolutions(int level, const LevelBests& bests) {
-    return SolutionFile(solutionsPath()).write(level, bests);
+LevelBests GameSession::bestSolutions(int level, const Bytes& map) {
+    return SolutionFile(solutionsPath()).bestsOf(level, map);
 }
 
-std::map<int, LevelBests> GameSession::allBestSolutions() const { return SolutionFile(solutionsPath()).read().levels; }
+bool GameSession::recordBestSolutions(int level, const Bytes& map, const LevelBests& bests) {
+    return SolutionFile(solutionsPath()).write(level, map, bests);
+}
+
+bool GameSession::solvedOnlyWithHelp(int level) {
+    return ProfileFile(settingsPath()).getInt(HELPED_SECTION, scoreKey(level), 0) == 1;
+}
+
+bool GameSession::recordSolvedOnlyWithHelp(int level, bool onlyWithHelp) {
+    return ProfileFile(settingsPath()).writeString(HELPED_SECTION, scoreKey(level), onlyWithHelp ? "1" : "0");
+}
+
+std::string GameSession::stepsFilePath() const { return absolutePath(settingsPath()); }
+
+std::string GameSession::solutionsFilePath() const { return absolutePath(solutionsPath()); }
+
+KeptResults GameSession::keptResults() const {
+    return {ProfileFile(settingsPath()).snapshot(), SolutionFile(solutionsPath()).read()};
+}
 
 bool GameSession::startUp() {
     // What writes cut short by a crash left behind; a write in progress
@@ -107,17 +123,29 @@ void GameSession::saveSettingsAndQuit() {
         if (name->empty()) *name = defaultName;
     ProfileFile settings(settingsPath());
     const GameState& st = game_.state();
+    bool written = true;
+    auto write = [&](const std::string& section, const std::string& key, const GbkText& value) {
+        written = settings.writeString(section, key, value) && written;
+    };
     // After a failed load no level is on the board: the level saved before
     // stays, rather than a number that names none.
-    if (st.currentLevel >= 1) settings.writeString("score", "lastscore", std::to_string(st.currentLevel));
-    settings.writeString("config", "ren", names_.manSchemeName);
-    settings.writeString("config", "sound", names_.musicSchemeName);
-    settings.writeString("config", "gui", names_.sceneSchemeName);
-    settings.writeString("sound", "sound", st.soundOn ? "1" : "0");
-    settings.writeString("assist", "deadlock", assistant_.deadlockWarning() ? "1" : "0");
-    settings.writeString("view", "zoom", std::to_string(zoomPercent()));
-    settings.writeString("pace", "percent", std::to_string(pacePercent_));
-    saveAttempt(settings);
+    if (st.currentLevel >= 1) write("score", "lastscore", std::to_string(st.currentLevel));
+    write("config", "ren", names_.manSchemeName);
+    write("config", "sound", names_.musicSchemeName);
+    write("config", "gui", names_.sceneSchemeName);
+    write("sound", "sound", st.soundOn ? "1" : "0");
+    write("assist", "deadlock", assistant_.deadlockWarning() ? "1" : "0");
+    write("view", "zoom", std::to_string(zoomPercent()));
+    write("pace", "percent", std::to_string(pacePercent_));
+    if (levelListLayoutSet_) {
+        const LevelListLayout& layout = *levelListLayout_;
+        write(LEVEL_LIST_SECTION, "width", std::to_string(layout.width));
+        write(LEVEL_LIST_SECTION, "height", std::to_string(layout.height));
+        write(LEVEL_LIST_SECTION, "sortcolumn", std::to_string(layout.sortColumn));
+        write(LEVEL_LIST_SECTION, "descending", layout.descending ? "1" : "0");
+    }
+    written = saveAttempt(settings) && written;
+    if (!written) s_.dialogs.messageBox(SETTINGS_NOT_KEPT_TEXT + stepsFilePath(), "退出");
     store_.closeTable();
 }
 
@@ -129,7 +157,7 @@ std::string attemptPartKey(int part) {
 }
 }  // namespace
 
-void GameSession::saveAttempt(ProfileFile& settings) {
+bool GameSession::saveAttempt(ProfileFile& settings) {
     const GameState& st = game_.state();
     // While a playback is on show the board is not the attempt's: nothing
     // is kept, as after a level change.
@@ -137,13 +165,15 @@ void GameSession::saveAttempt(ProfileFile& settings) {
     const std::string moves = onTheBoard && st.currentLevel >= 1 ? attemptMoves(st) : "";
     const int parts = static_cast<int>((moves.size() + ATTEMPT_PART_BYTES - 1) / ATTEMPT_PART_BYTES);
     const int partsBefore = settings.getInt("attempt", "parts", 0);
-    settings.writeString("attempt", "level", std::to_string(st.currentLevel));
-    settings.writeString("attempt", "parts", std::to_string(parts));
+    bool written = settings.writeString("attempt", "level", std::to_string(st.currentLevel));
+    written = settings.writeString("attempt", "parts", std::to_string(parts)) && written;
     for (int i = 0; i < std::max(parts, partsBefore); ++i) {
         const std::size_t from = static_cast<std::size_t>(i) * ATTEMPT_PART_BYTES;
-        settings.writeString("attempt", attemptPartKey(i + 1),
-                             from < moves.size() ? moves.substr(from, ATTEMPT_PART_BYTES) : "");
+        written = settings.writeString("attempt", attemptPartKey(i + 1),
+                                       from < moves.size() ? moves.substr(from, ATTEMPT_PART_BYTES) : "") &&
+                  written;
     }
+    return written;
 }
 
 void GameSession::resumeAttempt(const ProfileFile& settings) {
@@ -180,6 +210,29 @@ int GameSession::zoomPercent() {
         zoomPercent_ = known ? stored : 100;
     }
     return zoomPercent_;
+}
+
+LevelListLayout GameSession::levelListLayout() {
+    if (!levelListLayout_) {
+        const ProfileFile settings(settingsPath());
+        LevelListLayout layout;
+        // Beyond any screen, or too small to show a row: the window's own size.
+        auto side = [&](const char* key) {
+            const int n = settings.getInt(LEVEL_LIST_SECTION, key, 0);
+            return n >= 200 && n <= 20000 ? n : 0;
+        };
+        layout.width = side("width");
+        layout.height = side("height");
+        layout.sortColumn = std::max(settings.getInt(LEVEL_LIST_SECTION, "sortcolumn", 0), 0);
+        layout.descending = settings.getInt(LEVEL_LIST_SECTION, "descending", 0) == 1;
+        levelListLayout_ = layout;
+    }
+    return *levelListLayout_;
+}
+
+void GameSession::setLevelListLayout(const LevelListLayout& layout) {
+    levelListLayout_ = layout;
+    levelListLayoutSet_ = true;
 }
 
 void GameSession::setPacePercent(int percent) {

@@ -9,10 +9,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Assistant.h"
+#include "app/LevelList.h"
 #include "core/Game.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/GamePaths.h"
@@ -69,12 +71,22 @@ public:
     // ScoreBook
     int bestSteps(int level) override;
     bool recordBestSteps(int level, int steps) override;
-    LevelBests bestSolutions(int level) override;
-    bool recordBestSolutions(int level, const LevelBests& bests) override;
-    // The key of a level's best step count in the "box" section of box.ini.
+    LevelBests bestSolutions(int level, const Bytes& map) override;
+    bool recordBestSolutions(int level, const Bytes& map, const LevelBests& bests) override;
+    bool solvedOnlyWithHelp(int level) override;
+    bool recordSolvedOnlyWithHelp(int level, bool onlyWithHelp) override;
+    std::string stepsFilePath() const override;
+    std::string solutionsFilePath() const override;
+    // The key of a level's best step count in the "box" section of box.ini,
+    // and of its mark in HELPED_SECTION.
     static std::string scoreKey(int level);
-    // Every level's best solutions, for the level list.
-    std::map<int, LevelBests> allBestSolutions() const;
+    // Levels solved so far only with the assistant doing most of it: key
+    // scoreKey, value 1 (0 once the player has solved it on his own).
+    static constexpr const char* HELPED_SECTION = "helped";
+    // Said on quitting when box.ini refused a setting; its path follows.
+    static constexpr const char* SETTINGS_NOT_KEPT_TEXT = "设置没有保存下来，无法写入:\n";
+    // Every level's results, each file read once, for the level list.
+    KeptResults keptResults() const;
     std::string solutionsPath() const;
 
     Game& game() { return game_; }
@@ -107,6 +119,12 @@ public:
     // anything but one of ZOOM_PERCENTS reads as 100. Saved on quitting.
     int zoomPercent();
     void setZoomPercent(int percent) { zoomPercent_ = percent; }
+    // 关卡一览's layout: as box.ini says (section LEVEL_LIST_SECTION) until
+    // it is set; a size out of range reads as none kept, a column below 0
+    // as the first. Saved on quitting once set.
+    LevelListLayout levelListLayout();
+    void setLevelListLayout(const LevelListLayout& layout);
+    static constexpr const char* LEVEL_LIST_SECTION = "levellist";
 
     // The attempt on the board when the game quits, kept in box.ini's
     // "attempt" section (the level, and its moves in LURD over keys "m1",
@@ -117,7 +135,8 @@ public:
 
 private:
     void loadMusic();
-    void saveAttempt(ProfileFile& settings);
+    // False when box.ini refused a write.
+    bool saveAttempt(ProfileFile& settings);
     // Replays the kept attempt when it belongs to the level on the board and
     // every move of it can be made there without solving the level; says so
     // and leaves the level at its start otherwise.
@@ -137,6 +156,8 @@ private:
     std::string helpDir_;
     bool saved_ = false;
     int zoomPercent_ = 0;  // 0: not read yet
+    std::optional<LevelListLayout> levelListLayout_;  // nullopt: not read yet
+    bool levelListLayoutSet_ = false;
     int pacePercent_ = 100;
 };
 

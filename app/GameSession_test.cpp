@@ -12,7 +12,9 @@
 #include "app/LevelTransfer.h"
 #include "app/SolutionFile.h"
 #include "levels/BuiltInLevels.h"
+#include "levels/LevelMap.h"
 #include "platform/ProfileFile.h"
+#include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
 
 namespace tarrik {
@@ -176,10 +178,73 @@ TEST_F(GameSessionTest, aSolvedLevelKeepsItsBestsBesideBoxIni) {
     for (std::int32_t key : keysOfLurd("DuuRldLLrUU")) game.applyArrowKey(key);
     EXPECT_EQ(settings().getInt("box", "box1", 0), 11);
     EXPECT_EQ(f.dialogs.messages.back().title, "没进步");
-    const LevelBests bests = session->allBestSolutions().at(1);
+    const auto one = builtInLevel(1);
+    const LevelBests bests = session->bestSolutions(1, Bytes(one.begin(), one.end()));
     EXPECT_EQ(bests.byMoves, (Solution{11, 6, "DuuRldLLrUU"}));
     EXPECT_EQ(bests.byPushes, bests.byMoves);
     EXPECT_TRUE(std::filesystem::exists(dir / SOLUTION_FILE_NAME));
+}
+
+TEST_F(GameSessionTest, settingsThatCannotBeWrittenOnQuittingAreToldWithTheFile) {
+    auto session = makeSession();
+    ASSERT_TRUE(session->startUp());
+    f.dialogs.messages.clear();
+    std::filesystem::create_directory(dir / "box.ini");  // no file can be written there
+    session->saveSettingsAndQuit();
+    ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    EXPECT_EQ(f.dialogs.messages[0].text, GameSession::SETTINGS_NOT_KEPT_TEXT + session->settingsPath());
+}
+
+// What 关卡一览 lists of each level: only solutions that solve the level's
+// map as it is now, whatever best.txt holds for its number, the step count
+// and the mark of a level solved with help from box.ini.
+TEST_F(GameSessionTest, theLevelListCountsOnlySolutionsOfEachLevelsMapAsItIsNow) {
+    auto session = makeSession();
+    ASSERT_TRUE(session->startUp());
+    const Bytes replaced = encodeLevelMap(testing::boardFromText({"######", "#@-$.#", "######"}));
+    const Bytes now = encodeLevelMap(testing::boardFromText({"#####", "#@$.#", "#####"}));
+    ASSERT_TRUE(session->recordBestSolutions(101, replaced, LevelBests{Solution{2, 1, "rR"}, Solution{2, 1, "rR"}}));
+    ASSERT_TRUE(session->store().addLevelRecord(101, now));
+    ASSERT_TRUE(session->store().addLevelRecord(102, now));
+    std::ofstream(dir / SOLUTION_FILE_NAME, std::ios::app) << "102 moves 1 1 R\n"   // the first version's line
+                                                           << "1 moves 3 0 lrl\n";  // one that solves nothing
+    settings().writeString("box", "box101", "2");
+    settings().writeString(GameSession::HELPED_SECTION, "box101", "1");
+    settings().writeString(GameSession::HELPED_SECTION, "box2", "1");  // a mark without a solve shows nothing
+
+    const std::vector<LevelEntry> list = listLevels(session->store(), session->keptResults());
+    ASSERT_EQ(list.size(), 102u);
+    const LevelEntry &one = list[0], &two = list[1], &stale = list[100], &kept = list[101];
+    EXPECT_FALSE(one.solved());
+    EXPECT_FALSE(two.solved() || two.onlyWithHelp);
+    EXPECT_FALSE(stale.bests.solved());
+    EXPECT_EQ(stale.bestSteps, 2);
+    EXPECT_TRUE(stale.onlyWithHelp);
+    EXPECT_EQ(kept.bests.byMoves, (Solution{1, 1, "R"}));
+    EXPECT_FALSE(kept.onlyWithHelp);
+}
+
+TEST_F(GameSessionTest, theLevelListsLayoutIsKeptInItsOwnSectionOnceSet) {
+    {
+        auto session = makeSession();
+        ASSERT_TRUE(session->startUp());
+        EXPECT_EQ(session->levelListLayout(), LevelListLayout{});
+        session->saveSettingsAndQuit();
+        EXPECT_EQ(readFile(dir / "box.ini").find("[levellist]"), std::string::npos);  // never opened, nothing written
+    }
+    {
+        auto session = makeSession();
+        ASSERT_TRUE(session->startUp());
+        session->setLevelListLayout({640, 500, 3, true});
+        session->saveSettingsAndQuit();
+    }
+    auto session = makeSession();
+    EXPECT_EQ(session->levelListLayout(), (LevelListLayout{640, 500, 3, true}));
+    // A size no screen shows, or a column below the first, is as if none were kept.
+    settings().writeString(GameSession::LEVEL_LIST_SECTION, "width", "90000");
+    settings().writeString(GameSession::LEVEL_LIST_SECTION, "height", "12");
+    settings().writeString(GameSession::LEVEL_LIST_SECTION, "sortcolumn", "-2");
+    EXPECT_EQ(makeSession()->levelListLayout(), (LevelListLayout{0, 0, 0, true}));
 }
 
 // Level 1's man steps up and back down without pushing; "D" pushes the box
@@ -303,7 +368,7 @@ TEST_F(GameSessionTest, thePaceOfAutoCompleteAndShownSolutionsIsKeptInBoxIni) {
         for (int ms : f.pump.pauses) EXPECT_EQ(ms, c.walkMs);
         f.pump.pauses.clear();
         const Bytes levelOne(builtInLevel(1).begin(), builtInLevel(1).end());
-        session->recording().playSolution(keysOfLurd("DuuRldLLrUU"), levelOne);
+        session->recording().playSolution(keysOfLurd("DuuRldLLrUU"), levelOne, 1);
         EXPECT_EQ(f.pump.pauses, std::vector<int>(11, c.solutionMs));
         session->saveSettingsAndQuit();
         EXPECT_EQ(settings().getString("pace", "percent", ""), c.written);

@@ -617,15 +617,17 @@ void MainWindow::chooseLevel() {
 
 void MainWindow::openLevelList() {
     SchemeStore& store = session_->store();
+    LevelListLayout layout = session_->levelListLayout();
     const LevelListChoice choice = showLevelListWindow(
-        listLevels(store, *session_, session_->allBestSolutions()), session_->game().state().currentLevel,
-        [&store](const LevelEntry& e) { return levelMapOf(store, e); }, tiles(), this);
+        listLevels(store, session_->keptResults()), session_->game().state().currentLevel,
+        [&store](const LevelEntry& e) { return levelMapOf(store, e); }, tiles(), layout, this);
+    session_->setLevelListLayout(layout);
     board_->setFocus();
     if (choice.kind == LevelListChoice::Kind::Play) {
         session_->game().chooseLevel(choice.entry.level);
     } else if (choice.kind == LevelListChoice::Kind::WatchBest) {
         session_->recording().playSolution(keysOfLurd(choice.entry.bests.byMoves->lurd),
-                                           levelMapOf(store, choice.entry));
+                                           levelMapOf(store, choice.entry), choice.entry.level);
     }
 }
 

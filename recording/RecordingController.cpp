@@ -77,13 +77,13 @@ void RecordingController::playRecording() {
     play(std::vector<std::int32_t>(game_.state().recordedKeys), PLAYBACK_STEP_MS);
 }
 
-void RecordingController::playSolution(const std::vector<std::int32_t>& keys, const Bytes& startMap) {
+void RecordingController::playSolution(const std::vector<std::int32_t>& keys, const Bytes& startMap, int level) {
     const GameMode mode = game_.mode();
     if (keys.empty() || startMap.size() != LEVEL_MAP_BYTES || mode == GameMode::recording ||
         mode == GameMode::playbackRunning)
         return;
     stopClock();
-    game_.beginPlayback(startMap, mode);
+    game_.beginPlayback(startMap, mode, level);
     play(keys, solutionStepMs_);
 }
 

@@ -54,8 +54,9 @@ public:
     // the way a recording is played, one key every solutionStepMs(); the
     // held recording stays as it was.
     // Does nothing when there are no keys, the map is not a level map, or
-    // a recording is being made or played.
-    void playSolution(const std::vector<std::int32_t>& keys, const Bytes& startMap);
+    // a recording is being made or played. The caption names `level`, the
+    // level on show, until the return to the game.
+    void playSolution(const std::vector<std::int32_t>& keys, const Bytes& startMap, int level);
     // The end of every playback: the board keeps showing where it ended.
     // While a playback runs, it ends that playback after the step on show.
     void stopPlayback();

@@ -1046,8 +1046,10 @@ private slots:
         QTest::keyClick(&r.window, Qt::Key_F5);
         QCOMPARE(st.mode, GameMode::playbackOnShow);
         QCOMPARE(st.board.cellAt(12, 15), CELL_BOX_ON_GOAL);
-        QCOMPARE(r.window.windowTitle(), QStringLiteral("Tarrik2.2 你现在推的是第1关"));
+        // The caption names the level on show, and the game's own again after.
+        QCOMPARE(r.window.windowTitle(), QStringLiteral("Tarrik2.2 你现在推的是第101关"));
         r.window.menuAction(MenuItem::ReturnToGame)->trigger();
+        QCOMPARE(r.window.windowTitle(), QStringLiteral("Tarrik2.2 你现在推的是第1关"));
         QVERIFY(st.board == levelOne);
         QCOMPARE(st.stepCount, 1);
         QCOMPARE(st.mode, GameMode::idle);  // nothing recorded to play or save
