@@ -303,7 +303,7 @@ std::string positionText(const GameState& state) {
 }
 
 std::string attemptMoves(const GameState& state) {
-    return solutionOf(state.undoHistory, state.manRow, state.manCol).lurd;
+    return solutionOf(state.undoHistory.done()).lurd;
 }
 
 }  // namespace tarrik

@@ -40,11 +40,6 @@ void Game::showSteps() {
     s_.view.showPushesText(pushesText(st_.pushCount));
 }
 
-void Game::dropRedo() {
-    st_.redoKeys.clear();
-    st_.redoBy.clear();
-}
-
 void Game::resetCounters() {
     st_.stepCount = 0;
     st_.pushCount = 0;
@@ -53,14 +48,12 @@ void Game::resetCounters() {
 std::int32_t Game::applyArrowKey(std::int32_t keyCode) { return takeStep(keyCode, true); }
 
 void Game::redoMove() {
-    if (st_.redoKeys.empty() || st_.mode == GameMode::playbackOnShow || st_.mode == GameMode::playbackRunning)
-        return;
-    const std::int32_t key = st_.redoKeys.back();
+    if (st_.mode == GameMode::playbackOnShow || st_.mode == GameMode::playbackRunning) return;
+    const std::optional<Move> move = st_.undoHistory.redo();
+    if (!move) return;
     // A step made again is the step it was, whoever made it first.
-    stepBy_ = st_.redoBy.back();
-    st_.redoKeys.pop_back();
-    st_.redoBy.pop_back();
-    takeStep(key, false);
+    stepBy_ = move->by;
+    takeStep(keyOf(move->direction), false);
     stepBy_ = StepBy::player;
 }
 
@@ -94,17 +87,20 @@ std::int32_t Game::takeStep(std::int32_t keyCode, bool newStep) {
         s_.view.drawCell(fromRow, fromCol, st_.board.cellAt(fromRow, fromCol));
     }
 
-    st_.prevManRow = fromRow;
-    st_.prevManCol = fromCol;
     st_.manRow = row;
     st_.manCol = col;
-    if (st_.mode != GameMode::playbackRunning)
-        st_.undoHistory.push_back({st_.prevManRow, st_.prevManCol, st_.lastMovePushed, stepBy_});
     if (st_.mode == GameMode::recording) st_.recordedKeys.push_back(keyCode);
     showPosition();
     s_.view.setAnimationInterval(0);
-    if (outcome != Outcome::blocked) ++st_.stepCount;
-    if (st_.lastMovePushed) ++st_.pushCount;
+    if (st_.mode == GameMode::playbackRunning) {
+        if (outcome != Outcome::blocked) ++st_.stepCount;
+        if (st_.lastMovePushed) ++st_.pushCount;
+    } else {
+        // A redone step already stands in the history again.
+        if (newStep) st_.undoHistory.add({*d, st_.lastMovePushed, outcome == Outcome::blocked, stepBy_});
+        st_.stepCount = st_.undoHistory.moves();
+        st_.pushCount = st_.undoHistory.pushes();
+    }
     showSteps();
     changed();
     st_.moveSoundLooping = true;
@@ -121,62 +117,24 @@ void Game::undoLastMove() {
     s_.view.setAnimationInterval(0);
     if (st_.mode != GameMode::playbackOnShow && st_.mode != GameMode::playbackRunning) {
         playSound(SoundSlot::undoSound);
-        if (!st_.undoHistory.empty()) {
-            const UndoRecord rec = st_.undoHistory.back();
-            st_.prevManRow = rec.row;
-            st_.prevManCol = rec.col;
-            st_.lastMovePushed = rec.pushed;
-            auto dropRecord = [&] {
-                st_.undoHistory.pop_back();
-                if (st_.mode == GameMode::recording && !st_.recordedKeys.empty()) st_.recordedKeys.pop_back();
-                changed();
-            };
-            const CellCode back = st_.board.cellOrWall(rec.row, rec.col);
-            if (back != CELL_FLOOR && back != CELL_GOAL) {
-                // The record of a refused step: the man never left his cell.
-                dropRecord();
-            } else {
-                const CellCode man = back == CELL_GOAL ? CELL_MAN_ON_GOAL_DOWN : CELL_MAN_DOWN;
-                st_.board.setCell(rec.row, rec.col, man);
-                s_.view.drawCell(rec.row, rec.col, man);
-                --st_.stepCount;
-                if (st_.lastMovePushed) --st_.pushCount;
+        if (const std::optional<Move> move = st_.undoHistory.undo()) {
+            st_.lastMovePushed = move->pushed;
+            if (st_.mode == GameMode::recording && !st_.recordedKeys.empty()) st_.recordedKeys.pop_back();
+            const int fromRow = st_.manRow, fromCol = st_.manCol;
+            // A refused step moved nothing, so there is nothing to take back.
+            if (!move->refused && unstepMan(st_.board, st_.manRow, st_.manCol, move->direction, move->pushed,
+                                            st_.boxesOffGoal)) {
+                s_.view.drawCell(st_.manRow, st_.manCol, st_.board.cellAt(st_.manRow, st_.manCol));
+                st_.stepCount = st_.undoHistory.moves();
+                st_.pushCount = st_.undoHistory.pushes();
                 showSteps();
-                auto setDrawn = [&](int row, int col, CellCode code) {
-                    st_.board.setCell(row, col, code);
-                    s_.view.drawCell(row, col, code);
-                };
-                const int mr = st_.manRow, mc = st_.manCol;
-                const std::optional<Direction> stepped = directionOfStep(mr - rec.row, mc - rec.col);
-                if (isOnBoard(mr, mc)) {
-                    const CellCode here = st_.board.cellAt(mr, mc);
-                    if (isManOnFloor(here)) setDrawn(mr, mc, st_.lastMovePushed ? CELL_BOX : CELL_FLOOR);
-                    else if (isManOnGoal(here)) setDrawn(mr, mc, st_.lastMovePushed ? CELL_BOX_ON_GOAL : CELL_GOAL);
+                s_.view.drawCell(fromRow, fromCol, st_.board.cellAt(fromRow, fromCol));
+                if (move->pushed) {
+                    const int boxRow = fromRow + dRowOf(move->direction), boxCol = fromCol + dColOf(move->direction);
+                    s_.view.drawCell(boxRow, boxCol, st_.board.cellAt(boxRow, boxCol));
                 }
-                if (st_.lastMovePushed && stepped) {
-                    // The box went on one square the way the man stepped.
-                    const int br = mr + dRowOf(*stepped), bc = mc + dColOf(*stepped);
-                    if (isOnBoard(br, bc)) {
-                        const CellCode beyond = st_.board.cellAt(br, bc);
-                        if (beyond == CELL_BOX_ON_GOAL) setDrawn(br, bc, CELL_GOAL);
-                        else if (beyond == CELL_BOX) setDrawn(br, bc, CELL_FLOOR);
-                    }
-                }
-                // The step's key, for redo: the way from the recorded cell
-                // to the one the man stood on.
-                if (stepped) {
-                    st_.redoKeys.push_back(keyOf(*stepped));
-                    st_.redoBy.push_back(rec.by);
-                }
-                st_.manRow = st_.prevManRow;
-                st_.manCol = st_.prevManCol;
-                st_.prevManRow = 0;
-                st_.prevManCol = 0;
-                dropRecord();
-                int boxes = 0;
-                for (CellCode c : st_.board.cells) boxes += c == CELL_BOX ? 1 : 0;
-                st_.boxesOffGoal = boxes;
             }
+            changed();
         }
     }
     s_.view.setAnimationInterval(ANIMATION_MS);
@@ -205,7 +163,7 @@ void Game::resetAttempt() {
 
 int Game::loadLevel(std::int32_t level) {
     st_.currentLevel = level;
-    st_.prevManRow = st_.prevManCol = st_.manRow = st_.manCol = 0;
+    st_.manRow = st_.manCol = 0;
     ++st_.levelLoads;
     int result = 1;
     resetCounters();
@@ -262,7 +220,7 @@ void Game::completeLevel() {
     auto kept = [&](bool written, const std::string& path) {
         if (!written && std::find(notKept.begin(), notKept.end(), path) == notKept.end()) notKept.push_back(path);
     };
-    const Solution solution = solutionOf(st_.undoHistory, st_.manRow, st_.manCol);
+    const Solution solution = solutionOf(st_.undoHistory.done());
     if (solution.moves > 0) {
         LevelBests bests = s_.scores.bestSolutions(level, st_.levelMap);
         if (improveBests(bests, solution))
@@ -272,7 +230,7 @@ void Game::completeLevel() {
     // A level first solved with the assistant doing most of it is marked
     // until the player solves it on his own; one he has solved on his own
     // before is never marked again.
-    const bool helped = solvedByAssistant(st_.undoHistory);
+    const bool helped = solvedByAssistant(st_.undoHistory.done());
     const bool marked = s_.scores.solvedOnlyWithHelp(level);
     if (helped ? best == 0 && !marked : marked)
         kept(s_.scores.recordSolvedOnlyWithHelp(level, helped), s_.scores.stepsFilePath());
@@ -446,7 +404,6 @@ void Game::returnToGame() {
 
 bool Game::restoreBoard(std::span<const std::uint8_t> map) {
     if (map.size() != LEVEL_MAP_BYTES) return false;
-    st_.prevManRow = st_.prevManCol = 0;
     // Codes are put back as they were recorded, even ones the game never
     // writes (a foreign file): the rules treat them as obstacles and the view
     // draws nothing for them. A map with no man leaves row and column 0, and

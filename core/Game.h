@@ -40,7 +40,7 @@ public:
     const GameState& state() const { return st_; }
     GameMode mode() const { return st_.mode; }
     bool canUndo() const { return !st_.undoHistory.empty(); }
-    bool canRedo() const { return !st_.redoKeys.empty(); }
+    bool canRedo() const { return st_.undoHistory.canRedo(); }
     GameStatus status() const { return {st_.mode, canUndo(), st_.soundOn, canRedo()}; }
     GameView& view() { return s_.view; }
     SoundPlayer& sound() { return s_.sound; }
@@ -155,7 +155,7 @@ private:
     std::int32_t takeStep(std::int32_t keyCode, bool newStep);
     void resetCounters();
     void resetAttempt();
-    void dropRedo();
+    void dropRedo() { st_.undoHistory.dropRedo(); }
     void changed() {
         s_.view.gameStateChanged(status());
         if (changeListener_) changeListener_();

@@ -6,20 +6,10 @@
 
 #include "core/Board.h"
 #include "core/GameMode.h"
+#include "core/History.h"
 #include "platform/Bytes.h"
 
 namespace tarrik {
-
-// Who made a step: the player (keys, mouse, pasted moves) or the assistant.
-enum class StepBy : std::uint8_t { player, hint, autoComplete };
-
-struct UndoRecord {
-    std::int32_t row = 0;     // manRow before the step
-    std::int32_t col = 0;     // manCol before the step
-    bool pushed = false;      // the step pushed a box
-    StepBy by = StepBy::player;
-    bool operator==(const UndoRecord&) const = default;
-};
 
 // The eight sound slots, each the complete bytes of a WAV or MIDI file;
 // empty plays nothing. Slot order is the music scheme's field order.
@@ -39,16 +29,16 @@ struct SoundSlots {
 struct GameState {
     Board board;
     std::int32_t manRow = 0, manCol = 0;          // 0 while no man is placed
-    std::int32_t prevManRow = 0, prevManCol = 0;
     std::int32_t currentLevel = 0;                // 0 when no level could be loaded
     Bytes levelMap;                               // the loaded level's map; empty when none is loaded
+    // The attempt's counts, as the history has them; a playback on show
+    // counts its own steps on from them.
     std::int32_t stepCount = 0;
-    std::int32_t pushCount = 0;                   // the steps of this attempt that pushed a box
+    std::int32_t pushCount = 0;                   // the steps that pushed a box
     std::int32_t boxesOffGoal = 0;
-    std::vector<UndoRecord> undoHistory;
-    // The keys of the steps undone since the last new step, the latest undone last.
-    std::vector<std::int32_t> redoKeys;
-    std::vector<StepBy> redoBy;                   // beside redoKeys: who made each undone step
+    // The attempt's moves, undone ones included until a new move; a
+    // playback's steps are not the attempt's and leave it as it is.
+    History undoHistory;
     bool lastMovePushed = false;
     bool soundOn = true;
     bool moveSoundLooping = false;

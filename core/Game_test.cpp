@@ -62,7 +62,6 @@ TEST_F(GameTest, arrowKeysWalkPushOrRefuseByTheCellsAhead) {
         FakeServices& fresh = t.f;
         const GameState& s = g.state();
         const int boxes = s.boxesOffGoal;
-        const int manRow = s.manRow, manCol = s.manCol;
 
         EXPECT_EQ(g.applyArrowKey(c.key), 0);
 
@@ -74,9 +73,7 @@ TEST_F(GameTest, arrowKeysWalkPushOrRefuseByTheCellsAhead) {
         EXPECT_EQ(fresh.sound.plays.back().data, slotBytes(c.sound));
         EXPECT_EQ(fresh.sound.plays.back().looping, c.sound == SoundSlot::moveSound);
         ASSERT_EQ(s.undoHistory.size(), 1u);
-        EXPECT_EQ(s.undoHistory[0].row, manRow);
-        EXPECT_EQ(s.undoHistory[0].col, manCol);
-        EXPECT_EQ(s.undoHistory[0].pushed, c.pushed);
+        EXPECT_EQ(s.undoHistory[0], (Move{*directionOfKey(c.key), c.pushed, c.steps == 0}));
         EXPECT_EQ(s.recordedKeys, std::vector<std::int32_t>{c.key});
         EXPECT_EQ(fresh.view.stepsText, "你的移动步数为:" + std::to_string(c.steps));
         EXPECT_EQ(s.pushCount, c.pushed ? 1 : 0);
@@ -399,7 +396,8 @@ TEST_F(GameTest, redoGoesThroughTheStepLikeAKey) {
     EXPECT_EQ(soundsPlayed().at(sounds), slotBytes(SoundSlot::pushSound));
     EXPECT_EQ(f.view.draws.size(), 3u);
     EXPECT_EQ(game.state().recordedKeys, std::vector<std::int32_t>{KEY_RIGHT});
-    EXPECT_EQ(game.state().undoHistory, (std::vector<UndoRecord>{{1, 2, true}}));
+    ASSERT_EQ(game.state().undoHistory.size(), 1u);
+    EXPECT_EQ(game.state().undoHistory[0], (Move{Direction::right, true}));
     // A redone step that solves the level completes it as a key would.
     game.endRecording();
     game.undoLastMove();
@@ -478,11 +476,10 @@ TEST_F(GameTest, undoThenRedoOfAStepLeavesEverythingAsItWas) {
             } else if (roll < 9) {
                 t.game.redoMove();
             } else if (!s.undoHistory.empty()) {
-                const UndoRecord last = s.undoHistory.back();
-                const bool refused = last.row == s.manRow && last.col == s.manCol;
+                const bool refused = s.undoHistory.back().refused;
                 const GameState before = s;
                 t.game.undoLastMove();
-                ASSERT_EQ(t.game.canRedo(), !refused || !before.redoKeys.empty());
+                ASSERT_EQ(t.game.canRedo(), !refused || before.undoHistory.canRedo());
                 t.game.redoMove();
                 if (refused) continue;  // dropped by the undo; the redo made the step undone before it
                 ASSERT_EQ(facingLeftOut(s.board), facingLeftOut(before.board));
@@ -496,7 +493,6 @@ TEST_F(GameTest, undoThenRedoOfAStepLeavesEverythingAsItWas) {
                 ASSERT_EQ(s.boxesOffGoal, before.boxesOffGoal);
                 ASSERT_EQ(s.undoHistory, before.undoHistory);
                 ASSERT_EQ(s.recordedKeys, before.recordedKeys);
-                ASSERT_EQ(s.redoKeys, before.redoKeys);
             }
         }
         // The keys compared above were there to compare.
@@ -611,7 +607,7 @@ TEST_F(GameTest, everyLoadEndsTheAttemptAndTellsTheView) {
         SCOPED_TRACE(c.name);
         play({"#@-#"});
         st().mode = c.before;
-        st().undoHistory.push_back({1, 1, false});
+        st().undoHistory.add({Direction::right, false});
         st().savedGameMap = encodeLevelMap(game.state().board);
         st().recordedKeys = {39};
         f.view.status.reset();  // nothing told yet

@@ -43,6 +43,27 @@ Outcome stepMan(Board& board, int& manRow, int& manCol, Direction d, int& boxesO
     return outcome;
 }
 
+bool unstepMan(Board& board, int& manRow, int& manCol, Direction d, bool pushed, int& boxesOffGoal) {
+    Position position = positionOfBoard(board, manRow, manCol);
+    const int boxesBefore = position.boxesOffGoal();
+    if (!position.takeBack(d, pushed)) return false;
+    const int row = position.manRow(), col = position.manCol();
+    board.setCell(row + 1, col + 1, manCode(position.isGoal(row, col), 1, 0));
+    // The square he stood on gets its ground back, or the box drawn back
+    // onto it, and the square that box came from its ground.
+    auto unmanned = [&](int r, int c) {
+        const bool goal = position.isGoal(r - 1, c - 1);
+        if (position.hasBox(r - 1, c - 1)) return goal ? CELL_BOX_ON_GOAL : CELL_BOX;
+        return goal ? CELL_GOAL : CELL_FLOOR;
+    };
+    board.setCell(manRow, manCol, unmanned(manRow, manCol));
+    if (pushed) board.setCell(manRow + dRowOf(d), manCol + dColOf(d), unmanned(manRow + dRowOf(d), manCol + dColOf(d)));
+    manRow = row + 1;
+    manCol = col + 1;
+    boxesOffGoal += position.boxesOffGoal() - boxesBefore;
+    return true;
+}
+
 bool lurdSolves(const Board& start, int manRow, int manCol, std::string_view lurd) {
     Position position = positionOfBoard(start, manRow, manCol);
     for (char c : lurd)

@@ -25,6 +25,12 @@ Position positionOfBoard(const Board& board, int manRow, int manCol);
 // onto goals; a blocked step changes nothing.
 Outcome stepMan(Board& board, int& manRow, int& manCol, Direction d, int& boxesOffGoal);
 
+// Takes back the step in direction d that brought the man to (manRow,
+// manCol), drawing back the box it pushed; he ends facing down, as after
+// every undo. False, with the board unchanged, when the board holds no
+// such step.
+bool unstepMan(Board& board, int& manRow, int& manCol, Direction d, bool pushed, int& boxesOffGoal);
+
 // True when the LURD steps, played from `start`, are all taken, push
 // exactly where the letter is upper case, and leave every box on a goal.
 // `start` must hold its man at (manRow, manCol).

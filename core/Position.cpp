@@ -41,6 +41,19 @@ Outcome Position::apply(Direction d) {
     return boxesOffGoal_ == 0 ? Outcome::solved : Outcome::pushed;
 }
 
+bool Position::takeBack(Direction d, bool pushed) {
+    if (!hasMan()) return false;
+    const int backRow = manRow_ - dRowOf(d), backCol = manCol_ - dColOf(d);
+    const int boxRow = manRow_ + dRowOf(d), boxCol = manCol_ + dColOf(d);
+    if (!isFree(backRow, backCol) || (pushed && !hasBox(boxRow, boxCol))) return false;
+    if (pushed) {
+        setBox(boxRow, boxCol, false);
+        setBox(manRow_, manCol_, true);
+    }
+    placeMan(backRow, backCol);
+    return true;
+}
+
 Outcome Position::applyLetter(char letter) {
     const std::optional<Direction> d = directionOfLetter(letter);
     if (!d || !hasMan()) return Outcome::blocked;

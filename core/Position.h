@@ -58,6 +58,11 @@ public:
     // upper case: blocked, with nothing changed, for any other character or
     // a letter whose case says otherwise.
     Outcome applyLetter(char letter);
+    // Takes back a step made in direction d: the man steps back the other
+    // way and, when the step pushed, draws the box after him. False, with
+    // nothing changed, when no such step can have led here (no man, no room
+    // behind him, or no box ahead of him to draw back).
+    bool takeBack(Direction d, bool pushed);
 
     bool operator==(const Position&) const = default;
 

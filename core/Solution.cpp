@@ -4,28 +4,24 @@
 
 namespace tarrik {
 
-Solution solutionOf(const std::vector<UndoRecord>& history, int manRow, int manCol) {
+Solution solutionOf(std::span<const Move> moves) {
     Solution solution;
-    for (std::size_t i = 0; i < history.size(); ++i) {
-        const UndoRecord& from = history[i];
-        const int toRow = i + 1 < history.size() ? history[i + 1].row : manRow;
-        const int toCol = i + 1 < history.size() ? history[i + 1].col : manCol;
-        const std::optional<Direction> d = directionOfStep(toRow - from.row, toCol - from.col);
-        if (!d) continue;
-        solution.lurd += lurdLetter(*d, from.pushed);
+    for (const Move& move : moves) {
+        if (move.refused) continue;
+        solution.lurd += lurdLetter(move.direction, move.pushed);
         ++solution.moves;
-        if (from.pushed) ++solution.pushes;
+        if (move.pushed) ++solution.pushes;
     }
     return solution;
 }
 
-bool solvedByAssistant(const std::vector<UndoRecord>& history) {
-    if (!history.empty() && history.back().by == StepBy::autoComplete) return true;
+bool solvedByAssistant(std::span<const Move> moves) {
+    if (!moves.empty() && moves.back().by == StepBy::autoComplete) return true;
     int pushes = 0, helped = 0;
-    for (const UndoRecord& step : history) {
-        if (!step.pushed) continue;
+    for (const Move& move : moves) {
+        if (!move.pushed) continue;
         ++pushes;
-        if (step.by != StepBy::player) ++helped;
+        if (move.by != StepBy::player) ++helped;
     }
     return 2 * helped > pushes;
 }

@@ -5,11 +5,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/GameState.h"
+#include "core/History.h"
 
 namespace tarrik {
 
@@ -28,13 +29,12 @@ struct LevelBests {
     bool operator==(const LevelBests&) const = default;
 };
 
-// The steps that stand in an attempt: each record of the history up to the
-// man's cell (manRow, manCol). Refused steps leave no letter.
-Solution solutionOf(const std::vector<UndoRecord>& history, int manRow, int manCol);
+// The steps that stand in an attempt; refused steps leave no letter.
+Solution solutionOf(std::span<const Move> moves);
 
 // True when the assistant solved the level: its 自动完成 made the last
 // step, or it made more than half of the pushes that stand.
-bool solvedByAssistant(const std::vector<UndoRecord>& history);
+bool solvedByAssistant(std::span<const Move> moves);
 
 // Takes `solution` as a new best either way it beats the kept one; true
 // when either changed.

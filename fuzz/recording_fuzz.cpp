@@ -59,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(st.manRow == manRow && st.manCol == manCol);
     FUZZ_CHECK(st.undoHistory.size() == undo.size());
     for (std::size_t i = 0; i < undo.size(); ++i)
-        FUZZ_CHECK(st.undoHistory[i].row == undo[i].row && st.undoHistory[i].col == undo[i].col &&
-                   st.undoHistory[i].pushed == undo[i].pushed);
+        FUZZ_CHECK(st.undoHistory[i] == undo[i]);
     FUZZ_CHECK(st.currentLevel == level);
     FUZZ_CHECK(st.stepCount == steps);
     FUZZ_CHECK(st.mode != GameMode::playbackOnShow);
