@@ -96,6 +96,37 @@ TEST(PositionApply, outcomeAndTheWholePositionAfterEachStep) {
     }
 }
 
+TEST(PositionTakeBack, theManStepsBackDrawingThePushedBoxOrNothingChanges) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        Direction d;
+        bool pushed;
+        bool taken;
+        std::vector<std::string> after;  // as before when not taken
+    } cases[] = {
+        {"a walk off a goal", {"# +#"}, Direction::right, false, true, {"#@.#"}},
+        {"a push off a goal", {" @*"}, Direction::right, true, true, {"@$."}},
+        {"a push up home", {"*", "@", " "}, Direction::up, true, true, {".", "$", "@"}},
+        {"a push left between goals", {"$+."}, Direction::left, true, true, {" *+"}},
+        {"a wall behind", {"#@ "}, Direction::right, false, false, {"#@ "}},
+        {"a box behind", {"$@ "}, Direction::right, false, false, {"$@ "}},
+        {"the edge behind", {"@ "}, Direction::right, false, false, {"@ "}},
+        {"no box ahead to draw", {" @ "}, Direction::right, true, false, {" @ "}},
+        {"no man", {" $ "}, Direction::right, false, false, {" $ "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Position position = positionOf(c.before);
+        EXPECT_EQ(position.takeBack(c.d, c.pushed), c.taken);
+        EXPECT_EQ(position, positionOf(c.after));
+        if (!c.taken) continue;
+        // The step taken again brings the position back.
+        EXPECT_NE(position.apply(c.d), Outcome::blocked);
+        EXPECT_EQ(position, positionOf(c.before));
+    }
+}
+
 TEST(PositionApplyLetter, aLetterWhoseCaseSaysOtherwiseChangesNothing) {
     struct Case {
         std::vector<std::string> before;
