@@ -108,12 +108,10 @@ ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text) {
     for (const CollectionLevel& level : levels)
         if (level.refusal == LevelRefusal::None) playable.push_back(&level);
     if (!playable.empty()) {
-        const std::vector<int> numbers = store.freeLevelNumbers(FIRST_EDITOR_LEVEL, playable.size());
-        std::vector<std::pair<int, Bytes>> records;
-        for (std::size_t i = 0; i < numbers.size(); ++i) records.emplace_back(numbers[i], encodeLevelMap(playable[i]->board));
-        const std::size_t added = store.addLevelRecords(records);
-        outcome.added.assign(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(added));
-        outcome.stopped = added < playable.size();
+        std::vector<Bytes> maps;
+        for (const CollectionLevel* level : playable) maps.push_back(encodeLevelMap(level->board));
+        outcome.added = store.addNewLevels(FIRST_EDITOR_LEVEL, maps);
+        outcome.stopped = outcome.added.size() < playable.size();
     }
     outcome.message = summary(levels, outcome, playable.size());
     return outcome;

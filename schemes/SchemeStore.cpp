@@ -37,6 +37,11 @@ std::vector<FieldDef> schemeTableFields() {
     return fields;
 }
 
+const std::vector<OwnedTable>& storeOwnedTables() {
+    static const std::vector<OwnedTable> tables;
+    return tables;
+}
+
 RecordTable::Condition isKindAndName(std::string_view kind, std::string_view name) {
     return [kind = GbkText(kind), name = GbkText(name)](RecordTable& t) {
         return kindIs(t, kind) && t.readText(FIELD_NAME) == name;
@@ -59,24 +64,30 @@ RecordTable::Condition isAnyLevel() { return isKind(KIND_LEVEL); }
 
 RecordTable::Condition isEditorLevel(std::string_view itemText) { return isKindAndName(KIND_LEVEL, itemText); }
 
-OpenResult SchemeStore::openExisting() {
-    const OpenResult result = table_.open(tableName_);
+OpenResult SchemeStore::openExisting(bool checkPages) {
+    const OpenResult result = table_.open(tableName_, storeOwnedTables(), checkPages);
     if (result != OpenResult::Opened || table_.fields() == schemeTableFields()) return result;
-    // A table of ours, but with other fields: not the store.
+    // A table of ours, but with other fields: not the store, unless a newer
+    // version changed them.
+    const bool newer = table_.fileFormat() > RecordTable::formatOf(storeOwnedTables());
     table_.closeTable();
-    return OpenResult::NotOurs;
+    return newer ? OpenResult::Newer : OpenResult::NotOurs;
 }
 
-bool SchemeStore::openSchemeStore(const std::string& folder) {
+bool SchemeStore::openSchemeStore(const std::string& folder, bool checkPages) {
     // Looked for in that one folder: a store in any other directory is not
     // seen and a new one is made here. A table name with a folder in front
     // names the file in that folder.
     tableName_ = folder.empty() ? SCHEME_TABLE_NAME : folder + "/" + SCHEME_TABLE_NAME;
     setAsidePath_.clear();
+    leftForNewerVersion_ = false;
     const std::string path = RecordTable::fileNameOf(tableName_);
-    switch (openExisting()) {
+    switch (openExisting(checkPages)) {
         case OpenResult::Opened: return true;
         case OpenResult::Unreadable: return false;
+        case OpenResult::Newer:
+            leftForNewerVersion_ = true;
+            return false;
         case OpenResult::Missing: break;
         case OpenResult::NotOurs:
             // An empty file is no store at all (a creation that was cut
@@ -88,7 +99,8 @@ bool SchemeStore::openSchemeStore(const std::string& folder) {
             }
             break;
     }
-    return table_.createTable(tableName_, schemeTableFields()) && table_.openTable(tableName_);
+    return table_.createTable(tableName_, schemeTableFields(), storeOwnedTables()) &&
+           table_.open(tableName_, storeOwnedTables()) == OpenResult::Opened;
 }
 
 std::string SchemeStore::filePath() const {
@@ -175,6 +187,19 @@ std::size_t SchemeStore::addLevelRecords(const std::vector<std::pair<int, Bytes>
     records.reserve(levels.size());
     for (const auto& [level, map] : levels) records.push_back({toBytes(KIND_LEVEL), toBytes(std::to_string(level)), map});
     return table_.appendRecords(records);
+}
+
+std::vector<int> SchemeStore::addNewLevels(int first, const std::vector<Bytes>& maps) {
+    std::vector<int> numbers;
+    const bool kept = table_.inTransaction([&] {
+        numbers = freeLevelNumbers(first, maps.size());
+        std::vector<std::pair<int, Bytes>> levels;
+        for (std::size_t i = 0; i < numbers.size(); ++i) levels.emplace_back(numbers[i], maps[i]);
+        numbers.resize(addLevelRecords(levels));
+        return !numbers.empty();
+    });
+    if (!kept) numbers.clear();
+    return numbers;
 }
 
 Bytes SchemeStore::readCurrentLevelMap() { return table_.readBytes(payloadField(1)); }

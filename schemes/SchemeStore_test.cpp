@@ -413,5 +413,27 @@ TEST_F(SchemeStoreTest, editorFindsRewritesAndDeletesLevelsByTheirListedText) {
     EXPECT_EQ(records().size(), 5u);
 }
 
+// Two copies of the game on one store: each numbers its new levels after
+// the other's, finds them, and sees the other's deletions.
+TEST_F(SchemeStoreTest, twoStoresOnOneFileNumberAndFindEachOthersLevels) {
+    openAndSeed();
+    SchemeStore other;
+    ASSERT_TRUE(other.openSchemeStore());
+    EXPECT_EQ(store.addNewLevels(101, {file("a"), file("b")}), (std::vector<int>{101, 102}));
+    EXPECT_EQ(other.addNewLevels(101, {file("c")}), std::vector<int>{103});
+    ASSERT_TRUE(store.findLevelRecord(103));
+    EXPECT_EQ(store.readCurrentLevelMap(), file("c"));
+
+    ASSERT_TRUE(other.deleteEditorLevel("101"));
+    EXPECT_FALSE(store.findLevelRecord(101));
+    EXPECT_EQ(store.addNewLevels(101, {file("d")}), std::vector<int>{101});
+    ASSERT_TRUE(other.findLevelRecord(101));
+    EXPECT_EQ(other.readCurrentLevelMap(), file("d"));
+    std::vector<GbkText> names;
+    for (const ListedRecord& r : other.listLevelRecords().items) names.push_back(r.name);
+    EXPECT_EQ(names, (std::vector<GbkText>{"102", "103", "101"}));
+    EXPECT_EQ(store.table().recordCount(), 6);
+}
+
 }  // namespace
 }  // namespace tarrik
