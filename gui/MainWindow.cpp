@@ -213,7 +213,9 @@ void MainWindow::attach(GameSession& session, const QtPictureService& pictures) 
     session_ = &session;
     pictures_ = &pictures;
     board_->setPictureLookup([this](CellCode code) { return tiles().image(code); });
-    setZoom(session.zoomPercent());
+    // The size the player chose stays his choice until he picks another,
+    // also when this screen shows the board smaller.
+    showZoom(session.zoomPercent());
     connect(&animationTimer_, &QTimer::timeout, this, [this] { session_->game().animateMan(); });
     connect(&moveSoundTimer_, &QTimer::timeout, this, [this] { session_->game().moveSoundTimerTick(); });
     session.assistant().setView(this);
@@ -349,6 +351,11 @@ bool MainWindow::zoomFits(int percent) const {
 }
 
 void MainWindow::setZoom(int percent) {
+    const int shown = showZoom(percent);
+    if (session_) session_->setZoomPercent(shown);
+}
+
+int MainWindow::showZoom(int percent) {
     if (percent != 100 && !zoomFits(percent)) {
         // A size that was saved on a larger screen: the largest that fits.
         int fitting = 100;
@@ -361,7 +368,7 @@ void MainWindow::setZoom(int percent) {
         setFixedWidth(WINDOW_WIDTH + board_->width() - BOARD_COLS * CELL_PIXELS);
         adjustSize();
     }
-    if (session_) session_->setZoomPercent(percent);
+    return percent;
 }
 
 void MainWindow::zoomIn() {

@@ -125,9 +125,12 @@ private:
     void lineUpLabels();
 
     TileImages tiles() const;
-    // Shows the board at `percent` (one of ZOOM_PERCENTS) and fits the window
-    // round it; the session keeps the choice.
+    // The player's choice of size (one of ZOOM_PERCENTS): shown, and kept
+    // by the session as the size shown.
     void setZoom(int percent);
+    // Shows the board at `percent`, or at the largest size below it that
+    // fits the screen, and fits the window round it. The size shown.
+    int showZoom(int percent);
     // Whether the window with the board at `percent` fits the screen's
     // available area.
     bool zoomFits(int percent) const;

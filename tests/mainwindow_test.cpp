@@ -208,17 +208,24 @@ private slots:
         struct Case {
             const char* stored;
             int shown;
+            int savedBack;
         };
         const Case cases[] = {
-            {"150", 150}, {"200", 200},
-            {"300", 200},  // saved on a larger screen: the largest that fits
-            {"0", 100},   {"-5", 100}, {"999999", 100}, {"text", 100}, {"175", 100}, {"", 100},
+            {"150", 150, 150}, {"200", 200, 200},
+            // Saved on a larger screen: the largest that fits is shown, and
+            // the player's choice is kept for the larger screen.
+            {"300", 200, 300},
+            {"0", 100, 100},   {"-5", 100, 100}, {"999999", 100, 100}, {"text", 100, 100}, {"175", 100, 100},
+            {"", 100, 100},
         };
         for (const Case& c : cases) {
             Running r([&](const QString& dir) { writeZoom(dir, c.stored); });
             QVERIFY(r.session->startUp());
             QVERIFY2(r.window.board()->zoom() == c.shown, c.stored);
             QVERIFY2(r.window.board()->width() == 480 * c.shown / 100, c.stored);
+            r.window.close();
+            QVERIFY2(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("view", "zoom", -1) == c.savedBack,
+                     c.stored);
         }
     }
 
