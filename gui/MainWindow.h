@@ -65,6 +65,7 @@ public:
     QLabel* assistPart() const { return assistPart_; }
     QAction* deadlockWarningAction() const { return deadlockItem_; }
     const QTimer& animationTimer() const { return animationTimer_; }
+    const QTimer& moveSoundTimer() const { return moveSoundTimer_; }
 
     // GameView
     void drawCell(int row, int col, CellCode code) override;

@@ -16,7 +16,9 @@
 #include <QToolBar>
 #include <QtTest>
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "app/GameSession.h"
 #include "levels/LevelMap.h"
@@ -40,12 +42,32 @@ class MainWindowTest : public QObject {
 
     static constexpr int ROOM_LEVEL = 101;
 
+    // The program's waits, with a way to have something happen inside a
+    // chosen one: posted as its wait begins, it is handled in the wait's
+    // event loop however late the machine's load makes that loop run.
+    class PausingPump : public QtEventPump {
+    public:
+        // `act` arrives during the `index`th wait from now, counted from 0.
+        void during(int index, std::function<void()> act) {
+            waitsToGo_ = index;
+            act_ = std::move(act);
+        }
+        bool pauseWithEvents(int milliseconds) override {
+            if (act_ && waitsToGo_-- == 0) QMetaObject::invokeMethod(qApp, std::exchange(act_, {}), Qt::QueuedConnection);
+            return QtEventPump::pauseWithEvents(milliseconds);
+        }
+
+    private:
+        int waitsToGo_ = 0;
+        std::function<void()> act_;
+    };
+
     struct Running {
         QTemporaryDir dir;
         QString oldDir = QDir::currentPath();
         testing::FakeSound sound;
         testing::FakeDialogs dialogs;
-        QtEventPump pump;
+        PausingPump pump;
         QtPictureService pictures;
         QtWorker worker;
         MainWindow window;
@@ -664,10 +686,11 @@ private slots:
             r.sendKey(QEvent::KeyRelease, Qt::Key_Right, true);
             r.sendKey(QEvent::KeyPress, Qt::Key_Right, true);
         }
-        // A slow repeat: longer from its release to its press than the
-        // sound lasts after a real release.
+        // A repeat's release leaves the sound running, however long its
+        // press takes to follow.
+        const QTimer& soundEnds = r.window.moveSoundTimer();
         r.sendKey(QEvent::KeyRelease, Qt::Key_Right, true);
-        QTest::qWait(400);
+        QVERIFY(!soundEnds.isActive());
         r.sendKey(QEvent::KeyPress, Qt::Key_Right, true);
         QCOMPARE(st.manCol, 13);
         QCOMPARE(st.stepCount, 5);
@@ -677,10 +700,11 @@ private slots:
         QCOMPARE(r.sound.stops, 0);
         r.sendKey(QEvent::KeyRelease, Qt::Key_Right, false);
         // It ends a little after the real release, and only once.
-        QTest::qWait(100);
         QCOMPARE(r.sound.stops, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(r.sound.stops, 1, 1000);
-        QTest::qWait(300);
+        QVERIFY(soundEnds.isActive());
+        QCOMPARE(soundEnds.interval(), 200);
+        QTRY_COMPARE_WITH_TIMEOUT(r.sound.stops, 1, 10000);
+        QVERIFY(!soundEnds.isActive());
         QCOMPARE(r.sound.stops, 1);
     }
 
@@ -701,10 +725,10 @@ private slots:
                 r.keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
                 r.session->recording().stopRecording();
             }
-            // The close arrives while the walk or playback waits between steps;
-            // not one step may follow it.
+            // The close arrives while the walk or playback waits after its
+            // second step; not one step may follow it.
             int stepsAtClose = -1, colAtClose = -1;
-            QTimer::singleShot(120, &r.window, [&] {
+            r.pump.during(1, [&] {
                 stepsAtClose = st.stepCount;
                 colAtClose = st.manCol;
                 r.window.close();
@@ -804,7 +828,7 @@ private slots:
         r.session->recording().stopRecording();
         check("stop", &Row::stop);
         bool checkedWhilePlaying = false;
-        QTimer::singleShot(50, &r.window, [&] {
+        r.pump.during(0, [&] {
             check("playing", &Row::playing);
             checkedWhilePlaying = true;
         });
@@ -868,8 +892,8 @@ private slots:
             auto* toolbar = r.window.findChild<QToolBar*>(QStringLiteral("工具条1"));
             QAction* stopItem = r.window.menuAction(MenuItem::StopPlayback);
             bool tried = false;
-            // In the middle of the playback (its steps come at 0, 200, 400 ms ...).
-            QTimer::singleShot(250, &r.window, [&] {
+            // In the middle of the playback: the wait after its second step.
+            r.pump.during(1, [&] {
                 for (QAction* menu : r.window.menuBar()->actions()) {
                     const bool recordingMenu = menu->text() == QStringLiteral("&R.录像");
                     QVERIFY2(menu->isEnabled() == recordingMenu, qPrintable(menu->text()));
