@@ -312,8 +312,8 @@ bool writeSchema(sqlite3* db, const std::vector<FieldDef>& fields, const std::ve
 // read whole, in that order: the cheap checks turn away other files before
 // the quick check reads them all. `format` is the file's format number;
 // `lacksTables` tells that an owned table is missing and may be made.
-OpenResult checkFile(sqlite3* db, const std::vector<OwnedTable>& owned, bool checkPages, std::vector<FieldDef>& fields,
-                     int& format, bool& lacksTables) {
+OpenResult checkFile(sqlite3* db, const std::vector<FieldDef>& expectedFields, const std::vector<OwnedTable>& owned,
+                     bool checkPages, std::vector<FieldDef>& fields, int& format, bool& lacksTables) {
     OpenResult r = checkOneRow(db, "PRAGMA application_id",
                                [](sqlite3_stmt* s) { return sqlite3_column_int(s, 0) == kApplicationId; });
     if (r == OpenResult::Opened) {
@@ -327,6 +327,7 @@ OpenResult checkFile(sqlite3* db, const std::vector<OwnedTable>& owned, bool che
     lacksTables = false;
     r = checkOwnTable(db, "tarrik_fields", kFieldsTableSql);
     if (r == OpenResult::Opened) r = readFieldDefs(db, fields);
+    if (r == OpenResult::Opened && !expectedFields.empty() && fields != expectedFields) r = OpenResult::NotOurs;
     if (r == OpenResult::Opened) r = checkOwnTable(db, "tarrik_records", recordsTableSql(fields.size()));
     for (std::size_t i = 0; i < owned.size() && r == OpenResult::Opened; ++i) {
         r = checkTable(db, owned[i].name, owned[i].createSql);
@@ -438,7 +439,8 @@ std::string RecordTable::setFileAside(const std::string& name) {
     return moved;
 }
 
-OpenResult RecordTable::open(const std::string& name, const std::vector<OwnedTable>& owned, bool checkPages) {
+OpenResult RecordTable::open(const std::string& name, const std::vector<FieldDef>& expectedFields,
+                             const std::vector<OwnedTable>& owned, bool checkPages) {
     if (!validTableName(name) || !validOwnedTables(owned)) return OpenResult::Missing;
     const std::string path = fileNameOf(name);
     if (!fileExists(path)) return errno == ENOENT ? OpenResult::Missing : OpenResult::Unreadable;
@@ -455,13 +457,13 @@ OpenResult RecordTable::open(const std::string& name, const std::vector<OwnedTab
     std::vector<FieldDef> fields;
     int format = 0;
     bool lacksTables = false;
-    OpenResult r = checkFile(db.get(), owned, checkPages, fields, format, lacksTables);
+    OpenResult r = checkFile(db.get(), expectedFields, owned, checkPages, fields, format, lacksTables);
     if (r == OpenResult::Opened && (format < formatOf(owned) || lacksTables)) {
         rc = upgrade(db.get(), owned);
         // A store that may only be read is used as it is, without the
         // tables it lacks: nothing could be written to them anyway.
         if (rc == SQLITE_OK) {
-            r = checkFile(db.get(), owned, false, fields, format, lacksTables);
+            r = checkFile(db.get(), expectedFields, owned, false, fields, format, lacksTables);
         } else if ((rc & 0xFF) != SQLITE_READONLY) {
             r = failureOf(db.get());
         }

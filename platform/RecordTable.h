@@ -95,11 +95,13 @@ public:
     bool createTable(const std::string& name, const std::vector<FieldDef>& fields,
                      const std::vector<OwnedTable>& owned = {});
     // False (and the file untouched) when the file is missing or is not a
-    // table of ours; open() tells which. Reading every page for SQLite's
-    // quick check costs time in proportion to the file; `checkPages` false
-    // leaves it out.
+    // table of ours; open() tells which. A file whose fields differ from
+    // `fields` (unless empty) is not ours either. Reading every page for
+    // SQLite's quick check costs time in proportion to the file;
+    // `checkPages` false leaves it out.
     bool openTable(const std::string& name) { return open(name) == OpenResult::Opened; }
-    OpenResult open(const std::string& name, const std::vector<OwnedTable>& owned = {}, bool checkPages = true);
+    OpenResult open(const std::string& name, const std::vector<FieldDef>& fields = {},
+                    const std::vector<OwnedTable>& owned = {}, bool checkPages = true);
     // Renames the file, with the journal files SQLite may keep beside it,
     // to a free name made of the file's name, ".damaged-", the local date
     // and time and, when needed, a number. Nothing is deleted or rewritten.

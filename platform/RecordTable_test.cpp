@@ -666,7 +666,7 @@ TEST(RecordTableVersions, anOlderStoreGetsTheTablesItLacksAndKeepsItsOwn) {
         const std::string titles = c.before.empty() ? "" : dumpOf("S.edb", "tarrik_titles");
 
         RecordTable table;
-        ASSERT_EQ(table.open("S", {kTitles, kPositions}), OpenResult::Opened);
+        ASSERT_EQ(table.open("S", {}, {kTitles, kPositions}), OpenResult::Opened);
         EXPECT_EQ(table.fileFormat(), 3);
         EXPECT_EQ(table.recordCount(), 3);
         EXPECT_TRUE(table.runSql("INSERT INTO tarrik_positions VALUES(?1, ?2)", {1LL, std::string("rRuL")}));
@@ -677,7 +677,7 @@ TEST(RecordTableVersions, anOlderStoreGetsTheTablesItLacksAndKeepsItsOwn) {
         EXPECT_EQ(dumpOf("S.edb", "tarrik_records"), records);
         EXPECT_EQ(dumpOf("S.edb", "tarrik_titles"), titles);
         // The older version still opens it, as a newer store it knows part of.
-        EXPECT_EQ(table.open("S", c.before), OpenResult::Opened);
+        EXPECT_EQ(table.open("S", {}, c.before), OpenResult::Opened);
         table.closeTable();
         std::remove("S.edb");
     }
@@ -693,13 +693,13 @@ TEST(RecordTableVersions, aNewerStoreIsOpenedForWhatThisVersionKnows) {
     const std::string before = fileContent("S.edb");
     const std::string positions = dumpOf("S.edb", "tarrik_positions");
     RecordTable table;
-    ASSERT_EQ(table.open("S", {kTitles}), OpenResult::Opened);
+    ASSERT_EQ(table.open("S", {}, {kTitles}), OpenResult::Opened);
     EXPECT_EQ(table.fileFormat(), 9);
     EXPECT_EQ(table.recordCount(), 3);
     table.closeTable();
     EXPECT_EQ(fileContent("S.edb"), before);
 
-    ASSERT_EQ(table.open("S", {kTitles}), OpenResult::Opened);
+    ASSERT_EQ(table.open("S", {}, {kTitles}), OpenResult::Opened);
     ASSERT_TRUE(table.appendRecord({b("K"), b("d")}));
     EXPECT_TRUE(table.runSql("INSERT INTO tarrik_titles VALUES(?1, ?2)", {8LL, std::string("new")}));
     table.closeTable();
@@ -724,7 +724,7 @@ TEST(RecordTableVersions, aNewerStoreThatChangedWhatThisVersionKnowsIsLeftUntouc
         writeForeignDatabase("S.edb", (std::string(change) + "; PRAGMA user_version = 3").c_str());
         const std::string before = fileContent("S.edb");
         RecordTable table;
-        EXPECT_EQ(table.open("S", {kTitles}), OpenResult::Newer);
+        EXPECT_EQ(table.open("S", {}, {kTitles}), OpenResult::Newer);
         EXPECT_FALSE(table.isOpen());
         EXPECT_EQ(fileContent("S.edb"), before);
         std::remove("S.edb");
@@ -742,7 +742,7 @@ TEST(RecordTableVersions, anOlderStoreThatMayOnlyBeReadOpensWithoutTheNewTables)
     putFile("S.edb", bytes);
     const std::string before = bytes;
     RecordTable table;
-    ASSERT_EQ(table.open("S", {kTitles}), OpenResult::Opened);
+    ASSERT_EQ(table.open("S", {}, {kTitles}), OpenResult::Opened);
     EXPECT_EQ(table.fileFormat(), 1);
     EXPECT_EQ(table.recordCount(), 3);
     EXPECT_FALSE(table.runSql("SELECT * FROM tarrik_titles", {}));

@@ -1,5 +1,6 @@
 #include "schemes/SchemeStore.h"
 
+#include <charconv>
 #include <climits>
 #include <string>
 #include <unordered_set>
@@ -37,8 +38,17 @@ std::vector<FieldDef> schemeTableFields() {
     return fields;
 }
 
+namespace {
+
+constexpr const char* ORIGINS_TABLE = "tarrik_level_origins";
+
+}  // namespace
+
 const std::vector<OwnedTable>& storeOwnedTables() {
-    static const std::vector<OwnedTable> tables;
+    static const std::vector<OwnedTable> tables{
+        {ORIGINS_TABLE, "CREATE TABLE tarrik_level_origins(level INTEGER PRIMARY KEY, collection TEXT NOT NULL,"
+                        " title TEXT NOT NULL, author TEXT NOT NULL)"},
+    };
     return tables;
 }
 
@@ -65,13 +75,7 @@ RecordTable::Condition isAnyLevel() { return isKind(KIND_LEVEL); }
 RecordTable::Condition isEditorLevel(std::string_view itemText) { return isKindAndName(KIND_LEVEL, itemText); }
 
 OpenResult SchemeStore::openExisting(bool checkPages) {
-    const OpenResult result = table_.open(tableName_, storeOwnedTables(), checkPages);
-    if (result != OpenResult::Opened || table_.fields() == schemeTableFields()) return result;
-    // A table of ours, but with other fields: not the store, unless a newer
-    // version changed them.
-    const bool newer = table_.fileFormat() > RecordTable::formatOf(storeOwnedTables());
-    table_.closeTable();
-    return newer ? OpenResult::Newer : OpenResult::NotOurs;
+    return table_.open(tableName_, schemeTableFields(), storeOwnedTables(), checkPages);
 }
 
 bool SchemeStore::openSchemeStore(const std::string& folder, bool checkPages) {
@@ -100,7 +104,7 @@ bool SchemeStore::openSchemeStore(const std::string& folder, bool checkPages) {
             break;
     }
     return table_.createTable(tableName_, schemeTableFields(), storeOwnedTables()) &&
-           table_.open(tableName_, storeOwnedTables()) == OpenResult::Opened;
+           openExisting() == OpenResult::Opened;
 }
 
 std::string SchemeStore::filePath() const {
@@ -189,19 +193,76 @@ std::size_t SchemeStore::addLevelRecords(const std::vector<std::pair<int, Bytes>
     return table_.appendRecords(records);
 }
 
-std::vector<int> SchemeStore::addNewLevels(int first, const std::vector<Bytes>& maps) {
+std::vector<int> SchemeStore::addNewLevels(int first, const std::vector<Bytes>& maps,
+                                           const std::vector<LevelOrigin>& origins) {
+    if (!origins.empty() && origins.size() != maps.size()) return {};
     std::vector<int> numbers;
     const bool kept = table_.inTransaction([&] {
         numbers = freeLevelNumbers(first, maps.size());
         std::vector<std::pair<int, Bytes>> levels;
         for (std::size_t i = 0; i < numbers.size(); ++i) levels.emplace_back(numbers[i], maps[i]);
         numbers.resize(addLevelRecords(levels));
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const bool written =
+                origins.empty()
+                    ? forgetOrigin(numbers[i])
+                    : table_.runSql("INSERT OR REPLACE INTO tarrik_level_origins(level, collection, title, author)"
+                                    " VALUES(?1, ?2, ?3, ?4)",
+                                    {static_cast<long long>(numbers[i]), origins[i].collection, origins[i].title,
+                                     origins[i].author});
+            if (!written) return false;
+        }
         return !numbers.empty();
     });
     if (!kept) numbers.clear();
     return numbers;
 }
 
+bool SchemeStore::forgetOrigin(int level) {
+    return table_.runSql("DELETE FROM tarrik_level_origins WHERE level = ?1", {static_cast<long long>(level)});
+}
+
+std::map<int, LevelOrigin> SchemeStore::originsWhere(const std::string& condition, const std::vector<SqlValue>& values) {
+    std::map<int, LevelOrigin> origins;
+    // The table's definition is checked on open: the level is an integer
+    // and the texts are never NULL, so they read as text.
+    table_.runSql("SELECT level, collection, title, author FROM tarrik_level_origins " + condition, values,
+                  [&](const SqlRow& row) {
+                      const long long level = std::get<long long>(row[0]);
+                      if (level >= 1 && level <= INT_MAX)
+                          origins[static_cast<int>(level)] = {std::get<std::string>(row[1]),
+                                                              std::get<std::string>(row[2]),
+                                                              std::get<std::string>(row[3])};
+                  });
+    return origins;
+}
+
+std::map<int, LevelOrigin> SchemeStore::levelOrigins() { return originsWhere("", {}); }
+
+std::optional<LevelOrigin> SchemeStore::levelOrigin(int level) {
+    const std::map<int, LevelOrigin> found = originsWhere("WHERE level = ?1", {static_cast<long long>(level)});
+    if (found.empty()) return std::nullopt;
+    return found.begin()->second;
+}
+
+std::vector<int> SchemeStore::deleteCollection(std::string_view collection) {
+    std::vector<int> levels;
+    const bool done = table_.inTransaction([&] {
+        std::unordered_set<std::string> names;
+        for (const auto& [level, origin] : originsWhere("WHERE collection = ?1", {std::string(collection)})) {
+            levels.push_back(level);
+            names.insert(std::to_string(level));
+        }
+        return !levels.empty() &&
+               table_.deleteWhere([&names](RecordTable& t) {
+                   return kindIs(t, KIND_LEVEL) && names.contains(t.readText(FIELD_NAME));
+               }) &&
+               table_.purgeDeleted() &&
+               table_.runSql("DELETE FROM tarrik_level_origins WHERE collection = ?1", {std::string(collection)});
+    });
+    if (!done) levels.clear();
+    return levels;
+}
 Bytes SchemeStore::readCurrentLevelMap() { return table_.readBytes(payloadField(1)); }
 
 bool SchemeStore::findEditorLevel(std::string_view itemText) {
@@ -210,8 +271,15 @@ bool SchemeStore::findEditorLevel(std::string_view itemText) {
 }
 
 bool SchemeStore::deleteEditorLevel(std::string_view itemText) {
-    table_.gotoRecord(1);
-    return table_.deleteWhere(isEditorLevel(itemText)) && table_.purgeDeleted();
+    return table_.inTransaction([&] {
+        table_.gotoRecord(1);
+        // Only a level named by its number exactly ("7", not "007") has an origin.
+        int level = 0;
+        const char* end = itemText.data() + itemText.size();
+        const bool numbered = std::from_chars(itemText.data(), end, level).ptr == end && itemText == std::to_string(level);
+        const bool origin = !numbered || forgetOrigin(level);
+        return table_.deleteWhere(isEditorLevel(itemText)) && table_.purgeDeleted() && origin;
+    });
 }
 
 bool SchemeStore::rewriteLevelMap(int recordNumber, const Bytes& levelMap) {

@@ -9,6 +9,8 @@
 // Kinds and names are GBK bytes compared byte for byte: case-sensitive and
 // untrimmed, so "默认方案 " with a trailing blank is just another name.
 
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +65,15 @@ RecordTable::Condition isAnyLevel();
 // A level record whose name equals the text of the item selected in the
 // level editor's list.
 RecordTable::Condition isEditorLevel(std::string_view itemText);
+
+// Where an imported level came from, as its collection said (UTF-8); a
+// text the collection did not give is empty.
+struct LevelOrigin {
+    std::string collection;  // the name the player knows the collection by (its file's name)
+    std::string title;
+    std::string author;
+    bool operator==(const LevelOrigin&) const = default;
+};
 
 struct ListedRecord {
     GbkText name;
@@ -140,14 +151,25 @@ public:
     // twice. The numbers of the levels added, in order; fewer than the maps
     // when the store refused one (those before it are kept), none when the
     // transaction failed.
-    std::vector<int> addNewLevels(int first, const std::vector<Bytes>& maps);
+    // `origins`, when given, holds one origin per map and is kept with the
+    // levels; a number given out again never keeps an older level's origin.
+    std::vector<int> addNewLevels(int first, const std::vector<Bytes>& maps,
+                                  const std::vector<LevelOrigin>& origins = {});
+    // The origin of every imported level, by level number. Empty when the
+    // store keeps none (or cannot be read).
+    std::map<int, LevelOrigin> levelOrigins();
+    std::optional<LevelOrigin> levelOrigin(int level);
+    // Deletes every level imported from `collection`, with its origin, in
+    // one transaction. The numbers of the levels deleted; none when nothing
+    // could be deleted.
+    std::vector<int> deleteCollection(std::string_view collection);
 
     // The level editor. Its list holds the names as stored, so it finds and
     // deletes by that text rather than by a number.
     RecordListing listLevelRecords();
     bool findEditorLevel(std::string_view itemText);
-    // Deletes every level record named `itemText`. False (nothing purged)
-    // when the marking fails.
+    // Deletes every level record named `itemText`, and the level's origin.
+    // False (nothing purged) when the marking fails.
     bool deleteEditorLevel(std::string_view itemText);
     // Replaces "数据1" of record `recordNumber` only when it is a level record.
     bool rewriteLevelMap(int recordNumber, const Bytes& levelMap);
@@ -168,6 +190,10 @@ private:
     // Appends level records in one transaction, in order; stops at the
     // first one the store refuses and keeps those before it. How many were added.
     std::size_t addLevelRecords(const std::vector<std::pair<int, Bytes>>& levels);
+    bool forgetOrigin(int level);
+    // The origins of the rows that `condition` (an SQL WHERE clause on the
+    // origins table, with ?1 ... bound to `values`) selects.
+    std::map<int, LevelOrigin> originsWhere(const std::string& condition, const std::vector<SqlValue>& values);
 };
 
 }  // namespace tarrik

@@ -228,7 +228,7 @@ TEST(CrashTrial, anUpgradeKilledHalfWayLeavesTheOlderStoreWhole) {
                 EXPECT_EQ(before.runSql("SELECT count(*) FROM " + t.name, {}), format == 3) << t.name;
         }
         RecordTable after;
-        ASSERT_EQ(after.open(store, testing::UPGRADE_TRIAL_TABLES), OpenResult::Opened);
+        ASSERT_EQ(after.open(store, {}, testing::UPGRADE_TRIAL_TABLES), OpenResult::Opened);
         EXPECT_EQ(after.fileFormat(), 3);
         EXPECT_EQ(after.recordCount(), testing::UPGRADE_TRIAL_RECORDS);
     }

@@ -52,7 +52,7 @@ int upgradeForever() {
         if (std::rename("next.edb", "Z-VEK.edb") != 0) return 7;
         report("old");
         RecordTable newer;
-        if (newer.open("Z-VEK", testing::UPGRADE_TRIAL_TABLES) != OpenResult::Opened) return 8;
+        if (newer.open("Z-VEK", {}, testing::UPGRADE_TRIAL_TABLES) != OpenResult::Opened) return 8;
         report("upgraded");
     }
 }
