@@ -98,7 +98,7 @@ TEST_F(GameSessionTest, quittingWritesEverySettingOnce) {
 TEST_F(GameSessionTest, anInstalledGameKeepsEachFileInItsOwnFolder) {
     const GamePaths paths{true, (dir / "config").string(), (dir / "data").string(), (dir / "records").string(),
                           (dir / "share").string()};
-    ASSERT_TRUE(createUserFolders(paths));
+    ASSERT_TRUE(createUserFolders(paths).empty());
     {
         GameSession session({f.view, f.sound, f.dialogs, f.pump, pictures, f.worker}, paths);
         ASSERT_TRUE(session.startUp());

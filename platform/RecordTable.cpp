@@ -525,6 +525,8 @@ void RecordTable::closeHandle() {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
+    for (const auto& [sql, stmt] : sqlStmts_) sqlite3_finalize(stmt);
+    sqlStmts_.clear();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -540,6 +542,12 @@ void RecordTable::closeTable() {
 void RecordTable::forgetOrder() const {
     rowIds_.clear();
     allIdsRead_ = false;
+    ++recordsStamp_;
+}
+
+unsigned long long RecordTable::recordsStamp() const {
+    syncWithFile();
+    return recordsStamp_;
 }
 
 // SQLite counts, per connection, the commits that other connections made:
@@ -654,6 +662,24 @@ Out RecordTable::readValue(const std::string& field) const {
     return out;
 }
 
+std::vector<Bytes> RecordTable::valuesWhere(const std::string& field, const std::string& keyField,
+                                           const Bytes& key) const {
+    std::vector<Bytes> values;
+    const int k = fieldIndex(field);
+    const int keyIndex = fieldIndex(keyField);
+    if (!db_ || k < 0 || keyIndex < 0) return values;
+    // Compared as bytes, as readText compares: a value another program
+    // stored as text matches too.
+    Stmt s = prepare(db_, "SELECT " + columnName(static_cast<std::size_t>(k)) + " FROM tarrik_records WHERE CAST(" +
+                              columnName(static_cast<std::size_t>(keyIndex)) + " AS BLOB) = ?1 ORDER BY id");
+    if (!s || bindBytes(s.get(), 1, key.data(), key.size()) != SQLITE_OK) return values;
+    while (sqlite3_step(s.get()) == SQLITE_ROW) {
+        const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(s.get(), 0));
+        values.emplace_back(data, data + sqlite3_column_bytes(s.get(), 0));
+    }
+    return values;
+}
+
 GbkText RecordTable::readText(const std::string& field) const { return readValue<GbkText>(field); }
 
 Bytes RecordTable::readBytes(const std::string& field) const { return readValue<Bytes>(field); }
@@ -663,6 +689,7 @@ bool RecordTable::writeValue(const std::string& field, const void* data, std::si
     if (!db_ || k < 0 || currentId_ == 0) return false;
     sqlite3_stmt* s = writeStmts_[static_cast<std::size_t>(k)];
     StmtUse use(s);
+    ++recordsStamp_;
     return bindBytes(s, 1, data, size) == SQLITE_OK && sqlite3_bind_int64(s, 2, currentId_) == SQLITE_OK &&
            sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(db_) == 1;
 }
@@ -700,26 +727,30 @@ bool RecordTable::inTransaction(const std::function<bool()>& work) {
 bool RecordTable::runSql(const std::string& sql, const std::vector<SqlValue>& values,
                          const std::function<void(const SqlRow&)>& row) {
     if (!db_) return false;
-    Stmt s = prepare(db_, sql);
-    if (!s) return false;
+    sqlite3_stmt*& s = sqlStmts_[sql];
+    if (!s && sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+        sqlStmts_.erase(sql);
+        return false;
+    }
+    StmtUse use(s);
     for (std::size_t i = 0; i < values.size(); ++i) {
         const int index = static_cast<int>(i) + 1;
         const int rc = std::holds_alternative<long long>(values[i])
-                           ? sqlite3_bind_int64(s.get(), index, std::get<long long>(values[i]))
-                           : sqlite3_bind_text64(s.get(), index, std::get<std::string>(values[i]).data(),
+                           ? sqlite3_bind_int64(s, index, std::get<long long>(values[i]))
+                           : sqlite3_bind_text64(s, index, std::get<std::string>(values[i]).data(),
                                                  std::get<std::string>(values[i]).size(), SQLITE_STATIC, SQLITE_UTF8);
         if (rc != SQLITE_OK) return false;
     }
     int rc;
-    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         if (!row) continue;
         SqlRow out;
-        for (int c = 0; c < sqlite3_column_count(s.get()); ++c) {
-            if (sqlite3_column_type(s.get(), c) == SQLITE_INTEGER) {
-                out.emplace_back(static_cast<long long>(sqlite3_column_int64(s.get(), c)));
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+            if (sqlite3_column_type(s, c) == SQLITE_INTEGER) {
+                out.emplace_back(static_cast<long long>(sqlite3_column_int64(s, c)));
             } else {
-                const auto* data = static_cast<const char*>(sqlite3_column_blob(s.get(), c));
-                out.emplace_back(data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(s.get(), c)))
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(s, c));
+                out.emplace_back(data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(s, c)))
                                       : std::string());
             }
         }
@@ -738,6 +769,7 @@ bool RecordTable::appendRecord(const std::vector<Bytes>& values) {
                                          : bindBytes(s, static_cast<int>(i) + 1, nullptr, 0);
         if (rc != SQLITE_OK) return false;
     }
+    ++recordsStamp_;
     if (sqlite3_step(s) != SQLITE_DONE) return false;
     const long long id = sqlite3_last_insert_rowid(db_);
     // A new id is above every other, unless the largest id there is was
@@ -779,6 +811,7 @@ bool RecordTable::deleteWhere(const Condition& condition) {
     Transaction t(db_);
     if (!t.begun()) return false;
     syncWithFile();
+    ++recordsStamp_;
     for (int n = 1; readIdsUpTo(static_cast<std::size_t>(n)); ++n) {
         const long long id = rowIds_[static_cast<std::size_t>(n) - 1];
         currentId_ = id;
@@ -807,6 +840,7 @@ bool RecordTable::purgeDeleted() {
         StmtUse use(purgeStmt_);
         if (sqlite3_step(purgeStmt_) != SQLITE_DONE || !t.commit()) return false;
     }
+    ++recordsStamp_;
     auto isRemoved = [&removed](long long id) { return std::binary_search(removed.begin(), removed.end(), id); };
     rowIds_.erase(std::remove_if(rowIds_.begin(), rowIds_.end(), isRemoved), rowIds_.end());
     if (isRemoved(currentId_)) currentId_ = 0;

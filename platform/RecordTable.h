@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <variant>
@@ -127,6 +128,11 @@ public:
     bool runSql(const std::string& sql, const std::vector<SqlValue>& values,
                 const std::function<void(const SqlRow&)>& row = {});
 
+    // Changes whenever the records may have changed, by this object's
+    // writes or another connection's: what was read from the records stays
+    // true while it stays the same.
+    unsigned long long recordsStamp() const;
+
     int recordCount() const;
     // Makes record n current; out of range (or closed), no record is current
     // and the result is false.
@@ -139,6 +145,11 @@ public:
     bool findNext(const Condition& condition);
     // Moves to the following record; false (no record current) when there is none.
     bool skipRecord();
+
+    // The `field` of every record whose `keyField` holds exactly `key`, in
+    // table order, in one query: a scan with findNext reads each record
+    // on its own. Empty when a name is unknown or the file cannot be read.
+    std::vector<Bytes> valuesWhere(const std::string& field, const std::string& keyField, const Bytes& key) const;
 
     // Fields of the current record; empty when never written, when no record
     // is current, the name is unknown or the file cannot be read. Texts are
@@ -185,6 +196,9 @@ private:
     mutable std::vector<long long> rowIds_;
     mutable bool allIdsRead_ = false;
     mutable long long dataVersion_ = 0;
+    mutable unsigned long long recordsStamp_ = 1;
+    // runSql's statements by their text, prepared once.
+    std::map<std::string, sqlite3_stmt*> sqlStmts_;
 
     // Prepared once per open table and reused: a scan reads a few hundred
     // records two fields at a time.

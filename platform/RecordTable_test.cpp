@@ -323,6 +323,20 @@ void writeForeignDatabase(const std::string& path, const char* sql) {
     sqlite3_close(db);
 }
 
+// One query for what a scan would find: the same records, in table order,
+// whether the value was written by us (bytes) or by another program (text).
+TEST_F(RecordTableTest, valuesWhereFindsWhatAScanFinds) {
+    appendNames({"a", "b"});
+    ASSERT_TRUE(table.appendRecord({b("L"), b("c")}));
+    ASSERT_TRUE(table.appendRecord({b("K"), b("")}));
+    table.closeTable();
+    writeForeignDatabase("Z-VEK.edb", "INSERT INTO tarrik_records(f1, f2) VALUES('K', 'text')");
+    ASSERT_TRUE(table.openTable(kTable));
+    EXPECT_EQ(table.valuesWhere(kName, kKind, b("K")), (std::vector<Bytes>{b("a"), b("b"), b(""), b("text")}));
+    EXPECT_EQ(table.valuesWhere(kName, kKind, b("k")), std::vector<Bytes>{});
+    EXPECT_EQ(table.valuesWhere("nope", kKind, b("K")), std::vector<Bytes>{});
+}
+
 TEST(RecordTableFiles, filesThatAreNotOursAreRefusedAndLeftUntouched) {
     ScratchDir dir{ScratchDir::Enter::Yes};
     struct Case {

@@ -178,11 +178,24 @@ bool SchemeStore::addLevelRecord(int level, const Bytes& levelMap) {
 }
 
 std::vector<int> SchemeStore::freeLevelNumbers(int first, std::size_t count) {
-    std::unordered_set<std::string> taken;
-    for (const ListedRecord& record : listLevelRecords().items) taken.insert(record.name);
+    // An import numbers a batch at a time; reading every name again for
+    // each batch would read the whole store each time.
+    if (takenStamp_ != table_.recordsStamp()) {
+        takenLevels_.clear();
+        for (const Bytes& name : table_.valuesWhere(FIELD_NAME, FIELD_KIND, toBytes(KIND_LEVEL))) {
+            const std::string text(name.begin(), name.end());
+            int n = 0;
+            const char* end = text.data() + text.size();
+            if (std::from_chars(text.data(), end, n).ptr == end && text == std::to_string(n)) takenLevels_.insert(n);
+        }
+        takenStamp_ = table_.recordsStamp();
+    }
     std::vector<int> numbers;
-    for (int n = first; numbers.size() < count && n < INT_MAX; ++n)
-        if (!taken.contains(std::to_string(n))) numbers.push_back(n);
+    auto taken = takenLevels_.lower_bound(first);
+    for (int n = first; numbers.size() < count && n < INT_MAX; ++n) {
+        while (taken != takenLevels_.end() && *taken < n) ++taken;
+        if (taken == takenLevels_.end() || *taken != n) numbers.push_back(n);
+    }
     return numbers;
 }
 
@@ -201,7 +214,13 @@ std::vector<int> SchemeStore::addNewLevels(int first, const std::vector<Bytes>& 
         numbers = freeLevelNumbers(first, maps.size());
         std::vector<std::pair<int, Bytes>> levels;
         for (std::size_t i = 0; i < numbers.size(); ++i) levels.emplace_back(numbers[i], maps[i]);
+        const unsigned long long stamp = table_.recordsStamp();
         numbers.resize(addLevelRecords(levels));
+        // What this wrote is all that changed since the names were read.
+        if (takenStamp_ == stamp) {
+            takenLevels_.insert(numbers.begin(), numbers.end());
+            takenStamp_ = table_.recordsStamp();
+        }
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             const bool written =
                 origins.empty()

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -181,6 +182,10 @@ private:
     RecordTable table_;
     std::string setAsidePath_;
     bool leftForNewerVersion_ = false;
+    // The numbers stored levels are named by exactly, as read when the
+    // records' stamp was takenStamp_.
+    std::set<int> takenLevels_;
+    unsigned long long takenStamp_ = 0;
     std::string tableName_ = SCHEME_TABLE_NAME;  // the file the store was looked for in, without ".edb"
 
     RecordListing listWhere(const RecordTable::Condition& condition);
