@@ -120,10 +120,16 @@ private:
     std::size_t total_ = 0;
 };
 
-std::string entryOf(std::span<const std::uint8_t> map, int number) {
+// An imported level goes out with the title and author it came with.
+std::string entryOf(std::span<const std::uint8_t> map, int number, const std::map<int, LevelOrigin>& origins) {
     Board board;
     decodeLevelMap(map, board);
-    return collectionEntry(textLevelFromBoard(board), std::to_string(number));
+    std::vector<std::pair<std::string, std::string>> keys;
+    if (const auto it = origins.find(number); it != origins.end()) {
+        if (!it->second.title.empty()) keys.emplace_back("Title", it->second.title);
+        if (!it->second.author.empty()) keys.emplace_back("Author", it->second.author);
+    }
+    return collectionEntry(textLevelFromBoard(board), std::to_string(number), keys);
 }
 
 // Every level the game has, as level loading finds it: 1 to 100 as stored
@@ -172,7 +178,8 @@ std::string copiesQuestionText(std::size_t known, std::size_t fresh) {
            "个是新的。\n要把这" + n + "个也作为副本导入吗？选“取消”只导入新的关卡。";
 }
 
-ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, const CopiesQuestion& addCopies) {
+ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, const CopiesQuestion& addCopies,
+                                    const std::string& collection) {
     std::unordered_set<std::size_t> knownMaps;
     forEachLevel(store, [&](int, std::span<const std::uint8_t> map) { knownMaps.insert(mapKey(map)); });
     const auto isKnown = [&](const Board& board) { return knownMaps.contains(mapKey(encodeLevelMap(board))); };
@@ -197,11 +204,13 @@ ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, c
     // Each batch is numbered in the transaction that writes it, so that
     // another copy of the game importing meanwhile never takes its numbers.
     std::vector<Bytes> batch;
+    std::vector<LevelOrigin> origins;
     const auto write = [&] {
-        const std::vector<int> added = store.addNewLevels(FIRST_EDITOR_LEVEL, batch);
+        const std::vector<int> added = store.addNewLevels(FIRST_EDITOR_LEVEL, batch, origins);
         outcome.added.insert(outcome.added.end(), added.begin(), added.end());
         outcome.stopped = added.size() < batch.size();
         batch.clear();
+        origins.clear();
     };
     if (wanted > 0) {
         readLevelCollection(text, [&](const CollectionLevel& level) {
@@ -209,6 +218,7 @@ ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, c
             if (outcome.added.size() + batch.size() == wanted) return;
             if (!copies && isKnown(level.board)) return;
             batch.push_back(encodeLevelMap(level.board));
+            origins.push_back({collection, level.title, level.author});
             if (batch.size() == RECORDS_PER_WRITE) write();
         });
         if (!batch.empty() && !outcome.stopped) write();
@@ -248,13 +258,14 @@ ImportOutcome importLevelCollectionFile(SchemeStore& store, const std::string& p
         return outcome;
     }
     return importLevelCollection(store, std::string_view(reinterpret_cast<const char*>(data->data()), data->size()),
-                                 addCopies);
+                                 addCopies, std::filesystem::path(path).stem().string());
 }
 
 ExportedCollection exportLevelCollection(SchemeStore& store) {
     ExportedCollection out;
-    forEachLevel(store, [&out](int number, std::span<const std::uint8_t> map) {
-        out.text += entryOf(map, number);
+    const std::map<int, LevelOrigin> origins = store.levelOrigins();
+    forEachLevel(store, [&](int number, std::span<const std::uint8_t> map) {
+        out.text += entryOf(map, number, origins);
         ++out.levels;
     });
     return out;

@@ -223,7 +223,7 @@ std::vector<int> SchemeStore::addNewLevels(int first, const std::vector<Bytes>& 
         }
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             const bool written =
-                origins.empty()
+                origins.empty() || origins[i] == LevelOrigin{}
                     ? forgetOrigin(numbers[i])
                     : table_.runSql("INSERT OR REPLACE INTO tarrik_level_origins(level, collection, title, author)"
                                     " VALUES(?1, ?2, ?3, ?4)",

@@ -153,7 +153,8 @@ public:
     // when the store refused one (those before it are kept), none when the
     // transaction failed.
     // `origins`, when given, holds one origin per map and is kept with the
-    // levels; a number given out again never keeps an older level's origin.
+    // levels (one with every text empty is none); a number given out again
+    // never keeps an older level's origin.
     std::vector<int> addNewLevels(int first, const std::vector<Bytes>& maps,
                                   const std::vector<LevelOrigin>& origins = {});
     // The origin of every imported level, by level number. Empty when the
