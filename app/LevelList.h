@@ -16,6 +16,7 @@ struct LevelEntry {
     int recordNumber = 0;  // the store's record; 0 for a built-in level not stored yet
     LevelBests bests;
     int bestSteps = 0;     // box.ini's best step count; read only for a level with no best solution
+    LevelOrigin origin;    // where an imported level came from; empty for any other
     bool solved() const { return bests.solved() || bestSteps > 0; }
 };
 

@@ -54,11 +54,8 @@ std::string numberList(const std::vector<int>& numbers) {
     return out;
 }
 
-// How many characters of a title a message shows: a title may be a
-// whole line of any length, and a message box lays out all it is given.
-constexpr std::size_t TITLE_CHARS_SHOWN = 24;
+}  // namespace
 
-// The title's first TITLE_CHARS_SHOWN characters (UTF-8), "…" after a cut.
 std::string shortTitle(std::string_view title) {
     std::size_t chars = 0;
     for (std::size_t i = 0; i < title.size(); ++i) {
@@ -71,6 +68,19 @@ std::string shortTitle(std::string_view title) {
     }
     return std::string(title);
 }
+
+std::string originNote(const LevelOrigin& origin) {
+    std::string note;
+    for (const auto& [label, text] : {std::pair{"标题：", &origin.title}, std::pair{"作者：", &origin.author},
+                                      std::pair{"关卡集：", &origin.collection}}) {
+        if (text->empty()) continue;
+        if (!note.empty()) note += '\n';
+        note += label + shortTitle(*text);
+    }
+    return note;
+}
+
+namespace {
 
 // The refused boards of a collection as the summary shows them: how many
 // for each reason, and the first few by name.

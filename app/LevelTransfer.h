@@ -53,6 +53,15 @@ ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, c
 // nothing, and the message says which.
 ImportOutcome importLevelCollectionFile(SchemeStore& store, const std::string& path, const CopiesQuestion& addCopies);
 
+// How many characters of a title a message or tooltip shows: a title may
+// be a whole line of any length, and Qt lays out all it is given.
+inline constexpr std::size_t TITLE_CHARS_SHOWN = 24;
+// The title's first TITLE_CHARS_SHOWN characters (UTF-8), "…" after a cut.
+std::string shortTitle(std::string_view title);
+// Where an imported level came from, as its tooltips say it: title,
+// author and collection, a line each, cut short; empty when none is known.
+std::string originNote(const LevelOrigin& origin);
+
 // What the player is told of a text over MAX_COLLECTION_BYTES (`what` says
 // whose: "这个文件", "剪贴板里的文字").
 std::string overCapMessage(const std::string& what);

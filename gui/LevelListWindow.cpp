@@ -1,17 +1,21 @@
 #include "gui/LevelListWindow.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <set>
 
+#include "app/LevelTransfer.h"
 #include "levels/LevelMap.h"
 
 namespace tarrik {
@@ -75,6 +79,22 @@ int LevelListModel::rowOfLevel(int level) const {
     return -1;
 }
 
+void LevelListModel::removeCollection(const std::string& collection) {
+    beginResetModel();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        if (levels_[i].origin.collection == collection) continue;
+        levels_[kept] = std::move(levels_[i]);
+        pictures_[kept] = std::move(pictures_[i]);
+        drawn_[kept] = drawn_[i];
+        ++kept;
+    }
+    levels_.resize(kept);
+    pictures_.resize(kept);
+    drawn_.resize(kept);
+    endResetModel();
+}
+
 QImage LevelListModel::picture(int row) const {
     const auto i = static_cast<std::size_t>(row);
     if (!drawn_[i]) {
@@ -88,6 +108,7 @@ QImage LevelListModel::picture(int row) const {
 QVariant LevelListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const LevelEntry& e = entry(index.row());
+    if (role == COLLECTION_ROLE) return QString::fromStdString(e.origin.collection);
     // A level solved before its solutions were kept has only box.ini's step count.
     const int moves = e.bests.byMoves ? e.bests.byMoves->moves : e.bestSteps;
     const int pushes = e.bests.byPushes ? e.bests.byPushes->pushes : 0;
@@ -112,6 +133,13 @@ QVariant LevelListModel::data(const QModelIndex& index, int role) const {
             if (role == Qt::DisplayRole) return hasPushes ? QVariant(pushes) : QVariant();
             if (role == SORT_ROLE) return hasPushes ? pushes : INT_MAX;
             break;
+        case TitleColumn:
+        case AuthorColumn:
+            // Titles are cut short: the view lays out all it is given.
+            if (role == Qt::DisplayRole || role == SORT_ROLE)
+                return QString::fromStdString(shortTitle(index.column() == TitleColumn ? e.origin.title : e.origin.author));
+            if (role == Qt::ToolTipRole) return QString::fromStdString(originNote(e.origin));
+            break;
         default: break;
     }
     if (role == Qt::TextAlignmentRole && index.column() != PictureColumn) return int(Qt::AlignCenter);
@@ -120,25 +148,40 @@ QVariant LevelListModel::data(const QModelIndex& index, int role) const {
 
 QVariant LevelListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const titles[COLUMN_COUNT] = {"关卡", "地图", "完成", "最少步数", "最少推箱"};
+    static const char* const titles[COLUMN_COUNT] = {"关卡", "地图", "完成", "最少步数", "最少推箱", "标题", "作者"};
     return QString::fromUtf8(titles[section]);
 }
 
 LevelListWindow::LevelListWindow(std::vector<LevelEntry> levels, int currentLevel,
-                                 std::function<Bytes(const LevelEntry&)> mapOf, TileImages tiles, QWidget* parent)
-    : QDialog(parent) {
+                                 std::function<Bytes(const LevelEntry&)> mapOf, TileImages tiles, QWidget* parent,
+                                 CollectionDeleter deleteCollection)
+    : QDialog(parent), deleteCollection_(std::move(deleteCollection)) {
     setObjectName(QStringLiteral("LevelListWindow"));
     setWindowTitle(QStringLiteral("关卡一览"));
     resize(520, 560);
-    const auto solved = std::count_if(levels.begin(), levels.end(), [](const LevelEntry& e) { return e.solved(); });
-    const auto total = levels.size();
+    std::set<std::string> collections;
+    for (const LevelEntry& e : levels)
+        if (!e.origin.collection.empty()) collections.insert(e.origin.collection);
 
     model_ = new LevelListModel(std::move(levels), std::move(mapOf), tiles, this);
     sorted_ = new QSortFilterProxyModel(this);
     sorted_->setSourceModel(model_);
     sorted_->setSortRole(LevelListModel::SORT_ROLE);
+    sorted_->setFilterRole(LevelListModel::COLLECTION_ROLE);
 
-    solvedLabel_ = new QLabel(QStringLiteral("已完成 %1 / %2").arg(solved).arg(total), this);
+    solvedLabel_ = new QLabel(this);
+    updateSolvedLabel();
+    // Only a player who imported collections sees the choice of one.
+    collectionBox_ = new QComboBox(this);
+    collectionBox_->addItem(QStringLiteral("全部关卡"));
+    for (const std::string& name : collections)
+        collectionBox_->addItem(QString::fromStdString(shortTitle(name)), QString::fromStdString(name));
+    deleteCollectionButton_ = new QPushButton(QStringLiteral("删除关卡集"), this);
+    deleteCollectionButton_->setEnabled(false);
+    collectionBox_->setVisible(!collections.empty());
+    deleteCollectionButton_->setVisible(!collections.empty() && deleteCollection_);
+    connect(collectionBox_, &QComboBox::currentIndexChanged, this, &LevelListWindow::showCollection);
+    connect(deleteCollectionButton_, &QPushButton::clicked, this, &LevelListWindow::deleteShownCollection);
     table_ = new QTableView(this);
     table_->setModel(sorted_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -172,8 +215,13 @@ LevelListWindow::LevelListWindow(std::vector<LevelEntry> levels, int currentLeve
     buttons->addWidget(playButton_);
     buttons->addWidget(watchButton_);
     buttons->addWidget(closeButton);
+    auto* top = new QHBoxLayout;
+    top->addWidget(solvedLabel_);
+    top->addStretch();
+    top->addWidget(collectionBox_);
+    top->addWidget(deleteCollectionButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(solvedLabel_);
+    layout->addLayout(top);
     layout->addWidget(table_);
     layout->addLayout(buttons);
 
@@ -212,6 +260,34 @@ void LevelListWindow::selectionChanged() {
     }
 }
 
+void LevelListWindow::updateSolvedLabel() {
+    int solved = 0;
+    for (int row = 0; row < model_->rowCount(); ++row) solved += model_->entry(row).solved() ? 1 : 0;
+    solvedLabel_->setText(QStringLiteral("已完成 %1 / %2").arg(solved).arg(model_->rowCount()));
+}
+
+void LevelListWindow::showCollection() {
+    const QString name = collectionBox_->currentData().toString();
+    // Index 0, every level, carries no name.
+    sorted_->setFilterRegularExpression(collectionBox_->currentIndex() == 0
+                                            ? QRegularExpression()
+                                            : QRegularExpression(QRegularExpression::anchoredPattern(
+                                                  QRegularExpression::escape(name))));
+    deleteCollectionButton_->setEnabled(collectionBox_->currentIndex() != 0);
+    selectionChanged();
+}
+
+void LevelListWindow::deleteShownCollection() {
+    const int index = collectionBox_->currentIndex();
+    if (index == 0 || !deleteCollection_) return;
+    const std::string name = collectionBox_->currentData().toString().toStdString();
+    if (!deleteCollection_(name, sorted_->rowCount())) return;
+    model_->removeCollection(name);
+    collectionBox_->setCurrentIndex(0);
+    collectionBox_->removeItem(index);
+    updateSolvedLabel();
+}
+
 void LevelListWindow::choose(Choice choice) {
     const LevelEntry* e = selected();
     if (!e || (choice == Choice::WatchBest && !e->bests.solved())) return;
@@ -222,8 +298,9 @@ void LevelListWindow::choose(Choice choice) {
 
 LevelListChoice showLevelListWindow(std::vector<LevelEntry> levels, int currentLevel,
                                     std::function<Bytes(const LevelEntry&)> mapOf, const TileImages& tiles,
-                                    QWidget* parent) {
-    LevelListWindow window(std::move(levels), currentLevel, std::move(mapOf), tiles, parent);
+                                    QWidget* parent, CollectionDeleter deleteCollection) {
+    LevelListWindow window(std::move(levels), currentLevel, std::move(mapOf), tiles, parent,
+                           std::move(deleteCollection));
     window.exec();
     return {window.choice(), window.chosen()};
 }

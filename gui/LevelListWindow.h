@@ -10,6 +10,7 @@
 #include "gui/TileImages.h"
 #include "gui/Windows.h"
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -23,9 +24,20 @@ namespace tarrik {
 class LevelListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { NumberColumn, PictureColumn, SolvedColumn, MovesColumn, PushesColumn, COLUMN_COUNT };
+    enum Column {
+        NumberColumn,
+        PictureColumn,
+        SolvedColumn,
+        MovesColumn,
+        PushesColumn,
+        TitleColumn,
+        AuthorColumn,
+        COLUMN_COUNT
+    };
     // What the columns sort by.
     static constexpr int SORT_ROLE = Qt::UserRole;
+    // The name of the collection a row's level was imported from, in every column.
+    static constexpr int COLLECTION_ROLE = Qt::UserRole + 1;
 
     LevelListModel(std::vector<LevelEntry> levels, std::function<Bytes(const LevelEntry&)> mapOf, TileImages tiles,
                    QObject* parent = nullptr);
@@ -38,6 +50,8 @@ public:
     const LevelEntry& entry(int row) const { return levels_[static_cast<std::size_t>(row)]; }
     int rowOfLevel(int level) const;
     int picturesDrawn() const { return picturesDrawn_; }
+    // The rows of the levels imported from `collection` go.
+    void removeCollection(const std::string& collection);
 
 private:
     QImage picture(int row) const;
@@ -52,14 +66,17 @@ private:
 
 // "关卡一览": every level, sortable by each column, with the current level
 // selected. 开始 (or Enter, or a double click) plays the chosen level;
-// 看最佳解法 shows a solved level's best solution.
+// 看最佳解法 shows a solved level's best solution. When levels were imported,
+// the list can show one collection, and 删除关卡集 deletes the one shown.
 class LevelListWindow : public QDialog {
     Q_OBJECT
 public:
     using Choice = LevelListChoice::Kind;
 
+    // `deleteCollection` asks the player and deletes the collection's
+    // levels; true when they were deleted.
     LevelListWindow(std::vector<LevelEntry> levels, int currentLevel, std::function<Bytes(const LevelEntry&)> mapOf,
-                    TileImages tiles, QWidget* parent = nullptr);
+                    TileImages tiles, QWidget* parent = nullptr, CollectionDeleter deleteCollection = {});
 
     Choice choice() const { return choice_; }
     // The level of the row chosen; valid when choice() is not None.
@@ -69,6 +86,8 @@ public:
     QLabel* solvedLabel() const { return solvedLabel_; }
     QPushButton* playButton() const { return playButton_; }
     QPushButton* watchButton() const { return watchButton_; }
+    QComboBox* collectionBox() const { return collectionBox_; }
+    QPushButton* deleteCollectionButton() const { return deleteCollectionButton_; }
     const LevelListModel& model() const { return *model_; }
     // The entry of the selected row; null when none is selected.
     const LevelEntry* selected() const;
@@ -76,6 +95,9 @@ public:
 private:
     void choose(Choice choice);
     void selectionChanged();
+    void showCollection();
+    void deleteShownCollection();
+    void updateSolvedLabel();
 
     LevelListModel* model_ = nullptr;
     QSortFilterProxyModel* sorted_ = nullptr;
@@ -83,6 +105,9 @@ private:
     QLabel* solvedLabel_ = nullptr;
     QPushButton* playButton_ = nullptr;
     QPushButton* watchButton_ = nullptr;
+    QComboBox* collectionBox_ = nullptr;
+    QPushButton* deleteCollectionButton_ = nullptr;
+    CollectionDeleter deleteCollection_;
     Choice choice_ = Choice::None;
     LevelEntry chosen_;
 };

@@ -423,7 +423,15 @@ void MainWindow::showPushesText(const std::string& text) {
     statusPart2_->setText(q(text));
 }
 
-void MainWindow::setCaption(const std::string& text) { setWindowTitle(q(text)); }
+void MainWindow::setCaption(const std::string& text) {
+    setWindowTitle(q(text));
+    // A window's title bar shows no tooltip: the board the caption names
+    // says where an imported level came from.
+    if (session_) {
+        const std::optional<LevelOrigin> origin = session_->store().levelOrigin(session_->game().state().currentLevel);
+        board_->setToolTip(origin ? q(originNote(*origin)) : QString());
+    }
+}
 
 void MainWindow::setAnimationInterval(int milliseconds) {
     if (milliseconds <= 0) animationTimer_.stop();
@@ -551,9 +559,19 @@ void MainWindow::chooseLevel() {
 
 void MainWindow::openLevelList() {
     SchemeStore& store = session_->store();
+    Dialogs& dialogs = session_->dialogs();
+    const auto deleteCollection = [&store, &dialogs](const std::string& name, int levels) {
+        if (dialogs.messageBox("要删除关卡集“" + shortTitle(name) + "”的" + std::to_string(levels) +
+                                   "个关卡吗？删除后不能恢复。",
+                               "删除关卡集", MessageButtons::OkCancel) != MessageResult::Ok)
+            return false;
+        if (!store.deleteCollection(name).empty()) return true;
+        dialogs.messageBox("无法写入存档文件\n" + store.filePath(), "删除关卡集");
+        return false;
+    };
     const LevelListChoice choice = showLevelListWindow(
         listLevels(store, *session_, session_->allBestSolutions()), session_->game().state().currentLevel,
-        [&store](const LevelEntry& e) { return levelMapOf(store, e); }, tiles(), this);
+        [&store](const LevelEntry& e) { return levelMapOf(store, e); }, tiles(), this, deleteCollection);
     board_->setFocus();
     if (choice.kind == LevelListChoice::Kind::Play) {
         session_->game().chooseLevel(choice.entry.level);
@@ -669,7 +687,7 @@ void MainWindow::pasteLevel() {
         session_->dialogs().messageBox(overCapMessage("剪贴板里的文字"), PASTE_LEVEL_TITLE);
     } else {
         const ImportOutcome outcome = importAsking(PASTE_LEVEL_TITLE, [&](const CopiesQuestion& addCopies) {
-            return importLevelCollection(session_->store(), text, addCopies);
+            return importLevelCollection(session_->store(), text, addCopies, "剪贴板");
         });
         if (outcome.found == 0) session_->dialogs().messageBox("剪贴板里没有关卡。", PASTE_LEVEL_TITLE);
         else if (outcome.found == 1 && outcome.added.size() == 1) session_->game().chooseLevel(outcome.added.front());

@@ -227,6 +227,32 @@ private slots:
                     QCOMPARE(shown.pixelColor((col - 1) * 60 + x, (row - 1) * 60 + y), picture.pixelColor(x / 2, y / 2));
     }
 
+    // The board's tooltip says where an imported level came from, its
+    // texts cut short; a level of the player's own or a built-in one has none.
+    void theBoardsTooltipNamesAnImportedLevelsOrigin() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        const Bytes map = encodeLevelMap(testing::boardFromText({"", "", "", "", "    #####", "    #@$.#", "    #####"}));
+        const std::string longTitle(100, 'x');
+        QCOMPARE(r.session->store().addNewLevels(101, {map, map}, {{"Pack", "First", "Ann"}, {"剪贴板", longTitle, ""}}),
+                 (std::vector<int>{101, 102}));
+        QCOMPARE(r.session->store().addNewLevels(101, {map}), std::vector<int>{103});
+        const struct {
+            int level;
+            const char* tip;
+        } cases[] = {
+            {101, "标题：First\n作者：Ann\n关卡集：Pack"},
+            {102, "标题：xxxxxxxxxxxxxxxxxxxxxxxx…\n关卡集：剪贴板"},
+            {103, ""},
+            {1, ""},
+        };
+        for (const auto& c : cases) {
+            r.session->game().chooseLevel(c.level);
+            QCOMPARE(r.session->game().state().currentLevel, c.level);
+            QCOMPARE(r.window.board()->toolTip(), QString::fromUtf8(c.tip));
+        }
+    }
+
     void theSavedZoomIsTakenAtStartUp() {
         struct Case {
             const char* stored;
