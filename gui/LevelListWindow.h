@@ -48,6 +48,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     const LevelEntry& entry(int row) const { return levels_[static_cast<std::size_t>(row)]; }
+    // What the row sorts by in `column` (also its SORT_ROLE); INT_MAX for
+    // no result, so unsolved levels come last.
+    int sortKey(int row, int column) const;
+    // The title or author the row shows in `column`, cut short.
+    QString originText(int row, int column) const;
     int rowOfLevel(int level) const;
     int picturesDrawn() const { return picturesDrawn_; }
     // The rows of the levels imported from `collection` go.
@@ -66,17 +71,20 @@ private:
 
 // "关卡一览": every level, sortable by each column, with the current level
 // selected. 开始 (or Enter, or a double click) plays the chosen level;
-// 看最佳解法 shows a solved level's best solution. When levels were imported,
-// the list can show one collection, and 删除关卡集 deletes the one shown.
+// 看最佳解法 shows a solved level's best solution, 复制最佳解法 puts it on
+// the clipboard in LURD. When levels were imported, the list can show one
+// collection, and 删除关卡集 deletes the one shown.
 class LevelListWindow : public QDialog {
     Q_OBJECT
 public:
     using Choice = LevelListChoice::Kind;
 
-    // `deleteCollection` asks the player and deletes the collection's
-    // levels; true when they were deleted.
+    // Opens as `layout` says: its size (or one that shows every column) and
+    // its sort order. `deleteCollection` asks the player and deletes the
+    // collection's levels.
     LevelListWindow(std::vector<LevelEntry> levels, int currentLevel, std::function<Bytes(const LevelEntry&)> mapOf,
-                    TileImages tiles, QWidget* parent = nullptr, CollectionDeleter deleteCollection = {});
+                    TileImages tiles, const LevelListLayout& layout = {}, QWidget* parent = nullptr,
+                    CollectionDeleter deleteCollection = {});
 
     Choice choice() const { return choice_; }
     // The level of the row chosen; valid when choice() is not None.
@@ -86,8 +94,11 @@ public:
     QLabel* solvedLabel() const { return solvedLabel_; }
     QPushButton* playButton() const { return playButton_; }
     QPushButton* watchButton() const { return watchButton_; }
+    QPushButton* copyButton() const { return copyButton_; }
     QComboBox* collectionBox() const { return collectionBox_; }
     QPushButton* deleteCollectionButton() const { return deleteCollectionButton_; }
+    // The size and sort order as they are now, to open with next time.
+    LevelListLayout layout() const;
     const LevelListModel& model() const { return *model_; }
     // The entry of the selected row; null when none is selected.
     const LevelEntry* selected() const;
@@ -95,6 +106,7 @@ public:
 private:
     void choose(Choice choice);
     void selectionChanged();
+    void copyBest();
     void showCollection();
     void deleteShownCollection();
     void updateSolvedLabel();
@@ -105,6 +117,7 @@ private:
     QLabel* solvedLabel_ = nullptr;
     QPushButton* playButton_ = nullptr;
     QPushButton* watchButton_ = nullptr;
+    QPushButton* copyButton_ = nullptr;
     QComboBox* collectionBox_ = nullptr;
     QPushButton* deleteCollectionButton_ = nullptr;
     CollectionDeleter deleteCollection_;

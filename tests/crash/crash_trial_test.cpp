@@ -2,8 +2,10 @@
 // the game's store and settings writes, fifty times, and checks after each
 // kill what a player would meet at the next start: the store opens as ours
 // and holds every record the writer reported, box.ini reads whole with every
-// value reported, and the game starts without a word and with no stale
-// temporary file left.
+// value reported, best.txt reads whole with every solution reported, and the
+// game starts without a word and with no stale temporary file left. The
+// kills' moments come from a seed printed first; TARRIK_CRASH_SEED=<seed>
+// runs the same trials again.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +14,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +28,7 @@
 
 #include "levels/BuiltInLevels.h"
 #include "app/GameSession.h"
+#include "app/SolutionFile.h"
 #include "platform/ProfileFile.h"
 #include "platform/testing/Fakes.h"
 #include "platform/testing/ScratchDir.h"
@@ -37,6 +41,7 @@ namespace fs = std::filesystem;
 
 struct Committed {
     std::set<int> levels;
+    std::set<int> solved;  // levels whose solution best.txt holds
     std::set<std::string> schemes;
     // Settings: the last value reported written, and the one whose write
     // had begun when the kill came (either may be in the file).
@@ -84,6 +89,7 @@ bool runAndKill(const std::string& dir, std::chrono::microseconds delay, Committ
         if (tried) words >> what;
         words >> a >> b;
         if (what == "level") committed.levels.insert(std::stoi(a));
+        if (what == "best" && !tried) committed.solved.insert(std::stoi(a));
         if (what == "scheme") committed.schemes.insert(a);
         if (what == "box") (tried ? committed.boxTried : committed.box)[GameSession::scoreKey(std::stoi(a))] = b;
         if (what == "lastscore") (tried ? committed.lastscoreTried : committed.lastscore) = a;
@@ -103,14 +109,24 @@ bool readsWhole(const std::string& text) {
     return true;
 }
 
+// The seed of a trial's kills, printed: TARRIK_CRASH_SEED runs the same
+// trials again.
+unsigned trialSeed(const char* trial) {
+    const char* given = std::getenv("TARRIK_CRASH_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+    std::printf("%s: seed %u (TARRIK_CRASH_SEED=%u runs these trials again)\n", trial, seed, seed);
+    std::fflush(stdout);
+    return seed;
+}
+
 TEST(CrashTrial, killsDuringWritesLoseNothingCommittedAndTheGameStartsAfterEach) {
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = trialSeed("crash trial");
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     testing::ScratchDir root;
     std::string dir;
     Committed committed;
-    int noStoreYet = 0, storeWhole = 0, levelsChecked = 0;
+    int noStoreYet = 0, storeWhole = 0, levelsChecked = 0, solutionsChecked = 0;
     for (int trial = 0; trial < 50; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         // Every third trial is a first start in an empty folder, killed
@@ -160,6 +176,17 @@ TEST(CrashTrial, killsDuringWritesLoseNothingCommittedAndTheGameStartsAfterEach)
                 const std::string found = ini.getString("score", "lastscore", "-");
                 EXPECT_TRUE(expectWritten(found, committed.lastscore, committed.lastscoreTried)) << found;
             }
+            // Every line of best.txt is the header or a solution, and each
+            // reported one counts for its level.
+            const SolutionFile::Contents best = SolutionFile(dir + "/" + SOLUTION_FILE_NAME).read();
+            ASSERT_TRUE(best.readable);
+            for (std::size_t i = 0; i < best.lines.size(); ++i)
+                EXPECT_TRUE(i == 0 || best.lines[i].kept) << best.lines[i].text;
+            solutionsChecked += static_cast<int>(committed.solved.size());
+            for (int level : committed.solved) {
+                const auto map = builtInLevel(level);
+                EXPECT_TRUE(best.bestsOf(level, Bytes(map.begin(), map.end())).solved()) << "level " << level;
+            }
             if (fs::exists("box.ini")) {
                 std::ifstream in("box.ini", std::ios::binary);
                 const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -188,8 +215,8 @@ TEST(CrashTrial, killsDuringWritesLoseNothingCommittedAndTheGameStartsAfterEach)
         fs::current_path(previous);
     }
     std::printf("crash trial: 50 kills; after %d the store was not made yet, after %d it opened whole; "
-                "%d committed level records checked\n",
-                noStoreYet, storeWhole, levelsChecked);
+                "%d committed level records and %d solutions checked\n",
+                noStoreYet, storeWhole, levelsChecked, solutionsChecked);
 }
 
 // Kills the writer while it upgrades stores of the older format, thirty
@@ -197,7 +224,7 @@ TEST(CrashTrial, killsDuringWritesLoseNothingCommittedAndTheGameStartsAfterEach)
 // upgraded one, whole; the older version still opens it with every record,
 // and this version then upgrades it.
 TEST(CrashTrial, anUpgradeKilledHalfWayLeavesTheOlderStoreWhole) {
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = trialSeed("upgrade trial");
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     testing::ScratchDir root;
