@@ -49,6 +49,7 @@ void openingTheStore(benchmark::State& state) {
 }
 BENCHMARK(openingTheStore)
     ->Args({0, 1})
+    ->Args({0, 0})
     ->Args({PLAYER_LEVELS, 0})
     ->Args({PLAYER_LEVELS, 1})
     ->Unit(benchmark::kMicrosecond)
