@@ -125,6 +125,8 @@ public:
     bool inTransaction(const std::function<bool()>& work);
     // One statement on the caller's owned tables, values bound to ?1, ?2...;
     // each row it gives goes to `row`. False when it cannot be run whole.
+    // Each statement is prepared once and kept, so `row` must not run the
+    // same statement again.
     bool runSql(const std::string& sql, const std::vector<SqlValue>& values,
                 const std::function<void(const SqlRow&)>& row = {});
 

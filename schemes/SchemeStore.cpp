@@ -20,6 +20,13 @@ Bytes toBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 bool kindIs(const RecordTable& t, std::string_view kind) { return t.readText(FIELD_KIND) == kind; }
 
+// The level a stored name is exactly the number of ("7", not "007"); 0 for any other name.
+int levelNamed(std::string_view name) {
+    int level = 0;
+    const char* end = name.data() + name.size();
+    return std::from_chars(name.data(), end, level).ptr == end && name == std::to_string(level) ? level : 0;
+}
+
 }  // namespace
 
 BuiltInSet builtInSetOf(std::string_view kind) {
@@ -38,15 +45,9 @@ std::vector<FieldDef> schemeTableFields() {
     return fields;
 }
 
-namespace {
-
-constexpr const char* ORIGINS_TABLE = "tarrik_level_origins";
-
-}  // namespace
-
 const std::vector<OwnedTable>& storeOwnedTables() {
     static const std::vector<OwnedTable> tables{
-        {ORIGINS_TABLE, "CREATE TABLE tarrik_level_origins(level INTEGER PRIMARY KEY, collection TEXT NOT NULL,"
+        {"tarrik_level_origins", "CREATE TABLE tarrik_level_origins(level INTEGER PRIMARY KEY, collection TEXT NOT NULL,"
                         " title TEXT NOT NULL, author TEXT NOT NULL)"},
     };
     return tables;
@@ -183,12 +184,8 @@ std::vector<int> SchemeStore::freeLevelNumbers(int first, std::size_t count) {
     // each batch would read the whole store each time.
     if (takenStamp_ != table_.recordsStamp()) {
         takenLevels_.clear();
-        for (const Bytes& name : table_.valuesWhere(FIELD_NAME, FIELD_KIND, toBytes(KIND_LEVEL))) {
-            const std::string text(name.begin(), name.end());
-            int n = 0;
-            const char* end = text.data() + text.size();
-            if (std::from_chars(text.data(), end, n).ptr == end && text == std::to_string(n)) takenLevels_.insert(n);
-        }
+        for (const Bytes& name : table_.valuesWhere(FIELD_NAME, FIELD_KIND, toBytes(KIND_LEVEL)))
+            if (const int level = levelNamed(std::string(name.begin(), name.end())); level != 0) takenLevels_.insert(level);
         takenStamp_ = table_.recordsStamp();
     }
     std::vector<int> numbers;
@@ -283,6 +280,7 @@ std::vector<int> SchemeStore::deleteCollection(std::string_view collection) {
     if (!done) levels.clear();
     return levels;
 }
+
 Bytes SchemeStore::readCurrentLevelMap() { return table_.readBytes(payloadField(1)); }
 
 bool SchemeStore::findEditorLevel(std::string_view itemText) {
@@ -293,12 +291,9 @@ bool SchemeStore::findEditorLevel(std::string_view itemText) {
 bool SchemeStore::deleteEditorLevel(std::string_view itemText) {
     return table_.inTransaction([&] {
         table_.gotoRecord(1);
-        // Only a level named by its number exactly ("7", not "007") has an origin.
-        int level = 0;
-        const char* end = itemText.data() + itemText.size();
-        const bool numbered = std::from_chars(itemText.data(), end, level).ptr == end && itemText == std::to_string(level);
-        const bool origin = !numbered || forgetOrigin(level);
-        return table_.deleteWhere(isEditorLevel(itemText)) && table_.purgeDeleted() && origin;
+        // Only a level named by its number exactly has an origin.
+        const int level = levelNamed(itemText);
+        return table_.deleteWhere(isEditorLevel(itemText)) && table_.purgeDeleted() && (level == 0 || forgetOrigin(level));
     });
 }
 
