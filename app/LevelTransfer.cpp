@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/Solution.h"
 #include "editor/LevelEditor.h"
 #include "levels/BuiltInLevels.h"
 #include "levels/LevelMap.h"
@@ -324,15 +325,7 @@ std::string positionText(const GameState& state) {
 }
 
 std::string attemptMoves(const GameState& state) {
-    std::string moves;
-    const auto& history = state.undoHistory;
-    for (std::size_t i = 0; i < history.size(); ++i) {
-        const int toRow = i + 1 < history.size() ? history[i + 1].row : state.manRow;
-        const int toCol = i + 1 < history.size() ? history[i + 1].col : state.manCol;
-        const int dRow = toRow - history[i].row, dCol = toCol - history[i].col;
-        if (dRow != 0 || dCol != 0) moves += lurdChar(dRow, dCol, history[i].pushed);
-    }
-    return moves;
+    return solutionOf(state.undoHistory, state.manRow, state.manCol).lurd;
 }
 
 }  // namespace tarrik

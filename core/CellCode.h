@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/Direction.h"
+
 namespace tarrik {
 
 // The value of one board cell. Maps read from a damaged store or a foreign
@@ -37,11 +39,5 @@ inline constexpr CellCode groundUnderMan(CellCode code) { return isManOnGoal(cod
 inline constexpr CellCode manCode(bool onGoal, int dRow, int dCol) {
     return 54 + dCol + 3 * dRow + (onGoal ? 10 : 0);
 }
-
-// Arrow-key codes: the one currency of movement for keys, mouse and playback.
-inline constexpr std::int32_t KEY_LEFT = 37;
-inline constexpr std::int32_t KEY_UP = 38;
-inline constexpr std::int32_t KEY_RIGHT = 39;
-inline constexpr std::int32_t KEY_DOWN = 40;
 
 }  // namespace tarrik

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "core/MoveRule.h"
@@ -16,21 +16,6 @@ namespace {
 
 constexpr int ANIMATION_MS = 500;
 constexpr int MOVE_SOUND_TAIL_MS = 200;
-
-struct Direction {
-    int dRow;
-    int dCol;
-};
-
-bool directionOf(std::int32_t keyCode, Direction& d) {
-    switch (keyCode) {
-        case KEY_LEFT: d = {0, -1}; return true;
-        case KEY_UP: d = {-1, 0}; return true;
-        case KEY_RIGHT: d = {0, 1}; return true;
-        case KEY_DOWN: d = {1, 0}; return true;
-        default: return false;
-    }
-}
 
 }  // namespace
 
@@ -92,8 +77,8 @@ void Game::redoMove() {
 }
 
 std::int32_t Game::takeStep(std::int32_t keyCode, bool newStep) {
-    Direction d{};
-    if (!directionOf(keyCode, d)) {
+    const std::optional<Direction> d = directionOfKey(keyCode);
+    if (!d) {
         playSound(SoundSlot::clickSound);
         return 1;
     }
@@ -101,39 +86,36 @@ std::int32_t Game::takeStep(std::int32_t keyCode, bool newStep) {
     // A new step, refused or not, leaves the undone ones behind for good.
     if (newStep) dropRedo();
 
-    st_.lastMovePushed = false;
     // With no man placed (a failed load, or a stored map without one) every
     // step is refused; nothing off the board is ever read or written.
     const bool manPlaced = isOnBoard(st_.manRow, st_.manCol);
     const int fromRow = st_.manRow, fromCol = st_.manCol;
     int row = st_.manRow, col = st_.manCol;
-    const StepOutcome outcome = stepMan(st_.board, row, col, d.dRow, d.dCol, st_.boxesOffGoal);
-    const bool refused = outcome == StepOutcome::refused;
-    if (outcome == StepOutcome::walked) {
-        if (st_.soundOn && !st_.moveSoundLooping) s_.sound.play(st_.sounds[SoundSlot::moveSound], true);
-    } else if (outcome == StepOutcome::pushed) {
-        playSound(SoundSlot::pushSound);
-        s_.view.drawCell(row + d.dRow, col + d.dCol, st_.board.cellAt(row + d.dRow, col + d.dCol));
-        st_.lastMovePushed = true;
-    }
-    if (refused) {
+    const Outcome outcome = stepMan(st_.board, row, col, *d, st_.boxesOffGoal);
+    st_.lastMovePushed = outcome == Outcome::pushed || outcome == Outcome::solved;
+    if (outcome == Outcome::blocked) {
         playSound(SoundSlot::blockedSound);
-        d = {0, 0};
     } else {
+        if (st_.lastMovePushed) {
+            playSound(SoundSlot::pushSound);
+            s_.view.drawCell(row + dRowOf(*d), col + dColOf(*d), st_.board.cellAt(row + dRowOf(*d), col + dColOf(*d)));
+        } else if (st_.soundOn && !st_.moveSoundLooping) {
+            s_.sound.play(st_.sounds[SoundSlot::moveSound], true);
+        }
         s_.view.drawCell(row, col, st_.board.cellAt(row, col));
         s_.view.drawCell(fromRow, fromCol, st_.board.cellAt(fromRow, fromCol));
     }
 
-    st_.prevManRow = st_.manRow;
-    st_.prevManCol = st_.manCol;
-    st_.manRow += d.dRow;
-    st_.manCol += d.dCol;
+    st_.prevManRow = fromRow;
+    st_.prevManCol = fromCol;
+    st_.manRow = row;
+    st_.manCol = col;
     if (st_.mode != GameMode::playbackRunning)
         st_.undoHistory.push_back({st_.prevManRow, st_.prevManCol, st_.lastMovePushed, stepBy_});
     if (st_.mode == GameMode::recording) st_.recordedKeys.push_back(keyCode);
     showPosition();
     s_.view.setAnimationInterval(0);
-    st_.stepCount += std::abs(d.dRow + d.dCol);
+    if (outcome != Outcome::blocked) ++st_.stepCount;
     if (st_.lastMovePushed) ++st_.pushCount;
     showSteps();
     changed();
@@ -177,17 +159,15 @@ void Game::undoLastMove() {
                     s_.view.drawCell(row, col, code);
                 };
                 const int mr = st_.manRow, mc = st_.manCol;
+                const std::optional<Direction> stepped = directionOfStep(mr - rec.row, mc - rec.col);
                 if (isOnBoard(mr, mc)) {
                     const CellCode here = st_.board.cellAt(mr, mc);
                     if (isManOnFloor(here)) setDrawn(mr, mc, st_.lastMovePushed ? CELL_BOX : CELL_FLOOR);
                     else if (isManOnGoal(here)) setDrawn(mr, mc, st_.lastMovePushed ? CELL_BOX_ON_GOAL : CELL_GOAL);
                 }
-                if (st_.lastMovePushed) {
-                    int br = 0, bc = 0;
-                    if (rec.row == mr && rec.col == mc - 1) { br = mr; bc = mc + 1; }
-                    else if (rec.row == mr && rec.col == mc + 1) { br = mr; bc = mc - 1; }
-                    else if (rec.col == mc && rec.row == mr - 1) { br = mr + 1; bc = mc; }
-                    else if (rec.col == mc && rec.row == mr + 1) { br = mr - 1; bc = mc; }
+                if (st_.lastMovePushed && stepped) {
+                    // The box went on one square the way the man stepped.
+                    const int br = mr + dRowOf(*stepped), bc = mc + dColOf(*stepped);
                     if (isOnBoard(br, bc)) {
                         const CellCode beyond = st_.board.cellAt(br, bc);
                         if (beyond == CELL_BOX_ON_GOAL) setDrawn(br, bc, CELL_GOAL);
@@ -196,8 +176,8 @@ void Game::undoLastMove() {
                 }
                 // The step's key, for redo: the way from the recorded cell
                 // to the one the man stood on.
-                if (const std::int32_t key = keyOfStep(mr - rec.row, mc - rec.col)) {
-                    st_.redoKeys.push_back(key);
+                if (stepped) {
+                    st_.redoKeys.push_back(keyOf(*stepped));
                     st_.redoBy.push_back(rec.by);
                 }
                 st_.manRow = st_.prevManRow;
@@ -362,7 +342,7 @@ void Game::animateMan() {
 }
 
 void Game::keyReleased(std::int32_t keyCode) {
-    if (st_.boxesOffGoal == 0 || keyCode < KEY_LEFT || keyCode > KEY_DOWN) return;
+    if (st_.boxesOffGoal == 0 || !directionOfKey(keyCode)) return;
     s_.view.setMoveSoundTimerInterval(MOVE_SOUND_TAIL_MS);
     st_.moveSoundLooping = false;
 }

@@ -2,50 +2,52 @@
 
 namespace tarrik {
 
-StepOutcome stepMan(Board& board, int& manRow, int& manCol, int dRow, int dCol, int& boxesOffGoal) {
-    if (!isOnBoard(manRow, manCol)) return StepOutcome::refused;
-    const int r1 = manRow + dRow, c1 = manCol + dCol;
-    const int r2 = manRow + 2 * dRow, c2 = manCol + 2 * dCol;
-    const CellCode t1 = board.cellOrWall(r1, c1);
-    bool pushed = false;
-    if (t1 == CELL_BOX || t1 == CELL_BOX_ON_GOAL) {
-        const CellCode t2 = board.cellOrWall(r2, c2);
-        if (t2 != CELL_FLOOR && t2 != CELL_GOAL) return StepOutcome::refused;
-        board.setCell(r2, c2, t2 == CELL_GOAL ? CELL_BOX_ON_GOAL : CELL_BOX);
-        if (t1 == CELL_BOX && t2 == CELL_GOAL) --boxesOffGoal;
-        if (t1 == CELL_BOX_ON_GOAL && t2 == CELL_FLOOR) ++boxesOffGoal;
-        pushed = true;
-    } else if (t1 != CELL_FLOOR && t1 != CELL_GOAL) {
-        return StepOutcome::refused;
+Position positionOfBoard(const Board& board, int manRow, int manCol) {
+    Position position(BOARD_ROWS, BOARD_COLS);
+    const bool manPlaced = isOnBoard(manRow, manCol);
+    for (int row = 1; row <= BOARD_ROWS; ++row) {
+        for (int col = 1; col <= BOARD_COLS; ++col) {
+            CellCode code = board.cellAt(row, col);
+            if (isMan(code)) {
+                if (!manPlaced || row != manRow || col != manCol) continue;
+                code = groundUnderMan(code);
+            }
+            if (code != CELL_FLOOR && code != CELL_GOAL && !isBox(code)) continue;
+            const bool goal = code == CELL_GOAL || code == CELL_BOX_ON_GOAL;
+            position.setGround(row - 1, col - 1, goal ? Ground::goal : Ground::floor);
+            if (isBox(code)) position.setBox(row - 1, col - 1, true);
+        }
     }
-    board.setCell(r1, c1, manCode(t1 == CELL_GOAL || t1 == CELL_BOX_ON_GOAL, dRow, dCol));
-    // The cell left behind: whatever man code stood there gives way to the
-    // ground under him; any other code (a foreign map's) stays.
-    const CellCode old = board.cellAt(manRow, manCol);
-    if (isMan(old)) board.setCell(manRow, manCol, groundUnderMan(old));
-    manRow = r1;
-    manCol = c1;
-    return pushed ? StepOutcome::pushed : StepOutcome::walked;
+    if (manPlaced) position.placeMan(manRow - 1, manCol - 1);
+    return position;
 }
 
-bool lurdSolves(Board start, int manRow, int manCol, std::string_view lurd) {
-    int boxesOffGoal = 0;
-    for (CellCode code : start.cells)
-        if (code == CELL_BOX) ++boxesOffGoal;
-    for (char c : lurd) {
-        const bool push = c >= 'A' && c <= 'Z';
-        int dRow = 0, dCol = 0;
-        switch (push ? static_cast<char>(c - 'A' + 'a') : c) {
-            case 'l': dCol = -1; break;
-            case 'u': dRow = -1; break;
-            case 'r': dCol = 1; break;
-            case 'd': dRow = 1; break;
-            default: return false;
-        }
-        const StepOutcome outcome = stepMan(start, manRow, manCol, dRow, dCol, boxesOffGoal);
-        if (outcome != (push ? StepOutcome::pushed : StepOutcome::walked)) return false;
+Outcome stepMan(Board& board, int& manRow, int& manCol, Direction d, int& boxesOffGoal) {
+    Position position = positionOfBoard(board, manRow, manCol);
+    const int boxesBefore = position.boxesOffGoal();
+    const Outcome outcome = position.apply(d);
+    if (outcome == Outcome::blocked) return outcome;
+    const int row = position.manRow(), col = position.manCol();
+    if (outcome != Outcome::moved) {
+        const int boxRow = row + dRowOf(d), boxCol = col + dColOf(d);
+        board.setCell(boxRow + 1, boxCol + 1, position.isGoal(boxRow, boxCol) ? CELL_BOX_ON_GOAL : CELL_BOX);
     }
-    return boxesOffGoal == 0;
+    board.setCell(row + 1, col + 1, manCode(position.isGoal(row, col), dRowOf(d), dColOf(d)));
+    // Whatever man code stood on the cell left behind gives way to the
+    // ground under him; any other code (a foreign map's) stays.
+    const CellCode left = board.cellAt(manRow, manCol);
+    if (isMan(left)) board.setCell(manRow, manCol, groundUnderMan(left));
+    manRow = row + 1;
+    manCol = col + 1;
+    boxesOffGoal += position.boxesOffGoal() - boxesBefore;
+    return outcome;
+}
+
+bool lurdSolves(const Board& start, int manRow, int manCol, std::string_view lurd) {
+    Position position = positionOfBoard(start, manRow, manCol);
+    for (char c : lurd)
+        if (position.applyLetter(c) == Outcome::blocked) return false;
+    return position.boxesOffGoal() == 0;
 }
 
 }  // namespace tarrik

@@ -1,39 +1,8 @@
 #include "core/Solution.h"
 
-#include "core/CellCode.h"
+#include "core/Direction.h"
 
 namespace tarrik {
-
-namespace {
-
-struct Step {
-    char walk;
-    std::int32_t key;
-    int dRow, dCol;
-};
-
-constexpr Step STEPS[] = {
-    {'l', KEY_LEFT, 0, -1},
-    {'u', KEY_UP, -1, 0},
-    {'r', KEY_RIGHT, 0, 1},
-    {'d', KEY_DOWN, 1, 0},
-};
-
-char upper(char c) { return static_cast<char>(c - 'a' + 'A'); }
-
-const Step* stepOfLetter(char c) {
-    for (const Step& s : STEPS)
-        if (c == s.walk || c == upper(s.walk)) return &s;
-    return nullptr;
-}
-
-}  // namespace
-
-std::int32_t keyOfStep(int dRow, int dCol) {
-    for (const Step& s : STEPS)
-        if (s.dRow == dRow && s.dCol == dCol) return s.key;
-    return 0;
-}
 
 Solution solutionOf(const std::vector<UndoRecord>& history, int manRow, int manCol) {
     Solution solution;
@@ -41,12 +10,11 @@ Solution solutionOf(const std::vector<UndoRecord>& history, int manRow, int manC
         const UndoRecord& from = history[i];
         const int toRow = i + 1 < history.size() ? history[i + 1].row : manRow;
         const int toCol = i + 1 < history.size() ? history[i + 1].col : manCol;
-        for (const Step& s : STEPS) {
-            if (toRow - from.row != s.dRow || toCol - from.col != s.dCol) continue;
-            solution.lurd += from.pushed ? upper(s.walk) : s.walk;
-            ++solution.moves;
-            if (from.pushed) ++solution.pushes;
-        }
+        const std::optional<Direction> d = directionOfStep(toRow - from.row, toCol - from.col);
+        if (!d) continue;
+        solution.lurd += lurdLetter(*d, from.pushed);
+        ++solution.moves;
+        if (from.pushed) ++solution.pushes;
     }
     return solution;
 }
@@ -80,7 +48,7 @@ std::optional<Solution> solutionFromLurd(std::string_view lurd) {
     if (lurd.empty()) return std::nullopt;
     Solution solution;
     for (char c : lurd) {
-        if (!stepOfLetter(c)) return std::nullopt;
+        if (!directionOfLetter(c)) return std::nullopt;
         ++solution.moves;
         if (c >= 'A' && c <= 'Z') ++solution.pushes;
     }
@@ -91,7 +59,7 @@ std::optional<Solution> solutionFromLurd(std::string_view lurd) {
 std::vector<std::int32_t> keysOfLurd(std::string_view lurd) {
     std::vector<std::int32_t> keys;
     for (char c : lurd)
-        if (const Step* s = stepOfLetter(c)) keys.push_back(s->key);
+        if (const std::optional<Direction> d = directionOfLetter(c)) keys.push_back(keyOf(*d));
     return keys;
 }
 

@@ -28,9 +28,6 @@ struct LevelBests {
     bool operator==(const LevelBests&) const = default;
 };
 
-// The arrow key of the one-square step (dRow, dCol); 0 for any other.
-std::int32_t keyOfStep(int dRow, int dCol);
-
 // The steps that stand in an attempt: each record of the history up to the
 // man's cell (manRow, manCol). Refused steps leave no letter.
 Solution solutionOf(const std::vector<UndoRecord>& history, int manRow, int manCol);

@@ -117,14 +117,7 @@ void checkCollectionRoundTrip(std::string_view text) {
     });
 }
 
-char letterOf(std::int32_t key) {
-    switch (key) {
-        case KEY_LEFT: return 'l';
-        case KEY_UP: return 'u';
-        case KEY_RIGHT: return 'r';
-        default: return 'd';
-    }
-}
+char letterOf(std::int32_t key) { return lurdLetter(*directionOfKey(key), false); }
 
 void checkMoves(std::string_view text) {
     const LurdMoves moves = readLurd(text);

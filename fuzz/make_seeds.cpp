@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Solution.h"
 #include "levels/BuiltInLevels.h"
 #include "platform/ProfileFile.h"
 #include "recording/RecordingFile.h"
@@ -34,22 +35,6 @@ void write(const fs::path& p, const std::string& bytes) {
 
 std::string str(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
-// Solutions are written in the community's letters: lower case a step,
-// upper case a push.
-std::vector<std::int32_t> keysOf(const std::string& moves) {
-    std::vector<std::int32_t> keys;
-    for (char c : moves) {
-        switch (c | 0x20) {
-            case 'l': keys.push_back(37); break;
-            case 'u': keys.push_back(38); break;
-            case 'r': keys.push_back(39); break;
-            case 'd': keys.push_back(40); break;
-            default: break;
-        }
-    }
-    return keys;
-}
-
 std::string levelBlock(int n) {
     const auto map = builtInLevel(n);
     return std::string(map.begin(), map.end());
@@ -72,7 +57,7 @@ int main(int argc, char** argv) {
     }
 
     for (int n = 1; n <= 3; ++n) {
-        const std::vector<std::int32_t> keys = keysOf(solutions.at(static_cast<std::size_t>(n - 1)));
+        const std::vector<std::int32_t> keys = keysOfLurd(solutions.at(static_cast<std::size_t>(n - 1)));
         const auto map = builtInLevel(n);
         write(out / "recording" / ("level" + std::to_string(n) + ".rec"), str(encodeRecordingFile(map, keys)));
         // The level map target: the map, then the solution as commands,

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace tarrik {
 
@@ -124,10 +125,8 @@ std::vector<bool> reachable(const TextLevel& level, int row, int col, bool& leak
             leakRow = r;
             leakCol = c;
         }
-        const int dr[4] = {-1, 1, 0, 0};
-        const int dc[4] = {0, 0, -1, 1};
-        for (int d = 0; d < 4; ++d) {
-            const int nr = r + dr[d], nc = c + dc[d];
+        for (Direction d : ALL_DIRECTIONS) {
+            const int nr = r + dRowOf(d), nc = c + dColOf(d);
             if (nr < 0 || nc < 0 || nr >= level.height || nc >= level.width) continue;
             const auto i = static_cast<std::size_t>(nr * level.width + nc);
             if (seen[i] || level.cells[i] == '#') continue;
@@ -592,10 +591,21 @@ std::string collectionEntry(const TextLevel& level, const std::string& title,
     return entry + "\n";
 }
 
-char lurdChar(int dRow, int dCol, bool pushed) {
-    const char c = dRow < 0 ? 'u' : dRow > 0 ? 'd' : dCol < 0 ? 'l' : 'r';
-    return pushed ? static_cast<char>(c - 'a' + 'A') : c;
+Position positionOfText(const TextLevel& level) {
+    Position position(level.height, level.width);
+    for (int row = 0; row < level.height; ++row) {
+        for (int col = 0; col < level.width; ++col) {
+            const char c = level.at(row, col);
+            if (c == '#') continue;
+            position.setGround(row, col, c == '.' || c == '*' || c == '+' ? Ground::goal : Ground::floor);
+            if (c == '$' || c == '*') position.setBox(row, col, true);
+            if (c == '@' || c == '+') position.placeMan(row, col);
+        }
+    }
+    return position;
 }
+
+char lurdChar(int dRow, int dCol, bool pushed) { return lurdLetter(*directionOfStep(dRow, dCol), pushed); }
 
 LurdMoves readLurd(std::string_view text) {
     LurdMoves moves;
@@ -615,14 +625,9 @@ LurdMoves readLurd(std::string_view text) {
             continue;
         }
         if (!counting && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) continue;
-        std::int32_t key = 0;
-        switch (std::tolower(static_cast<unsigned char>(c))) {
-            case 'l': key = KEY_LEFT; break;
-            case 'u': key = KEY_UP; break;
-            case 'r': key = KEY_RIGHT; break;
-            case 'd': key = KEY_DOWN; break;
-            default: return refuse(LurdProblem::ForeignCharacter, i);
-        }
+        const std::optional<Direction> d = directionOfLetter(c);
+        if (!d) return refuse(LurdProblem::ForeignCharacter, i);
+        const std::int32_t key = keyOf(*d);
         const std::size_t n = counting ? run : 1;
         if (moves.keys.size() + n > MAX_LURD_MOVES) return refuse(LurdProblem::TooManyMoves, i);
         moves.keys.insert(moves.keys.end(), n, key);

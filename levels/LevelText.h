@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "core/Position.h"
 #include "platform/Bytes.h"
 
 namespace tarrik {
@@ -61,6 +62,10 @@ std::string storedMapProblem(const TextLevel& level);
 // else is CELL_EMPTY. The man is CELL_MAN_DOWN, or CELL_MAN_ON_GOAL_DOWN on a goal.
 // Precondition: storedMapProblem(level) is empty.
 Board storedBoard(const TextLevel& level);
+
+// The level as the rules play it: every cell but a wall is open, the
+// outside included, as a text level is searched and replayed.
+Position positionOfText(const TextLevel& level);
 
 // The notation's character for a cell code: ' ' for floor, 0 for a code it
 // has none for (an empty cell, a code the game never writes).
@@ -127,6 +132,7 @@ std::string collectionEntry(const TextLevel& level, const std::string& title,
                             const std::vector<std::pair<std::string, std::string>>& keys = {});
 
 // Moves in the notation: l, u, r, d for a walk, upper case for a push.
+// Precondition: (dRow, dCol) is a one-square step.
 char lurdChar(int dRow, int dCol, bool pushed);
 
 // More than a level could ever use; a longer text would only stall the game.

@@ -1,6 +1,8 @@
 #include "navigation/ClickNavigator.h"
 
 #include <array>
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace tarrik {
@@ -9,21 +11,11 @@ namespace {
 
 constexpr int WALK_STEP_MS = 50;
 
-struct SearchStep {
-    int dRow;
-    int dCol;
-    std::int32_t key;
-};
-
 // The order in which every cell's neighbours are tried. With first-reached
 // parents it makes the chosen route the first shortest one in this order,
 // so the same click always walks the same way.
-constexpr std::array<SearchStep, 4> SEARCH_ORDER = {{
-    {1, 0, KEY_DOWN},
-    {-1, 0, KEY_UP},
-    {0, 1, KEY_RIGHT},
-    {0, -1, KEY_LEFT},
-}};
+constexpr std::array<Direction, 4> SEARCH_ORDER = {Direction::down, Direction::up, Direction::right,
+                                                   Direction::left};
 
 // Marks the start cell as reached so that no route ever passes it again.
 constexpr std::int32_t START_LAYER = 99999;
@@ -72,12 +64,8 @@ void ClickNavigator::clickToMove(int row, int col) {
     } else if (isBox(clicked)) {
         // Only a box touching the man is pushed, one square; applyArrowKey
         // decides whether the push can be made.
-        for (const SearchStep& s : SEARCH_ORDER) {
-            if (row == st.manRow + s.dRow && col == st.manCol + s.dCol) {
-                game_.applyArrowKey(s.key);
-                return;
-            }
-        }
+        if (const std::optional<Direction> d = directionOfStep(row - st.manRow, col - st.manCol))
+            game_.applyArrowKey(keyOf(*d));
     }
 }
 
@@ -85,24 +73,13 @@ void ClickNavigator::clickToPushLine(int row, int col) {
     const GameState& st = game_.state();
     if (st.autoWalkOn || !isOnBoard(row, col)) return;
 
-    std::int32_t key = 0;
-    int dRow = 0, dCol = 0, pushes = 0;
-    if (col == st.manCol && row >= st.manRow + 2) {
-        key = KEY_DOWN, dRow = 1;
-        pushes = row - st.manRow - 1;
-    } else if (col == st.manCol && row <= st.manRow - 2) {
-        key = KEY_UP, dRow = -1;
-        pushes = st.manRow - row - 1;
-    } else if (row == st.manRow && col >= st.manCol + 2) {
-        key = KEY_RIGHT, dCol = 1;
-        pushes = col - st.manCol - 1;
-    } else if (row == st.manRow && col <= st.manCol - 2) {
-        key = KEY_LEFT, dCol = -1;
-        pushes = st.manCol - col - 1;
-    } else {
-        return;
-    }
-    const int boxRow = st.manRow + dRow, boxCol = st.manCol + dCol;
+    // In line with the man, with a square at least between them.
+    const int rowsAway = row - st.manRow, colsAway = col - st.manCol;
+    const int pushes = std::abs(rowsAway + colsAway) - 1;
+    if ((rowsAway != 0 && colsAway != 0) || pushes < 1) return;
+    const Direction d = *directionOfStep((rowsAway > 0) - (rowsAway < 0), (colsAway > 0) - (colsAway < 0));
+    const std::int32_t key = keyOf(d);
+    const int boxRow = st.manRow + dRowOf(d), boxCol = st.manCol + dColOf(d);
     if (!isBox(st.board.cellOrWall(boxRow, boxCol))) return;
 
     // The pushes are not checked here: the count is the distance from the
@@ -149,12 +126,12 @@ int ClickNavigator::findRoute(int startRow, int startCol, int targetRow, int tar
         const int passEnd = tail;
         for (int i = head; i < passEnd && !found; ++i) {
             const int r = queueRow[i], c = queueCol[i];
-            for (const SearchStep& s : SEARCH_ORDER) {
-                const int nr = r + s.dRow, nc = c + s.dCol;
+            for (Direction d : SEARCH_ORDER) {
+                const int nr = r + dRowOf(d), nc = c + dColOf(d);
                 if (!passable(st.board, nr, nc)) continue;
                 RouteNode& next = node(nr, nc);
                 if (next.layer == 0) {
-                    next = {layer, s.key, r, c};
+                    next = {layer, keyOf(d), r, c};
                     queueRow[tail] = nr;
                     queueCol[tail] = nc;
                     ++tail;

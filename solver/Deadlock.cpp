@@ -6,16 +6,14 @@ namespace tarrik {
 
 namespace {
 
-constexpr int DROW[4] = {-1, 1, 0, 0};
-constexpr int DCOL[4] = {0, 0, -1, 1};
-
 bool isOpen(CellCode code) { return code == CELL_FLOOR || code == CELL_GOAL || isBox(code) || isMan(code); }
 bool isGoal(CellCode code) { return code == CELL_GOAL || code == CELL_BOX_ON_GOAL || isManOnGoal(code); }
 
 }  // namespace
 
 int DeadlockCheck::next(int cell, int d) const {
-    const int row = cell / BOARD_COLS + DROW[d], col = cell % BOARD_COLS + DCOL[d];
+    const Direction way = static_cast<Direction>(d);
+    const int row = cell / BOARD_COLS + dRowOf(way), col = cell % BOARD_COLS + dColOf(way);
     if (row < 0 || col < 0 || row >= BOARD_ROWS || col >= BOARD_COLS) return -1;
     const int n = row * BOARD_COLS + col;
     return open_[static_cast<std::size_t>(n)] ? n : -1;

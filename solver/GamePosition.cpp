@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace tarrik {
 
@@ -18,15 +19,8 @@ TextLevel positionOf(const Board& board) {
 
 std::vector<std::int32_t> arrowKeysOf(std::string_view lurd) {
     std::vector<std::int32_t> keys;
-    for (char ch : lurd) {
-        switch (std::tolower(static_cast<unsigned char>(ch))) {
-            case 'l': keys.push_back(KEY_LEFT); break;
-            case 'u': keys.push_back(KEY_UP); break;
-            case 'r': keys.push_back(KEY_RIGHT); break;
-            case 'd': keys.push_back(KEY_DOWN); break;
-            default: break;
-        }
-    }
+    for (char ch : lurd)
+        if (const std::optional<Direction> d = directionOfLetter(ch)) keys.push_back(keyOf(*d));
     return keys;
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tarrik {
@@ -25,11 +26,8 @@ inline bool has(const Bits& b, int i) { return (b[static_cast<std::size_t>(i >> 
 inline void put(Bits& b, int i) { b[static_cast<std::size_t>(i >> 6)] |= std::uint64_t{1} << (i & 63); }
 inline void drop(Bits& b, int i) { b[static_cast<std::size_t>(i >> 6)] &= ~(std::uint64_t{1} << (i & 63)); }
 
-// Directions in LURD order of their letters below; d ^ 1 is the opposite.
-constexpr int DROW[4] = {-1, 1, 0, 0};
-constexpr int DCOL[4] = {0, 0, -1, 1};
-constexpr char MOVE_LETTER[4] = {'u', 'd', 'l', 'r'};
-constexpr char PUSH_LETTER[4] = {'U', 'D', 'L', 'R'};
+// Directions are searched by their index; d ^ 1 is the opposite.
+constexpr Direction directionAt(int d) { return static_cast<Direction>(d); }
 
 std::uint64_t splitMix(std::uint64_t& state) {
     std::uint64_t z = (state += 0x9e3779b97f4a7c15ull);
@@ -137,7 +135,7 @@ Maze buildMaze(const TextLevel& level) {
         const int cell = todo.back();
         todo.pop_back();
         for (int d = 0; d < 4; ++d) {
-            const int r = cell / w + DROW[d], c = cell % w + DCOL[d];
+            const int r = cell / w + dRowOf(directionAt(d)), c = cell % w + dColOf(directionAt(d));
             if (wallAt(r, c) || index[static_cast<std::size_t>(r * w + c)] >= 0) continue;
             index[static_cast<std::size_t>(r * w + c)] = 0;
             todo.push_back(r * w + c);
@@ -188,7 +186,7 @@ Maze buildMaze(const TextLevel& level) {
     for (int s = 0; s < m.squares; ++s) {
         const int cell = cellOf[static_cast<std::size_t>(s)];
         for (int d = 0; d < 4; ++d) {
-            const int r = cell / w + DROW[d], c = cell % w + DCOL[d];
+            const int r = cell / w + dRowOf(directionAt(d)), c = cell % w + dColOf(directionAt(d));
             m.next[static_cast<std::size_t>(s)][static_cast<std::size_t>(d)] =
                 wallAt(r, c) ? -1 : index[static_cast<std::size_t>(r * w + c)];
         }
@@ -564,11 +562,11 @@ std::string Search::lurd(std::uint32_t goalNode) {
         std::string steps;
         for (int s = behind; s != man;) {
             const int d = pathFrom_[static_cast<std::size_t>(s)];
-            steps.push_back(MOVE_LETTER[d]);
+            steps.push_back(lurdLetter(directionAt(d), false));
             s = m_.next[static_cast<std::size_t>(s)][static_cast<std::size_t>(d ^ 1)];
         }
         out.append(steps.rbegin(), steps.rend());
-        out.push_back(PUSH_LETTER[n.dir]);
+        out.push_back(lurdLetter(directionAt(n.dir), true));
         drop(boxes, n.from);
         put(boxes, m_.next[n.from][n.dir]);
         man = n.from;
@@ -758,64 +756,36 @@ SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits) {
 
 SolutionStats replaySolution(const TextLevel& level, std::string_view lurd) {
     SolutionStats stats;
-    std::vector<char> cells = level.cells;
-    const int h = level.height, w = level.width;
-    int man = -1;
-    for (int i = 0; i < h * w; ++i) {
-        if (cells[static_cast<std::size_t>(i)] == '@' || cells[static_cast<std::size_t>(i)] == '+') man = i;
-    }
-    if (man < 0) return stats;
-    auto isBox = [&](int i) { return cells[static_cast<std::size_t>(i)] == '$' || cells[static_cast<std::size_t>(i)] == '*'; };
-    auto isGoal = [&](int i) {
-        const char c = cells[static_cast<std::size_t>(i)];
-        return c == '.' || c == '*' || c == '+';
-    };
-    auto open = [&](int r, int c) { return r >= 0 && c >= 0 && r < h && c < w && level.at(r, c) != '#'; };
-    int lastBox = -1, lastDir = -1;
+    Position position = positionOfText(level);
+    if (!position.hasMan()) return stats;
+    int lastBoxRow = -1, lastBoxCol = -1;
+    std::optional<Direction> lastDir;
     bool walkedSincePush = true;
     for (std::size_t k = 0; k < lurd.size(); ++k) {
-        const char ch = lurd[k];
-        const char lower = static_cast<char>(ch | 0x20);
-        const bool push = ch >= 'A' && ch <= 'Z';
-        int d = -1;
-        for (int i = 0; i < 4; ++i) {
-            if (MOVE_LETTER[i] == lower) d = i;
-        }
-        const int r = man / w + DROW[std::max(d, 0)], c = man % w + DCOL[std::max(d, 0)];
-        if (d < 0 || !open(r, c)) {
+        const Outcome outcome = position.applyLetter(lurd[k]);
+        if (outcome == Outcome::blocked) {
             stats.illegalAt = static_cast<int>(k);
             return stats;
         }
-        const int t1 = r * w + c;
-        if (isBox(t1) != push) {
-            stats.illegalAt = static_cast<int>(k);
-            return stats;
-        }
-        if (push) {
-            const int r2 = r + DROW[d], c2 = c + DCOL[d];
-            if (!open(r2, c2) || isBox(r2 * w + c2)) {
-                stats.illegalAt = static_cast<int>(k);
-                return stats;
-            }
-            const int t2 = r2 * w + c2;
-            cells[static_cast<std::size_t>(t2)] = isGoal(t2) ? '*' : '$';
-            cells[static_cast<std::size_t>(t1)] = isGoal(t1) ? '.' : ' ';
+        const Direction d = *directionOfLetter(lurd[k]);
+        if (outcome != Outcome::moved) {
+            // The man now stands where the box stood before the push.
+            const int boxRow = position.manRow(), boxCol = position.manCol();
             ++stats.pushes;
-            if (lastBox >= 0 && lastBox != t1) ++stats.boxChanges;
-            if (lastBox != t1 || lastDir != d || walkedSincePush) ++stats.boxLines;
-            lastBox = t2;
+            const bool sameBox = boxRow == lastBoxRow && boxCol == lastBoxCol;
+            if (lastBoxRow >= 0 && !sameBox) ++stats.boxChanges;
+            if (!sameBox || lastDir != d || walkedSincePush) ++stats.boxLines;
+            lastBoxRow = boxRow + dRowOf(d);
+            lastBoxCol = boxCol + dColOf(d);
             lastDir = d;
             walkedSincePush = false;
         } else {
             walkedSincePush = true;
         }
-        // The man's own cell keeps only its goal mark; he is tracked by index.
-        cells[static_cast<std::size_t>(man)] = isGoal(man) ? '.' : ' ';
-        man = t1;
         ++stats.moves;
     }
     stats.legal = true;
-    stats.solved = std::none_of(cells.begin(), cells.end(), [](char c) { return c == '$'; });
+    stats.solved = position.boxesOffGoal() == 0;
     return stats;
 }
 

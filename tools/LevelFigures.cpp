@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "levels/LevelShape.h"
@@ -165,32 +166,21 @@ LevelFigures measureLevel(const TextLevel& level, std::string_view lurd) {
 }
 
 std::vector<bool> touchedSquares(const TextLevel& level, std::string_view lurd) {
-    const int w = level.width, n = level.height * w;
-    std::vector<bool> box(static_cast<std::size_t>(n), false), used(static_cast<std::size_t>(n), false);
-    int man = -1;
-    for (int i = 0; i < n; ++i) {
-        const char c = level.cells[static_cast<std::size_t>(i)];
-        box[static_cast<std::size_t>(i)] = c == '$' || c == '*';
-        used[static_cast<std::size_t>(i)] = box[static_cast<std::size_t>(i)];
-        if (c == '@' || c == '+') man = i;
-    }
-    if (man < 0) return used;
-    used[static_cast<std::size_t>(man)] = true;
-    auto blocked = [&](int i) { return i < 0 || i >= n || level.cells[static_cast<std::size_t>(i)] == '#'; };
+    const int w = level.width;
+    std::vector<bool> used(level.cells.size(), false);
+    auto touch = [&](int row, int col) { used[static_cast<std::size_t>(row * w + col)] = true; };
+    Position position = positionOfText(level);
+    for (int i = 0; i < level.height * w; ++i)
+        if (position.hasBox(i / w, i % w)) touch(i / w, i % w);
+    if (!position.hasMan()) return used;
+    touch(position.manRow(), position.manCol());
     for (char ch : lurd) {
-        const char lower = static_cast<char>(ch | 0x20);
-        const int step = lower == 'u' ? -w : lower == 'd' ? w : lower == 'l' ? -1 : lower == 'r' ? 1 : 0;
-        const int to = man + step;
-        if (step == 0 || blocked(to)) break;
-        if (box[static_cast<std::size_t>(to)]) {
-            const int beyond = to + step;
-            if (blocked(beyond) || box[static_cast<std::size_t>(beyond)]) break;
-            box[static_cast<std::size_t>(to)] = false;
-            box[static_cast<std::size_t>(beyond)] = true;
-            used[static_cast<std::size_t>(beyond)] = true;
-        }
-        man = to;
-        used[static_cast<std::size_t>(man)] = true;
+        const std::optional<Direction> d = directionOfLetter(ch);
+        const Outcome outcome = d ? position.apply(*d) : Outcome::blocked;
+        if (outcome == Outcome::blocked) break;
+        const int row = position.manRow(), col = position.manCol();
+        touch(row, col);
+        if (outcome != Outcome::moved) touch(row + dRowOf(*d), col + dColOf(*d));
     }
     return used;
 }
