@@ -1,6 +1,8 @@
 #include "app/GameSession.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 
 #include "app/LevelTransfer.h"
 #include "app/SolutionFile.h"
@@ -11,6 +13,21 @@
 #include "platform/ProfileFile.h"
 
 namespace tarrik {
+
+namespace {
+
+// SQLite's quick check reads the whole store, some 2 ms per thousand of the
+// player's levels: a store up to this size is checked on every start, a
+// larger one once a week (the day of its last check in box.ini).
+constexpr std::uintmax_t STORE_CHECKED_EVERY_START_BYTES = 512 * 1024;
+constexpr int STORE_CHECK_DAYS = 7;
+
+int today() {
+    return static_cast<int>(
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()).time_since_epoch().count());
+}
+
+}  // namespace
 
 GameSession::GameSession(SessionServices services, const GamePaths& paths)
     : s_(services),
@@ -68,9 +85,15 @@ bool GameSession::startUp() {
     // belongs to a running process and is left alone.
     removeStaleTemporaries(settingsPath());
     removeStaleTemporaries(solutionsPath());
-    removeStaleTemporaries(
-        RecordTable::fileNameOf(storeDir_.empty() ? SCHEME_TABLE_NAME : storeDir_ + "/" + SCHEME_TABLE_NAME));
-    if (store_.openSchemeStore(storeDir_)) {
+    const std::string storePath =
+        RecordTable::fileNameOf(storeDir_.empty() ? SCHEME_TABLE_NAME : storeDir_ + "/" + SCHEME_TABLE_NAME);
+    removeStaleTemporaries(storePath);
+    std::error_code noSize;
+    const bool largeStore = std::filesystem::file_size(storePath, noSize) > STORE_CHECKED_EVERY_START_BYTES && !noSize;
+    const int lastCheck = ProfileFile(settingsPath()).getInt("store", "checked", 0);
+    const bool checkPages = !largeStore || today() - lastCheck >= STORE_CHECK_DAYS || today() < lastCheck;
+    if (store_.openSchemeStore(storeDir_, checkPages)) {
+        if (largeStore && checkPages) ProfileFile(settingsPath()).writeString("store", "checked", std::to_string(today()));
         store_.ensureDefaultScheme(KIND_SCENE_SCHEME);
         store_.ensureDefaultScheme(KIND_MAN_SCHEME);
         store_.ensureDefaultScheme(KIND_MUSIC_SCHEME);
@@ -78,6 +101,12 @@ bool GameSession::startUp() {
     if (!store_.setAsidePath().empty()) {
         s_.dialogs.messageBox("存档文件\n" + store_.filePath() + "\n不是本游戏能读的存档，已原样移到\n" +
                                   absolutePath(store_.setAsidePath()) + "\n游戏用新的存档开始。",
+                              "存档文件");
+    }
+    if (store_.leftForNewerVersion()) {
+        s_.dialogs.messageBox("存档文件\n" + store_.filePath() +
+                                  "\n是本游戏较新的版本做的，这个版本不能安全地写它，已原样留下，没有改动。\n"
+                                  "请用新的版本玩；这次内置的关卡照常能玩，你自己的关卡和方案用不上。",
                               "存档文件");
     }
     const ProfileFile settings(settingsPath());

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -101,7 +102,7 @@ TEST_F(GameSessionTest, quittingWritesEverySettingOnce) {
 TEST_F(GameSessionTest, anInstalledGameKeepsEachFileInItsOwnFolder) {
     const GamePaths paths{true, (dir / "config").string(), (dir / "data").string(), (dir / "records").string(),
                           (dir / "share").string()};
-    ASSERT_TRUE(createUserFolders(paths));
+    ASSERT_TRUE(createUserFolders(paths).empty());
     {
         GameSession session({f.view, f.sound, f.dialogs, f.pump, pictures, f.worker}, paths);
         ASSERT_TRUE(session.startUp());
@@ -482,6 +483,98 @@ TEST_F(GameSessionTest, aStoreFileThatIsNotOursIsMovedAsideAndTheGameStartsAfres
     EXPECT_EQ(f.dialogs.messages[0].title, "存档文件");
     EXPECT_EQ(session->game().state().currentLevel, 3);
     EXPECT_EQ(session->store().table().recordCount(), 4);  // three defaults and level 3
+}
+
+// A store made by a newer version is never moved aside: used when the
+// tables this version knows are as it writes them, otherwise left exactly
+// as it is, and the player is told why his levels are missing.
+TEST_F(GameSessionTest, aStoreOfANewerVersionIsUsedOrLeftUntouchedButNeverMovedAside) {
+    const struct {
+        const char* change;
+        bool usable;
+    } cases[] = {
+        {"PRAGMA user_version = 99", true},
+        {"ALTER TABLE tarrik_records ADD COLUMN f11 BLOB; PRAGMA user_version = 99", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        std::filesystem::remove(dir / "Z-VEK.edb");
+        {
+            SchemeStore store;
+            ASSERT_TRUE(store.openSchemeStore());
+            ASSERT_EQ(store.addNewLevels(101, {Bytes(LEVEL_MAP_BYTES, 0)}), std::vector<int>{101});
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "Z-VEK.edb").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.change, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const std::string before = readFile(dir / "Z-VEK.edb");
+
+        f.dialogs.messages.clear();
+        auto session = makeSession();
+        ASSERT_TRUE(session->startUp());
+        EXPECT_TRUE(session->store().setAsidePath().empty());
+        EXPECT_EQ(session->store().isOpen(), c.usable);
+        EXPECT_EQ(session->store().findLevelRecord(101), c.usable);
+        if (!c.usable) {
+            ASSERT_FALSE(f.dialogs.messages.empty());
+            const std::string& text = f.dialogs.messages[0].text;
+            EXPECT_NE(text.find((dir / "Z-VEK.edb").string()), std::string::npos) << text;
+            EXPECT_NE(text.find("较新的版本"), std::string::npos) << text;
+            session->saveSettingsAndQuit();
+            EXPECT_EQ(readFile(dir / "Z-VEK.edb"), before);
+        }
+        session.reset();
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos) << entry.path();
+    }
+}
+
+// Reading a large store whole takes time at every start; it is done once a
+// week, and a store found damaged then is moved aside as always.
+TEST_F(GameSessionTest, aLargeStoreIsReadWholeForDamageOnceAWeek) {
+    const int today = static_cast<int>(
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()).time_since_epoch().count());
+    const struct {
+        const char* what;
+        int lastCheck;  // 0: never
+        bool checked;
+    } cases[] = {
+        {"never checked", 0, true},
+        {"checked a week ago", today - 7, true},
+        {"checked yesterday", today - 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "Z-VEK.edb");
+        {
+            SchemeStore store;
+            ASSERT_TRUE(store.openSchemeStore());
+            for (auto kind : {KIND_SCENE_SCHEME, KIND_MAN_SCHEME, KIND_MUSIC_SCHEME}) store.ensureDefaultScheme(kind);
+            ASSERT_EQ(store.addNewLevels(101, std::vector<Bytes>(400, Bytes(LEVEL_MAP_BYTES, 2))).size(), 400u);
+        }
+        std::string bytes = readFile(dir / "Z-VEK.edb");
+        ASSERT_GT(bytes.size(), 600u * 1024);
+        const std::size_t page = (bytes.size() / 4096 - 4) * 4096;
+        for (std::size_t i = page + 8; i < page + 40; ++i) bytes[i] = '\xA5';
+        {
+            std::ofstream out(dir / "Z-VEK.edb", std::ios::binary | std::ios::trunc);
+            out << bytes;
+        }
+        if (c.lastCheck != 0) {
+            settings().writeString("store", "checked", std::to_string(c.lastCheck));
+        } else {
+            std::filesystem::remove(dir / "box.ini");
+        }
+
+        auto session = makeSession();
+        ASSERT_TRUE(session->startUp());
+        EXPECT_EQ(session->store().setAsidePath().empty(), !c.checked);
+        EXPECT_EQ(settings().getInt("store", "checked", 0), c.checked ? today : c.lastCheck);
+        session.reset();
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos) std::filesystem::remove(entry);
+    }
 }
 
 // A 0-byte store, as a first start killed at the wrong moment used to

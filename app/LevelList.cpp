@@ -30,6 +30,8 @@ std::vector<LevelEntry> listLevels(SchemeStore& store, const KeptResults& kept) 
         entry.level = level;
         if (entry.recordNumber == 0) entry.recordNumber = record.recordNumber;
     }
+    for (auto& [level, origin] : store.levelOrigins())
+        if (auto it = levels.find(level); it != levels.end()) it->second.origin = std::move(origin);
     std::vector<LevelEntry> list;
     list.reserve(levels.size());
     for (auto& [level, entry] : levels) {

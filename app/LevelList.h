@@ -17,6 +17,7 @@ struct LevelEntry {
     LevelBests bests;      // only solutions of the level's map as it is now
     int bestSteps = 0;     // box.ini's best step count; read only for a level with no best solution
     bool onlyWithHelp = false;  // solved, but so far only with the assistant doing most of it
+    LevelOrigin origin;    // where an imported level came from; empty for any other
     bool solved() const { return bests.solved() || bestSteps > 0; }
 };
 

@@ -55,11 +55,8 @@ std::string numberList(const std::vector<int>& numbers) {
     return out;
 }
 
-// How many characters of a title a message shows: a title may be a
-// whole line of any length, and a message box lays out all it is given.
-constexpr std::size_t TITLE_CHARS_SHOWN = 24;
+}  // namespace
 
-// The title's first TITLE_CHARS_SHOWN characters (UTF-8), "…" after a cut.
 std::string shortTitle(std::string_view title) {
     std::size_t chars = 0;
     for (std::size_t i = 0; i < title.size(); ++i) {
@@ -72,6 +69,19 @@ std::string shortTitle(std::string_view title) {
     }
     return std::string(title);
 }
+
+std::string originNote(const LevelOrigin& origin) {
+    std::string note;
+    for (const auto& [label, text] : {std::pair{"标题：", &origin.title}, std::pair{"作者：", &origin.author},
+                                      std::pair{"关卡集：", &origin.collection}}) {
+        if (text->empty()) continue;
+        if (!note.empty()) note += '\n';
+        note += label + shortTitle(*text);
+    }
+    return note;
+}
+
+namespace {
 
 // The refused boards of a collection as the summary shows them: how many
 // for each reason, and the first few by name.
@@ -121,10 +131,16 @@ private:
     std::size_t total_ = 0;
 };
 
-std::string entryOf(std::span<const std::uint8_t> map, int number) {
+// An imported level goes out with the title and author it came with.
+std::string entryOf(std::span<const std::uint8_t> map, int number, const std::map<int, LevelOrigin>& origins) {
     Board board;
     decodeLevelMap(map, board);
-    return collectionEntry(textLevelFromBoard(board), std::to_string(number));
+    std::vector<std::pair<std::string, std::string>> keys;
+    if (const auto it = origins.find(number); it != origins.end()) {
+        if (!it->second.title.empty()) keys.emplace_back("Title", it->second.title);
+        if (!it->second.author.empty()) keys.emplace_back("Author", it->second.author);
+    }
+    return collectionEntry(textLevelFromBoard(board), std::to_string(number), keys);
 }
 
 // Every level the game has, as level loading finds it: 1 to 100 as stored
@@ -173,7 +189,8 @@ std::string copiesQuestionText(std::size_t known, std::size_t fresh) {
            "个是新的。\n要把这" + n + "个也作为副本导入吗？选“取消”只导入新的关卡。";
 }
 
-ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, const CopiesQuestion& addCopies) {
+ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, const CopiesQuestion& addCopies,
+                                    const std::string& collection) {
     std::unordered_set<std::size_t> knownMaps;
     forEachLevel(store, [&](int, std::span<const std::uint8_t> map) { knownMaps.insert(mapKey(map)); });
     const auto isKnown = [&](const Board& board) { return knownMaps.contains(mapKey(encodeLevelMap(board))); };
@@ -195,20 +212,24 @@ ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, c
     const bool copies = outcome.known > 0 && addCopies && addCopies(outcome.known, playable - outcome.known);
     const std::size_t wanted = copies ? playable : playable - outcome.known;
 
-    const std::vector<int> numbers = store.freeLevelNumbers(FIRST_EDITOR_LEVEL, wanted);
-    std::vector<std::pair<int, Bytes>> batch;
+    // Each batch is numbered in the transaction that writes it, so that
+    // another copy of the game importing meanwhile never takes its numbers.
+    std::vector<Bytes> batch;
+    std::vector<LevelOrigin> origins;
     const auto write = [&] {
-        const std::size_t added = store.addLevelRecords(batch);
-        for (std::size_t i = 0; i < added; ++i) outcome.added.push_back(batch[i].first);
-        outcome.stopped = added < batch.size();
+        const std::vector<int> added = store.addNewLevels(FIRST_EDITOR_LEVEL, batch, origins);
+        outcome.added.insert(outcome.added.end(), added.begin(), added.end());
+        outcome.stopped = added.size() < batch.size();
         batch.clear();
+        origins.clear();
     };
-    if (!numbers.empty()) {
+    if (wanted > 0) {
         readLevelCollection(text, [&](const CollectionLevel& level) {
             if (outcome.stopped || level.refusal != LevelRefusal::None) return;
-            if (outcome.added.size() + batch.size() == numbers.size()) return;
+            if (outcome.added.size() + batch.size() == wanted) return;
             if (!copies && isKnown(level.board)) return;
-            batch.emplace_back(numbers[outcome.added.size() + batch.size()], encodeLevelMap(level.board));
+            batch.push_back(encodeLevelMap(level.board));
+            origins.push_back({collection, level.title, level.author});
             if (batch.size() == RECORDS_PER_WRITE) write();
         });
         if (!batch.empty() && !outcome.stopped) write();
@@ -248,13 +269,14 @@ ImportOutcome importLevelCollectionFile(SchemeStore& store, const std::string& p
         return outcome;
     }
     return importLevelCollection(store, std::string_view(reinterpret_cast<const char*>(data->data()), data->size()),
-                                 addCopies);
+                                 addCopies, std::filesystem::path(path).stem().string());
 }
 
 ExportedCollection exportLevelCollection(SchemeStore& store) {
     ExportedCollection out;
-    forEachLevel(store, [&out](int number, std::span<const std::uint8_t> map) {
-        out.text += entryOf(map, number);
+    const std::map<int, LevelOrigin> origins = store.levelOrigins();
+    forEachLevel(store, [&](int number, std::span<const std::uint8_t> map) {
+        out.text += entryOf(map, number, origins);
         ++out.levels;
     });
     return out;

@@ -43,11 +43,24 @@ std::string copiesQuestionText(std::size_t known, std::size_t fresh);
 // the smallest free numbers from 101 up, in the text's order: every one,
 // or only those the game does not have yet, as `addCopies` answers. Memory
 // stays within a small factor of the text, however many boards it holds.
-ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, const CopiesQuestion& addCopies);
+// Each level keeps its title and author, and `collection` as the name of
+// the collection it came from.
+ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, const CopiesQuestion& addCopies,
+                                    const std::string& collection = {});
 
-// The same for a file of at most MAX_COLLECTION_BYTES. A file that cannot
-// be read or is larger adds nothing, and the message says which.
+// The same for a file of at most MAX_COLLECTION_BYTES, the collection
+// named by the file's name. A file that cannot be read or is larger adds
+// nothing, and the message says which.
 ImportOutcome importLevelCollectionFile(SchemeStore& store, const std::string& path, const CopiesQuestion& addCopies);
+
+// How many characters of a title a message or tooltip shows: a title may
+// be a whole line of any length, and Qt lays out all it is given.
+inline constexpr std::size_t TITLE_CHARS_SHOWN = 24;
+// The title's first TITLE_CHARS_SHOWN characters (UTF-8), "…" after a cut.
+std::string shortTitle(std::string_view title);
+// Where an imported level came from, as its tooltips say it: title,
+// author and collection, a line each, cut short; empty when none is known.
+std::string originNote(const LevelOrigin& origin);
 
 // What the player is told of a text over MAX_COLLECTION_BYTES (`what` says
 // whose: "这个文件", "剪贴板里的文字").
@@ -59,7 +72,8 @@ struct ExportedCollection {
 };
 
 // Levels 1 to 100 (as stored, or built in when not stored yet) and the
-// player's in increasing number, each under a "; N" title line.
+// player's in increasing number, each under a "; N" title line; an
+// imported level with its "Title:" and "Author:" lines.
 ExportedCollection exportLevelCollection(SchemeStore& store);
 
 // The folder the collection dialogs last opened a file in, as box.ini at

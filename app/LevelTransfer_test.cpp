@@ -105,6 +105,29 @@ TEST_F(LevelTransferTest, exportThenImportIntoAFreshStoreGivesTheSameMaps) {
 
 // A collection imported a second time: the player is told how many of its
 // levels the game has already and chooses whether to add them again.
+// An imported level keeps its title and author and the collection it came
+// from, named by its file; the export writes title and author out again,
+// so they come back with the levels.
+TEST_F(LevelTransferTest, titlesAndAuthorsAreKeptAndGoOutWithTheExport) {
+    testing::putFile(dir.file("Pack.xsb"), std::string("Author: Ann\n\n; 1\n") + GOOD + "Title: First\n\n; 2\n" +
+                                               GOOD2 + "Title: Second\nAuthor: Bob\n");
+    ASSERT_EQ(importLevelCollectionFile(store, dir.file("Pack.xsb"), {}).added, (std::vector<int>{101, 102}));
+    const std::map<int, LevelOrigin> origins{{101, {"Pack", "First", "Ann"}}, {102, {"Pack", "Second", "Bob"}}};
+    EXPECT_EQ(store.levelOrigins(), origins);
+
+    const std::string text = exportLevelCollection(store).text;
+    EXPECT_NE(text.find("; 101\n" + std::string(GOOD) + "Title: First\nAuthor: Ann\n\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("; 1\n"), std::string::npos);
+    EXPECT_EQ(text.find("Title: 1\n"), std::string::npos) << "a built-in level has no origin";
+    testing::ScratchDir other;
+    SchemeStore fresh;
+    ASSERT_TRUE(fresh.openSchemeStore(other.path()));
+    ASSERT_EQ(importLevelCollection(fresh, text, [](std::size_t, std::size_t) { return false; }, "Again").added,
+              (std::vector<int>{101, 102}));
+    EXPECT_EQ(fresh.levelOrigins(), (std::map<int, LevelOrigin>{{101, {"Again", "First", "Ann"}},
+                                                                 {102, {"Again", "Second", "Bob"}}}));
+}
+
 TEST_F(LevelTransferTest, levelsTheGameHasAlreadyAreAddedAgainOnlyWhenThePlayerAsks) {
     const auto builtInOne = builtInLevel(1);
     const std::string builtIn = collectionEntry(builtInTextLevel(1), "1");

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/GameSession.h"
 #include "assets/BuiltInAssets.h"
@@ -36,9 +38,7 @@ int main(int argc, char* argv[]) {
     tarrik::MainWindow window;
     tarrik::QtDialogs dialogs(&window);
     const tarrik::GamePaths paths = tarrik::gamePathsOf(QApplication::applicationDirPath().toStdString());
-    // A folder that cannot be made shows itself soon enough: the store does
-    // not open and the game says it has no level to play.
-    tarrik::createUserFolders(paths);
+    const std::vector<std::string> unmadeFolders = tarrik::createUserFolders(paths);
     tarrik::GameSession session({window, sound, dialogs, pump, pictures, worker}, paths);
     window.attach(session, pictures);
     window.setQuitHandler([&pump] {
@@ -48,6 +48,14 @@ int main(int argc, char* argv[]) {
     window.show();
     bool started = false;
     QTimer::singleShot(0, &window, [&] {
+        // Said before the store or the settings are missed, which would only
+        // name a file in the folder.
+        if (!unmadeFolders.empty()) {
+            std::string text = "无法建立文件夹";
+            for (const std::string& folder : unmadeFolders) text += "\n" + folder;
+            dialogs.messageBox(text + "\n放在那里的设置、成绩、存档或录像这次不能保存。", "文件夹",
+                               tarrik::MessageButtons::Ok);
+        }
         started = session.startUp();
         if (!started) {
             QApplication::exit(0);

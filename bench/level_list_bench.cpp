@@ -25,9 +25,7 @@ struct PlayerLevels : testing::SessionUnderTest {
         session.startUp();
         const Bytes map = encodeLevelMap(testing::boardFromText(
             {"", "", "", "", "    ########", "    #@-$--.#", "    #--$--.#", "    ########"}));
-        std::vector<std::pair<int, Bytes>> levels;
-        for (int n = 0; n < count; ++n) levels.emplace_back(101 + n, map);
-        session.store().addLevelRecords(levels);
+        session.store().addNewLevels(101, std::vector<Bytes>(static_cast<std::size_t>(count), map));
         std::string scores = "[box]\n", solutions;
         const std::string mark = levelMapMark(map);
         for (int n = 0; n < SOLVED_LEVELS; ++n) {

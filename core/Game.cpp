@@ -1,7 +1,9 @@
 #include "core/Game.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
+#include <string_view>
 
 #include "core/MoveRule.h"
 #include "core/Solution.h"
@@ -27,6 +29,16 @@ std::string Game::pushesText(int pushes) { return "推箱次数:" + std::to_stri
 
 std::string Game::captionText(int level, bool withDi) {
     return std::string("Tarrik2.2 你现在推的是") + (withDi ? "第" : "") + std::to_string(level) + "关";
+}
+
+int Game::captionLevel(const std::string& caption) {
+    const std::size_t end = caption.ends_with("关") ? caption.size() - std::string_view("关").size() : 0;
+    std::size_t start = end;
+    while (start > 0 && caption[start - 1] >= '0' && caption[start - 1] <= '9') --start;
+    int level = 0;
+    std::from_chars(caption.data() + start, caption.data() + end, level);
+    // Only a caption that captionText makes names a level.
+    return level >= 1 && (caption == captionText(level, true) || caption == captionText(level, false)) ? level : 0;
 }
 
 void Game::playSound(SoundSlot slot, bool looping) {

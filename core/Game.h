@@ -144,6 +144,8 @@ public:
     static std::string stepsText(int steps);
     static std::string pushesText(int pushes);
     static std::string captionText(int level, bool withDi);
+    // The level a caption made by captionText names; 0 for any other text.
+    static int captionLevel(const std::string& caption);
     // After the level-solved message, when a result could not be written;
     // the files that refused it follow, one a line.
     static constexpr const char* NOT_KEPT_TEXT = "这次的成绩没有保存下来，无法写入:";

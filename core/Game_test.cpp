@@ -110,6 +110,13 @@ TEST_F(GameTest, positionTextShowsRowAfterXAndColumnAfterY) {
     EXPECT_EQ(Game::positionText(8, 9), "X:8  Y:9");
 }
 
+TEST_F(GameTest, aCaptionNamesItsLevel) {
+    for (int level : {1, 101, 99999})
+        for (bool withDi : {true, false}) EXPECT_EQ(Game::captionLevel(Game::captionText(level, withDi)), level);
+    for (const char* other : {"", "关", "Tarrik2.2 你现在推的是第关", "x101关", "Tarrik2.2 你现在推的是第99999999999关"})
+        EXPECT_EQ(Game::captionLevel(other), 0) << other;
+}
+
 TEST_F(GameTest, walkingOnStartsTheLoopingMoveSoundOnce) {
     play({"#@---#", "#$.###"});
     game.applyArrowKey(KEY_RIGHT);

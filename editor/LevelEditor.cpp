@@ -120,14 +120,14 @@ void LevelEditor::saveAsNewLevel() {
         return;
     }
     // A number freed by a deletion is taken again.
-    const int n = store_.freeLevelNumbers(FIRST_EDITOR_LEVEL, 1).at(0);
-    if (!store_.addLevelRecord(n, encodeLevelMap(grid_))) {
+    const std::vector<int> added = store_.addNewLevels(FIRST_EDITOR_LEVEL, {encodeLevelMap(grid_)});
+    if (added.empty()) {
         // Resetting here would wipe a drawing that exists nowhere else; keep
         // it on the canvas so the player can try again.
         dialogs_.messageBox("保存失败!", "");
         return;
     }
-    dialogs_.messageBox("已添加为第" + std::to_string(n) + "号地图", "");
+    dialogs_.messageBox("已添加为第" + std::to_string(added[0]) + "号地图", "");
     resetEditor();
     levelAdded_ = true;
 }

@@ -1,7 +1,8 @@
 // Any bytes found as the store file at start-up.
 // Properties: a file that is not a store of ours is left byte for byte as
 // it was, then moved aside as it was, and a new store that opens as ours
-// takes its place; a file taken as ours serves every lookup, listing and
+// takes its place; one a newer version made and this one cannot safely
+// write is left where and as it is; a file taken as ours serves every lookup, listing and
 // level load, and takes the levels and default schemes it lacks, unless
 // it refuses every write (the game then plays from its built-in levels).
 
@@ -44,7 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     SchemeStore store;
     const OpenResult found = store.openExisting();
-    FUZZ_CHECK(found == OpenResult::Opened || found == OpenResult::NotOurs);
+    FUZZ_CHECK(found == OpenResult::Opened || found == OpenResult::NotOurs || found == OpenResult::Newer);
+    if (found == OpenResult::Newer) {
+        // Made by a newer version in a way this one cannot safely write:
+        // start-up leaves it where and as it is.
+        FUZZ_CHECK(!store.openSchemeStore() && store.leftForNewerVersion() && store.setAsidePath().empty());
+        FUZZ_CHECK(fuzz::fileContent(path) == before);
+        return 0;
+    }
     if (found == OpenResult::NotOurs) {
         FUZZ_CHECK(fuzz::fileContent(path) == before);
         // Start-up then moves the file aside as it is and starts afresh;

@@ -1,12 +1,14 @@
 #include "gui/LevelListWindow.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
@@ -15,7 +17,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <set>
 
+#include "app/LevelTransfer.h"
 #include "gui/BoardWidget.h"
 #include "levels/LevelMap.h"
 
@@ -91,6 +95,22 @@ int LevelListModel::rowOfLevel(int level) const {
     return -1;
 }
 
+void LevelListModel::removeCollection(const std::string& collection) {
+    beginResetModel();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        if (levels_[i].origin.collection == collection) continue;
+        levels_[kept] = std::move(levels_[i]);
+        pictures_[kept] = std::move(pictures_[i]);
+        drawn_[kept] = drawn_[i];
+        ++kept;
+    }
+    levels_.resize(kept);
+    pictures_.resize(kept);
+    drawn_.resize(kept);
+    endResetModel();
+}
+
 QImage LevelListModel::picture(int row) const {
     const auto i = static_cast<std::size_t>(row);
     if (!drawn_[i]) {
@@ -112,9 +132,16 @@ int LevelListModel::sortKey(int row, int column) const {
     }
 }
 
+// Titles are cut short: the view lays out all it is given.
+QString LevelListModel::originText(int row, int column) const {
+    const LevelOrigin& origin = entry(row).origin;
+    return QString::fromStdString(shortTitle(column == TitleColumn ? origin.title : origin.author));
+}
+
 QVariant LevelListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const LevelEntry& e = entry(index.row());
+    if (role == COLLECTION_ROLE) return QString::fromStdString(e.origin.collection);
     // A level solved before its solutions were kept has only box.ini's step count.
     if (role == SORT_ROLE) return sortKey(index.row(), index.column());
     switch (index.column()) {
@@ -135,6 +162,11 @@ QVariant LevelListModel::data(const QModelIndex& index, int role) const {
                 return key == INT_MAX ? QVariant() : QVariant(key);
             }
             break;
+        case TitleColumn:
+        case AuthorColumn:
+            if (role == Qt::DisplayRole) return originText(index.row(), index.column());
+            if (role == Qt::ToolTipRole) return QString::fromStdString(originNote(e.origin));
+            break;
         default: break;
     }
     if (role == Qt::TextAlignmentRole && index.column() != PictureColumn) return int(Qt::AlignCenter);
@@ -143,7 +175,7 @@ QVariant LevelListModel::data(const QModelIndex& index, int role) const {
 
 QVariant LevelListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const titles[COLUMN_COUNT] = {"关卡", "地图", "完成", "最少步数", "最少推箱"};
+    static const char* const titles[COLUMN_COUNT] = {"关卡", "地图", "完成", "最少步数", "最少推箱", "标题", "作者"};
     return QString::fromUtf8(titles[section]);
 }
 
@@ -158,6 +190,8 @@ public:
 protected:
     bool lessThan(const QModelIndex& a, const QModelIndex& b) const override {
         const auto& model = static_cast<const LevelListModel&>(*sourceModel());
+        if (a.column() == LevelListModel::TitleColumn || a.column() == LevelListModel::AuthorColumn)
+            return model.originText(a.row(), a.column()) < model.originText(b.row(), b.column());
         return model.sortKey(a.row(), a.column()) < model.sortKey(b.row(), b.column());
     }
 };
@@ -166,25 +200,41 @@ protected:
 
 LevelListWindow::LevelListWindow(std::vector<LevelEntry> levels, int currentLevel,
                                  std::function<Bytes(const LevelEntry&)> mapOf, TileImages tiles,
-                                 const LevelListLayout& layout, QWidget* parent)
-    : QDialog(parent) {
+                                 const LevelListLayout& layout, QWidget* parent, CollectionDeleter deleteCollection)
+    : QDialog(parent), deleteCollection_(std::move(deleteCollection)) {
     setObjectName(QStringLiteral("LevelListWindow"));
     setWindowTitle(QStringLiteral("关卡一览"));
     int widestLevel = 0, widestCount = 0;
+    QString widestTitle, widestAuthor;
+    std::set<std::string> collections;
     for (const LevelEntry& e : levels) {
         widestLevel = std::max(widestLevel, e.level);
+        if (!e.origin.collection.empty()) collections.insert(e.origin.collection);
+        for (auto [text, widest] : {std::pair{&e.origin.title, &widestTitle}, std::pair{&e.origin.author, &widestAuthor}})
+            if (const QString shown = QString::fromStdString(shortTitle(*text)); shown.size() > widest->size()) *widest = shown;
         widestCount = std::max({widestCount, e.bestSteps, e.bests.byMoves ? e.bests.byMoves->moves : 0,
                                 e.bests.byPushes ? e.bests.byPushes->pushes : 0});
     }
-    const auto solved = std::count_if(levels.begin(), levels.end(), [](const LevelEntry& e) { return e.solved(); });
-    const auto total = levels.size();
 
     model_ = new LevelListModel(std::move(levels), std::move(mapOf), tiles, this);
     sorted_ = new SortedLevels(this);
     sorted_->setSourceModel(model_);
     sorted_->setSortRole(LevelListModel::SORT_ROLE);
+    sorted_->setFilterRole(LevelListModel::COLLECTION_ROLE);
 
-    solvedLabel_ = new QLabel(QStringLiteral("已完成 %1 / %2").arg(solved).arg(total), this);
+    solvedLabel_ = new QLabel(this);
+    updateSolvedLabel();
+    // Only a player who imported collections sees the choice of one.
+    collectionBox_ = new QComboBox(this);
+    collectionBox_->addItem(QStringLiteral("全部关卡"));
+    for (const std::string& name : collections)
+        collectionBox_->addItem(QString::fromStdString(shortTitle(name)), QString::fromStdString(name));
+    deleteCollectionButton_ = new QPushButton(QStringLiteral("删除关卡集"), this);
+    deleteCollectionButton_->setEnabled(false);
+    collectionBox_->setVisible(!collections.empty());
+    deleteCollectionButton_->setVisible(!collections.empty() && deleteCollection_);
+    connect(collectionBox_, &QComboBox::currentIndexChanged, this, &LevelListWindow::showCollection);
+    connect(deleteCollectionButton_, &QPushButton::clicked, this, &LevelListWindow::deleteShownCollection);
     table_ = new QTableView(this);
     table_->setModel(sorted_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -203,7 +253,8 @@ LevelListWindow::LevelListWindow(std::vector<LevelEntry> levels, int currentLeve
     const QFontMetrics metrics = table_->fontMetrics();
     const QString widest[LevelListModel::COLUMN_COUNT] = {QString::number(widestLevel), QString(),
                                                           QString::fromUtf8(SOLVED_WITH_HELP_TEXT),
-                                                          QString::number(widestCount), QString::number(widestCount)};
+                                                          QString::number(widestCount), QString::number(widestCount),
+                                                          widestTitle, widestAuthor};
     int tableWidth = 0;
     for (int column = 0; column < LevelListModel::COLUMN_COUNT; ++column) {
         const int width = column == LevelListModel::PictureColumn
@@ -239,8 +290,13 @@ LevelListWindow::LevelListWindow(std::vector<LevelEntry> levels, int currentLeve
     buttons->addWidget(watchButton_);
     buttons->addWidget(copyButton_);
     buttons->addWidget(closeButton);
+    auto* top = new QHBoxLayout;
+    top->addWidget(solvedLabel_);
+    top->addStretch();
+    top->addWidget(collectionBox_);
+    top->addWidget(deleteCollectionButton_);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(solvedLabel_);
+    column->addLayout(top);
     column->addWidget(table_);
     column->addLayout(buttons);
 
@@ -302,6 +358,33 @@ void LevelListWindow::copyBest() {
     if (e && e->bests.byMoves) QGuiApplication::clipboard()->setText(QString::fromStdString(e->bests.byMoves->lurd));
 }
 
+void LevelListWindow::updateSolvedLabel() {
+    int solved = 0;
+    for (int row = 0; row < model_->rowCount(); ++row) solved += model_->entry(row).solved() ? 1 : 0;
+    solvedLabel_->setText(QStringLiteral("已完成 %1 / %2").arg(solved).arg(model_->rowCount()));
+}
+
+void LevelListWindow::showCollection() {
+    // Item 0, every level, carries no name.
+    const bool all = collectionBox_->currentIndex() == 0;
+    sorted_->setFilterRegularExpression(all ? QRegularExpression()
+                                            : QRegularExpression(QRegularExpression::anchoredPattern(
+                                                  QRegularExpression::escape(collectionBox_->currentData().toString()))));
+    deleteCollectionButton_->setEnabled(!all);
+    selectionChanged();
+}
+
+void LevelListWindow::deleteShownCollection() {
+    const int index = collectionBox_->currentIndex();
+    if (index == 0 || !deleteCollection_) return;
+    const std::string name = collectionBox_->currentData().toString().toStdString();
+    if (!deleteCollection_(name, sorted_->rowCount())) return;
+    model_->removeCollection(name);
+    collectionBox_->setCurrentIndex(0);
+    collectionBox_->removeItem(index);
+    updateSolvedLabel();
+}
+
 void LevelListWindow::choose(Choice choice) {
     const LevelEntry* e = selected();
     if (!e || (choice == Choice::WatchBest && !e->bests.solved())) return;
@@ -312,8 +395,9 @@ void LevelListWindow::choose(Choice choice) {
 
 LevelListChoice showLevelListWindow(std::vector<LevelEntry> levels, int currentLevel,
                                     std::function<Bytes(const LevelEntry&)> mapOf, const TileImages& tiles,
-                                    LevelListLayout& layout, QWidget* parent) {
-    LevelListWindow window(std::move(levels), currentLevel, std::move(mapOf), tiles, layout, parent);
+                                    LevelListLayout& layout, QWidget* parent, CollectionDeleter deleteCollection) {
+    LevelListWindow window(std::move(levels), currentLevel, std::move(mapOf), tiles, layout, parent,
+                           std::move(deleteCollection));
     window.exec();
     layout = window.layout();
     return {window.choice(), window.chosen()};

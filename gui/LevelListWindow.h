@@ -10,6 +10,7 @@
 #include "gui/TileImages.h"
 #include "gui/Windows.h"
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -23,9 +24,20 @@ namespace tarrik {
 class LevelListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { NumberColumn, PictureColumn, SolvedColumn, MovesColumn, PushesColumn, COLUMN_COUNT };
+    enum Column {
+        NumberColumn,
+        PictureColumn,
+        SolvedColumn,
+        MovesColumn,
+        PushesColumn,
+        TitleColumn,
+        AuthorColumn,
+        COLUMN_COUNT
+    };
     // What the columns sort by.
     static constexpr int SORT_ROLE = Qt::UserRole;
+    // The name of the collection a row's level was imported from, in every column.
+    static constexpr int COLLECTION_ROLE = Qt::UserRole + 1;
 
     LevelListModel(std::vector<LevelEntry> levels, std::function<Bytes(const LevelEntry&)> mapOf, TileImages tiles,
                    QObject* parent = nullptr);
@@ -39,8 +51,12 @@ public:
     // What the row sorts by in `column` (also its SORT_ROLE); INT_MAX for
     // no result, so unsolved levels come last.
     int sortKey(int row, int column) const;
+    // The title or author the row shows in `column`, cut short.
+    QString originText(int row, int column) const;
     int rowOfLevel(int level) const;
     int picturesDrawn() const { return picturesDrawn_; }
+    // The rows of the levels imported from `collection` go.
+    void removeCollection(const std::string& collection);
 
 private:
     QImage picture(int row) const;
@@ -56,16 +72,19 @@ private:
 // "关卡一览": every level, sortable by each column, with the current level
 // selected. 开始 (or Enter, or a double click) plays the chosen level;
 // 看最佳解法 shows a solved level's best solution, 复制最佳解法 puts it on
-// the clipboard in LURD.
+// the clipboard in LURD. When levels were imported, the list can show one
+// collection, and 删除关卡集 deletes the one shown.
 class LevelListWindow : public QDialog {
     Q_OBJECT
 public:
     using Choice = LevelListChoice::Kind;
 
     // Opens as `layout` says: its size (or one that shows every column) and
-    // its sort order.
+    // its sort order. `deleteCollection` asks the player and deletes the
+    // collection's levels.
     LevelListWindow(std::vector<LevelEntry> levels, int currentLevel, std::function<Bytes(const LevelEntry&)> mapOf,
-                    TileImages tiles, const LevelListLayout& layout = {}, QWidget* parent = nullptr);
+                    TileImages tiles, const LevelListLayout& layout = {}, QWidget* parent = nullptr,
+                    CollectionDeleter deleteCollection = {});
 
     Choice choice() const { return choice_; }
     // The level of the row chosen; valid when choice() is not None.
@@ -76,6 +95,8 @@ public:
     QPushButton* playButton() const { return playButton_; }
     QPushButton* watchButton() const { return watchButton_; }
     QPushButton* copyButton() const { return copyButton_; }
+    QComboBox* collectionBox() const { return collectionBox_; }
+    QPushButton* deleteCollectionButton() const { return deleteCollectionButton_; }
     // The size and sort order as they are now, to open with next time.
     LevelListLayout layout() const;
     const LevelListModel& model() const { return *model_; }
@@ -86,6 +107,9 @@ private:
     void choose(Choice choice);
     void selectionChanged();
     void copyBest();
+    void showCollection();
+    void deleteShownCollection();
+    void updateSolvedLabel();
 
     LevelListModel* model_ = nullptr;
     QSortFilterProxyModel* sorted_ = nullptr;
@@ -94,6 +118,9 @@ private:
     QPushButton* playButton_ = nullptr;
     QPushButton* watchButton_ = nullptr;
     QPushButton* copyButton_ = nullptr;
+    QComboBox* collectionBox_ = nullptr;
+    QPushButton* deleteCollectionButton_ = nullptr;
+    CollectionDeleter deleteCollection_;
     Choice choice_ = Choice::None;
     LevelEntry chosen_;
 };

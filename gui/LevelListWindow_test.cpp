@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -72,6 +73,7 @@ private slots:
     void playsAndWatchesTheSelectedLevel();
     void copiesTheSelectedLevelsBestSolution();
     void opensShowingEveryColumnOrAsItWasLeft();
+    void showsTitlesAndOneCollectionAndDeletesAWholeCollection();
 };
 
 void LevelListWindowTest::listsEveryLevelWithTheCurrentOneSelected() {
@@ -240,6 +242,53 @@ void LevelListWindowTest::opensShowingEveryColumnOrAsItWasLeft() {
     QCOMPARE(w->size(), QSize(430, 390));
     QCOMPARE(g.shownOrder().front(), 101);  // the fewest moves first
     QCOMPARE(w->table()->horizontalHeader()->sortIndicatorSection(), int(LevelListModel::MovesColumn));
+}
+
+// Imported levels show their title and author; the list shows one
+// collection when asked, and deletes a whole collection after the
+// deleter (which asks the player) agreed.
+void LevelListWindowTest::showsTitlesAndOneCollectionAndDeletesAWholeCollection() {
+    PlayerLevels g;
+    tarrik::SchemeStore& store = g.session.store();
+    const tarrik::Bytes map = tarrik::encodeLevelMap(tarrik::testing::boardFromText({"#####", "#@$.#", "#####"}));
+    QCOMPARE(store.addNewLevels(101, {map, map, map}, {{"Pack", "One", "Ann"}, {"Pack", "Two", ""}, {"Other", "", ""}}),
+             (std::vector<int>{103, 104, 105}));
+    std::vector<std::pair<std::string, int>> asked;
+    bool agree = false;
+    g.window = std::make_unique<LevelListWindow>(
+        tarrik::listLevels(store, g.session.keptResults()), 103,
+        [&store](const LevelEntry& e) { return tarrik::levelMapOf(store, e); }, g.tiles(), tarrik::LevelListLayout{},
+        nullptr, [&](const std::string& name, int levels) {
+            asked.emplace_back(name, levels);
+            return agree && !store.deleteCollection(name).empty();
+        });
+    LevelListWindow* w = g.window.get();
+    const int row = w->model().rowOfLevel(103);
+    QCOMPARE(w->model().index(row, LevelListModel::TitleColumn).data().toString(), QStringLiteral("One"));
+    QCOMPARE(w->model().index(row, LevelListModel::AuthorColumn).data().toString(), QStringLiteral("Ann"));
+    QCOMPARE(w->model().index(row, LevelListModel::TitleColumn).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("标题：One\n作者：Ann\n关卡集：Pack"));
+    w->table()->sortByColumn(LevelListModel::TitleColumn, Qt::DescendingOrder);
+    QCOMPARE(g.shownOrder().front(), 104);  // "Two"
+
+    QCOMPARE(w->collectionBox()->count(), 3);  // every level, "Other", "Pack"
+    QVERIFY(!w->deleteCollectionButton()->isEnabled());
+    w->collectionBox()->setCurrentIndex(w->collectionBox()->findText(QStringLiteral("Pack")));
+    QCOMPARE(g.shownOrder(), (std::vector<int>{104, 103}));
+    QVERIFY(w->deleteCollectionButton()->isEnabled());
+
+    w->deleteCollectionButton()->click();  // the player says no
+    QCOMPARE(g.shownOrder(), (std::vector<int>{104, 103}));
+    agree = true;
+    w->deleteCollectionButton()->click();
+    QCOMPARE(asked, (std::vector<std::pair<std::string, int>>{{"Pack", 2}, {"Pack", 2}}));
+    QCOMPARE(w->collectionBox()->currentIndex(), 0);
+    QCOMPARE(w->collectionBox()->count(), 2);
+    QCOMPARE(w->table()->model()->rowCount(), 103);
+    QCOMPARE(w->model().rowOfLevel(103), -1);
+    QVERIFY(w->model().rowOfLevel(105) >= 0);
+    QCOMPARE(w->solvedLabel()->text(), QStringLiteral("已完成 2 / 103"));
+    QVERIFY(!store.findLevelRecord(104));
 }
 
 QTEST_MAIN(LevelListWindowTest)

@@ -228,7 +228,9 @@ void MainWindow::attach(GameSession& session, const QtPictureService& pictures) 
     session_ = &session;
     pictures_ = &pictures;
     board_->setPictureLookup([this](CellCode code) { return tiles().image(code); });
-    setZoom(session.zoomPercent());
+    // The size the player chose stays his choice until he picks another,
+    // also when this screen shows the board smaller.
+    showZoom(session.zoomPercent());
     connect(&animationTimer_, &QTimer::timeout, this, [this] { session_->game().animateMan(); });
     connect(&moveSoundTimer_, &QTimer::timeout, this, [this] { session_->game().moveSoundTimerTick(); });
     session.assistant().setView(this);
@@ -412,6 +414,11 @@ int MainWindow::fittingZoom(int percent) const {
 }
 
 void MainWindow::setZoom(int percent) {
+    showZoom(percent);
+    if (session_) session_->setZoomPercent(percent);
+}
+
+void MainWindow::showZoom(int percent) {
     percent = fittingZoom(percent);
     if (percent != board_->zoom()) {
         board_->setZoom(percent);
@@ -422,7 +429,6 @@ void MainWindow::setZoom(int percent) {
         centralWidget()->updateGeometry();
         adjustSize();
     }
-    if (session_) session_->setZoomPercent(percent);
     offerZoomIn();
 }
 
@@ -485,7 +491,15 @@ void MainWindow::showPushesText(const std::string& text) {
     statusPart2_->setText(q(text));
 }
 
-void MainWindow::setCaption(const std::string& text) { setWindowTitle(q(text)); }
+void MainWindow::setCaption(const std::string& text) {
+    setWindowTitle(q(text));
+    // A window's title bar shows no tooltip: the board says where the
+    // imported level the caption names came from.
+    if (session_) {
+        const std::optional<LevelOrigin> origin = session_->store().levelOrigin(Game::captionLevel(text));
+        board_->setToolTip(origin ? q(originNote(*origin)) : QString());
+    }
+}
 
 void MainWindow::setAnimationInterval(int milliseconds) {
     if (milliseconds <= 0) animationTimer_.stop();
@@ -617,10 +631,20 @@ void MainWindow::chooseLevel() {
 
 void MainWindow::openLevelList() {
     SchemeStore& store = session_->store();
+    Dialogs& dialogs = session_->dialogs();
+    const auto deleteCollection = [&store, &dialogs](const std::string& name, int levels) {
+        if (dialogs.messageBox("要删除关卡集“" + shortTitle(name) + "”的" + std::to_string(levels) +
+                                   "个关卡吗？删除后不能恢复。",
+                               "删除关卡集", MessageButtons::OkCancel) != MessageResult::Ok)
+            return false;
+        if (!store.deleteCollection(name).empty()) return true;
+        dialogs.messageBox("无法写入存档文件\n" + store.filePath(), "删除关卡集");
+        return false;
+    };
     LevelListLayout layout = session_->levelListLayout();
     const LevelListChoice choice = showLevelListWindow(
         listLevels(store, session_->keptResults()), session_->game().state().currentLevel,
-        [&store](const LevelEntry& e) { return levelMapOf(store, e); }, tiles(), layout, this);
+        [&store](const LevelEntry& e) { return levelMapOf(store, e); }, tiles(), layout, this, deleteCollection);
     session_->setLevelListLayout(layout);
     board_->setFocus();
     if (choice.kind == LevelListChoice::Kind::Play) {
@@ -737,7 +761,7 @@ void MainWindow::pasteLevel() {
         session_->dialogs().messageBox(overCapMessage("剪贴板里的文字"), PASTE_LEVEL_TITLE);
     } else {
         const ImportOutcome outcome = importAsking(PASTE_LEVEL_TITLE, [&](const CopiesQuestion& addCopies) {
-            return importLevelCollection(session_->store(), text, addCopies);
+            return importLevelCollection(session_->store(), text, addCopies, "剪贴板");
         });
         if (outcome.found == 0) session_->dialogs().messageBox("剪贴板里没有关卡。", PASTE_LEVEL_TITLE);
         else if (outcome.found == 1 && outcome.added.size() == 1) session_->game().chooseLevel(outcome.added.front());

@@ -138,10 +138,12 @@ private:
     void lineUpLabels();
 
     TileImages tiles() const;
-    // Shows the board at `percent` (one of ZOOM_PERCENTS), or the largest
-    // size that fits the screen, and fits the window round it; the session
-    // keeps the choice.
+    // The player's choice of size (one of ZOOM_PERCENTS): shown, and kept
+    // by the session.
     void setZoom(int percent);
+    // Shows the board at `percent`, or the largest size that fits the
+    // screen, and fits the window round it.
+    void showZoom(int percent);
     int fittingZoom(int percent) const;
     // The zoom 放大 goes to; none past the largest.
     std::optional<int> nextZoom() const;

@@ -5,6 +5,7 @@
 // caller needs.
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "app/LevelList.h"
@@ -35,10 +36,15 @@ struct LevelListChoice {
     enum class Kind { None, Play, WatchBest } kind = Kind::None;
     LevelEntry entry;
 };
+// Asks the player whether to delete the levels imported from a collection
+// (its name, how many levels the list shows of it) and deletes them; true
+// when they were deleted.
+using CollectionDeleter = std::function<bool(const std::string& collection, int levels)>;
 // `mapOf` gives a level's map for its picture.
 LevelListChoice showLevelListWindow(std::vector<LevelEntry> levels, int currentLevel,
                                     std::function<Bytes(const LevelEntry&)> mapOf, const TileImages& tiles,
-                                    LevelListLayout& layout, QWidget* parent);
+                                    LevelListLayout& layout, QWidget* parent,
+                                    CollectionDeleter deleteCollection = {});
 // True when a new level was saved while the editor was open.
 bool showLevelEditorWindow(SchemeStore& store, Dialogs& dialogs, const TileImages& tiles, QWidget* parent);
 void showSchemeDesignerWindow(SchemeDesignerServices services, DesignerSounds& sounds, QWidget* parent);

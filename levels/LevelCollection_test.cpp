@@ -89,6 +89,31 @@ TEST(LevelCollectionReader, readsTheShapesFoundInRealCollections) {
     }
 }
 
+// An "Author:" line belongs to a board as a "Title:" line does; one in the
+// header, before the first board, is the author of every board without one.
+TEST(LevelCollectionReader, authorsComeFromTheirBoardOrTheHeader) {
+    const std::string small(SMALL);
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> authors;
+    } cases[] = {
+        {"after each board", small + "Title: A\nAuthor: Ann\n\n" + small + "Author: Bob\n", {"Ann", "Bob"}},
+        {"before a later board", "; 1\n" + small + "\n; 2\nAuthor: Ann\n" + small + "\n; 3\n" + small,
+         {"", "Ann", ""}},
+        {"in the header, and one board's own",
+         "Title: Pack\nAuthor: Ann\n\n; 1\n" + small + "\n; 2\n" + small + "Author: Bob\n\n; 3\n" + small,
+         {"Ann", "Bob", "Ann"}},
+        {"none", small, {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto levels = readAll(c.text);
+        ASSERT_EQ(levels.size(), c.authors.size());
+        for (std::size_t i = 0; i < levels.size(); ++i) EXPECT_EQ(levels[i].author, c.authors[i]) << i;
+    }
+}
+
 // 16 rows by 12 columns: too tall for the board, but it fits turned.
 TEST(LevelCollectionReader, turnsABoardThatFitsOnlyTurned) {
     std::string text = "############\n#@$.       #\n";

@@ -483,6 +483,9 @@ void readLevelCollection(std::string_view text, const std::function<void(const C
     std::string titleAhead;         // a "Title:" line waiting for its board
     bool keysFollowBoard = false;   // key lines now belong to the board just read
     bool lastTitledByKey = false;
+    std::string authorAhead;        // an "Author:" line waiting for its board
+    std::string collectionAuthor;   // an "Author:" line before the first board
+    bool lastAuthoredByKey = false;
     int firstLine = 0;
     int lineNo = 0;
 
@@ -495,6 +498,9 @@ void readLevelCollection(std::string_view text, const std::function<void(const C
             pending.firstLine = firstLine;
             lastTitledByKey = !titleAhead.empty();
             pending.title = lastTitledByKey ? titleAhead : comment;
+            lastAuthoredByKey = !authorAhead.empty();
+            pending.author = lastAuthoredByKey ? authorAhead : collectionAuthor;
+            authorAhead.clear();
             pending.detail.clear();
             pending.board = Board{};
             if (!foreign.empty()) {
@@ -534,6 +540,16 @@ void readLevelCollection(std::string_view text, const std::function<void(const C
         std::string key, value;
         if (readKeyLine(line, key, value)) {
             finish();
+            if (key == "author") {
+                if (keysFollowBoard && hasPending && !lastAuthoredByKey) {
+                    pending.author = std::move(value);
+                    lastAuthoredByKey = true;
+                } else {
+                    if (!hasPending) collectionAuthor = value;
+                    authorAhead = std::move(value);
+                }
+                continue;
+            }
             if (key != "title") continue;
             if (keysFollowBoard && hasPending && !lastTitledByKey) {
                 pending.title = std::move(value);
@@ -568,8 +584,11 @@ void readLevelCollection(std::string_view text, const std::function<void(const C
     if (hasPending) take(pending);
 }
 
-std::string collectionEntry(const TextLevel& level, const std::string& title) {
-    return "; " + title + "\n" + writeLevelText(level) + "\n";
+std::string collectionEntry(const TextLevel& level, const std::string& title,
+                            const std::vector<std::pair<std::string, std::string>>& keys) {
+    std::string entry = "; " + title + "\n" + writeLevelText(level);
+    for (const auto& [key, value] : keys) entry += key + ": " + value + "\n";
+    return entry + "\n";
 }
 
 Position positionOfText(const TextLevel& level) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/Board.h"
@@ -105,6 +106,9 @@ enum class LevelRefusal {
 
 struct CollectionLevel {
     std::string title;  // from "Title:", else the last comment before the board; may be empty
+    // From "Author:" (placed as "Title:" is), else the collection's: an
+    // "Author:" line before its first board. May be empty.
+    std::string author;
     int firstLine = 0;  // 1-based line of the board's first row
     LevelRefusal refusal = LevelRefusal::None;
     std::string detail;  // the size of a board too large, the foreign character
@@ -121,9 +125,11 @@ struct CollectionLevel {
 // every board keeps about 1 KB a board.
 void readLevelCollection(std::string_view text, const std::function<void(const CollectionLevel&)>& take);
 
-// The level in the notation with a "; N" title line and a blank line after:
-// one entry of an exported collection.
-std::string collectionEntry(const TextLevel& level, const std::string& title);
+// The level in the notation with a "; N" title line, then a "Key: value"
+// line for each of `keys`, and a blank line after: one entry of an
+// exported collection.
+std::string collectionEntry(const TextLevel& level, const std::string& title,
+                            const std::vector<std::pair<std::string, std::string>>& keys = {});
 
 // Moves in the notation: l, u, r, d for a walk, upper case for a push.
 // Precondition: (dRow, dCol) is a one-square step.

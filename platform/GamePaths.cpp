@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -79,14 +80,16 @@ GamePaths gamePathsOf(const std::string& programDir) {
     });
 }
 
-bool createUserFolders(const GamePaths& paths) {
-    if (!paths.installed) return true;
+std::vector<std::string> createUserFolders(const GamePaths& paths) {
+    std::vector<std::string> unmade;
+    if (!paths.installed) return unmade;
     for (const std::string* dir : {&paths.settingsDir, &paths.storeDir, &paths.recordingsDir}) {
         std::error_code ec;
         std::filesystem::create_directories(*dir, ec);
-        if (!std::filesystem::is_directory(*dir, ec)) return false;
+        if (!std::filesystem::is_directory(*dir, ec) && std::find(unmade.begin(), unmade.end(), *dir) == unmade.end())
+            unmade.push_back(*dir);
     }
-    return true;
+    return unmade;
 }
 
 }  // namespace tarrik

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tarrik {
 
@@ -45,8 +46,10 @@ GamePaths gamePathsFor(const std::string& programDir, const UserFolders& user,
 // password database when HOME is unset) and the real file system.
 GamePaths gamePathsOf(const std::string& programDir);
 
-// Makes the folders an installed game writes to, with their parents. False
-// when one of them cannot be made; a portable game needs none.
-bool createUserFolders(const GamePaths& paths);
+// Makes the folders an installed game writes to, with their parents, each
+// on its own: one that cannot be made does not keep the others from being
+// made. The folders that could not be made, each once; a portable game
+// needs none.
+std::vector<std::string> createUserFolders(const GamePaths& paths);
 
 }  // namespace tarrik

@@ -86,18 +86,24 @@ TEST(GamePaths, theRealFileSystemAndEnvironmentAreConsulted) {
 TEST(GamePaths, anInstalledGameMakesItsFoldersOnFirstStart) {
     ScratchDir dir;
     const GamePaths paths{true, dir.file("a/b/config"), dir.file("c/data"), dir.file("c/data"), "/usr/share/tarrik"};
-    ASSERT_TRUE(createUserFolders(paths));
+    EXPECT_EQ(createUserFolders(paths), std::vector<std::string>{});
     EXPECT_TRUE(std::filesystem::is_directory(paths.settingsDir));
     EXPECT_TRUE(std::filesystem::is_directory(paths.storeDir));
-    EXPECT_TRUE(createUserFolders(paths)) << "the second start finds them made";
+    EXPECT_EQ(createUserFolders(paths), std::vector<std::string>{}) << "the second start finds them made";
 }
 
-TEST(GamePaths, aFolderThatCannotBeMadeIsReported) {
+// Each folder is made on its own: one that cannot be made is named, and
+// the others are made all the same.
+TEST(GamePaths, aFolderThatCannotBeMadeIsNamedAndTheOthersAreMade) {
     ScratchDir dir;
     testing::putFile(dir.file("file"), "x");
-    const GamePaths blocked{true, dir.file("file/config"), dir.file("data"), dir.file("data"), ""};
-    EXPECT_FALSE(createUserFolders(blocked));
-    EXPECT_TRUE(createUserFolders(GamePaths::portable(dir.file("file/missing"))))
+    const GamePaths configBlocked{true, dir.file("file/config"), dir.file("data"), dir.file("data"), ""};
+    EXPECT_EQ(createUserFolders(configBlocked), std::vector<std::string>{dir.file("file/config")});
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("data")));
+    const GamePaths dataBlocked{true, dir.file("config"), dir.file("file/data"), dir.file("file/data"), ""};
+    EXPECT_EQ(createUserFolders(dataBlocked), std::vector<std::string>{dir.file("file/data")});
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("config")));
+    EXPECT_EQ(createUserFolders(GamePaths::portable(dir.file("file/missing"))), std::vector<std::string>{})
         << "a portable game makes nothing";
     EXPECT_FALSE(std::filesystem::exists(dir.file("file/missing")));
 }

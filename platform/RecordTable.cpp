@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -18,12 +19,10 @@ namespace tarrik {
 
 namespace {
 
-// File layout. The header marks (application id, format version) and the
-// field table together tell a file of ours from any other SQLite database.
-// Column names are made from field positions, so a field's name never
-// reaches SQL text.
+// File layout. The application id in the header and our two tables
+// together tell a file of ours from any other SQLite database. Column names
+// are made from field positions, so a field's name never reaches SQL text.
 constexpr int kApplicationId = 0x54724B31;  // "TrK1"
-constexpr int kFormatVersion = 1;
 constexpr std::size_t kMaxFields = 1000;     // well below SQLite's column limit
 constexpr int kBusyTimeoutMs = 1000;
 
@@ -70,23 +69,35 @@ private:
     sqlite3_stmt* s_;
 };
 
-// An explicit transaction that rolls back unless committed, also when a
-// condition throws halfway through a scan.
+// A write transaction that rolls back unless committed, also when a
+// condition throws halfway through a scan. Inside another one it is a
+// savepoint, so that its all-or-nothing holds there too.
 class Transaction {
 public:
-    explicit Transaction(sqlite3* db) : db_(db), begun_(exec(db, "BEGIN IMMEDIATE")) {}
+    explicit Transaction(sqlite3* db)
+        : db_(db), outer_(sqlite3_get_autocommit(db) != 0), begun_(exec(db, outer_ ? "BEGIN IMMEDIATE" : "SAVEPOINT nested")) {}
     ~Transaction() {
-        if (begun_ && !sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+        if (!begun_ || committed_) return;
+        if (outer_) {
+            if (!sqlite3_get_autocommit(db_)) exec(db_, "ROLLBACK");
+        } else if (exec(db_, "ROLLBACK TO nested")) {
+            exec(db_, "RELEASE nested");
+        }
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
     bool begun() const { return begun_; }
-    bool commit() { return begun_ && exec(db_, "COMMIT"); }
+    bool commit() {
+        committed_ = begun_ && exec(db_, outer_ ? "COMMIT" : "RELEASE nested");
+        return committed_;
+    }
 
 private:
     sqlite3* db_;
+    bool outer_;
     bool begun_;
+    bool committed_ = false;
 };
 
 // An empty array must stay an empty BLOB: binding the null data() of an
@@ -130,7 +141,7 @@ bool validFields(const std::vector<FieldDef>& fields) {
 
 // The two tables as this class writes them. The check on open compares the
 // file's own schema text with these, so a changed table, column, type or
-// key is noticed, whatever else the file holds.
+// key is noticed.
 const char* const kFieldsTableSql =
     "CREATE TABLE tarrik_fields(position INTEGER PRIMARY KEY, name TEXT NOT NULL,"
     " type INTEGER NOT NULL, width INTEGER NOT NULL)";
@@ -181,25 +192,42 @@ std::string_view columnText(sqlite3_stmt* s, int column) {
                 : std::string_view();
 }
 
-// The schema holds our two tables exactly as we write them and nothing
-// else: no other table, index, view or trigger.
-OpenResult checkSchema(sqlite3* db, std::size_t fieldCount) {
-    Stmt s = prepare(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name");
-    if (!s) return failureOf(db);
-    const std::string records = recordsTableSql(fieldCount);
-    const std::string_view expected[2][2] = {{"tarrik_fields", kFieldsTableSql},
-                                             {"tarrik_records", records}};
-    std::size_t rows = 0;
-    int rc;
-    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-        if (rows == 2 || columnText(s.get(), 0) != "table" || columnText(s.get(), 1) != expected[rows][0] ||
-            columnText(s.get(), 2) != expected[rows][0] || columnText(s.get(), 3) != expected[rows][1]) {
-            return OpenResult::NotOurs;
-        }
-        ++rows;
+// Whether the file keeps table `name` exactly as `sql` makes it: Missing
+// when it has no such table. Only the tables named are looked at: whatever
+// else the file holds is not ours.
+OpenResult checkTable(sqlite3* db, std::string_view name, std::string_view sql) {
+    Stmt s = prepare(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    if (!s || sqlite3_bind_text64(s.get(), 1, name.data(), name.size(), SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK)
+        return failureOf(db);
+    const int rc = sqlite3_step(s.get());
+    if (rc == SQLITE_ROW) return columnText(s.get(), 0) == sql ? OpenResult::Opened : OpenResult::NotOurs;
+    return rc == SQLITE_DONE ? OpenResult::Missing : failureOf(db);
+}
+
+// One of our own two tables: missing is as bad as changed.
+OpenResult checkOwnTable(sqlite3* db, std::string_view name, std::string_view sql) {
+    const OpenResult r = checkTable(db, name, sql);
+    return r == OpenResult::Missing ? OpenResult::NotOurs : r;
+}
+
+bool validOwnedTables(const std::vector<OwnedTable>& owned) {
+    for (const OwnedTable& t : owned) {
+        if (t.name.empty() || t.name == "tarrik_fields" || t.name == "tarrik_records" ||
+            t.createSql.find('\0') != std::string::npos)
+            return false;
     }
-    if (rc != SQLITE_DONE) return failureOf(db);
-    return rows == 2 ? OpenResult::Opened : OpenResult::NotOurs;
+    return true;
+}
+
+// Makes the owned tables the file lacks and marks it with the format of
+// `owned` when its own is older. Inside the caller's transaction.
+bool addOwnedTables(sqlite3* db, const std::vector<OwnedTable>& owned, int fileFormat) {
+    for (const OwnedTable& t : owned) {
+        const OpenResult r = checkTable(db, t.name, t.createSql);
+        if (r != OpenResult::Opened && (r != OpenResult::Missing || !exec(db, t.createSql.c_str()))) return false;
+    }
+    return fileFormat >= RecordTable::formatOf(owned) ||
+           exec(db, ("PRAGMA user_version = " + std::to_string(RecordTable::formatOf(owned))).c_str());
 }
 
 // The field definitions as the file states them.
@@ -235,12 +263,12 @@ void hardenConnection(sqlite3* db) {
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 }
 
-bool writeSchema(sqlite3* db, const std::vector<FieldDef>& fields) {
+bool writeSchema(sqlite3* db, const std::vector<FieldDef>& fields, const std::vector<OwnedTable>& owned) {
     Transaction t(db);
     if (!t.begun()) return false;
     if (!exec(db, kFieldsTableSql) || !exec(db, recordsTableSql(fields.size()).c_str()) ||
         !exec(db, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str()) ||
-        !exec(db, ("PRAGMA user_version = " + std::to_string(kFormatVersion)).c_str())) {
+        !addOwnedTables(db, owned, 0)) {
         return false;
     }
     Stmt insert = prepare(db, "INSERT INTO tarrik_fields(position, name, type, width) "
@@ -261,6 +289,57 @@ bool writeSchema(sqlite3* db, const std::vector<FieldDef>& fields) {
     return t.commit();
 }
 
+// The marks in the header, our tables, and pages that SQLite itself can
+// read whole, in that order: the cheap checks turn away other files before
+// the quick check reads them all. `format` is the file's format number;
+// `lacksTables` tells that an owned table is missing and may be made.
+OpenResult checkFile(sqlite3* db, const std::vector<FieldDef>& expectedFields, const std::vector<OwnedTable>& owned,
+                     bool checkPages, std::vector<FieldDef>& fields, int& format, bool& lacksTables) {
+    OpenResult r = checkOneRow(db, "PRAGMA application_id",
+                               [](sqlite3_stmt* s) { return sqlite3_column_int(s, 0) == kApplicationId; });
+    if (r == OpenResult::Opened) {
+        r = checkOneRow(db, "PRAGMA user_version", [&format](sqlite3_stmt* s) {
+            format = sqlite3_column_int(s, 0);
+            return format >= 1;
+        });
+    }
+    if (r != OpenResult::Opened) return r;
+    const bool newer = format > RecordTable::formatOf(owned);
+    lacksTables = false;
+    r = checkOwnTable(db, "tarrik_fields", kFieldsTableSql);
+    if (r == OpenResult::Opened) r = readFieldDefs(db, fields);
+    if (r == OpenResult::Opened && !expectedFields.empty() && fields != expectedFields) r = OpenResult::NotOurs;
+    if (r == OpenResult::Opened) r = checkOwnTable(db, "tarrik_records", recordsTableSql(fields.size()));
+    for (std::size_t i = 0; i < owned.size() && r == OpenResult::Opened; ++i) {
+        r = checkTable(db, owned[i].name, owned[i].createSql);
+        if (r == OpenResult::Missing) {
+            lacksTables = true;
+            r = newer ? OpenResult::NotOurs : OpenResult::Opened;
+        }
+    }
+    if (r == OpenResult::Opened && checkPages)
+        r = checkOneRow(db, "PRAGMA quick_check(1)", [](sqlite3_stmt* s) { return columnText(s, 0) == "ok"; });
+    // A newer version may have changed what this one knows; writing over
+    // it could undo that version's work, so its file is left as it is.
+    return r == OpenResult::NotOurs && newer ? OpenResult::Newer : r;
+}
+
+// Brings the file up to the format of `owned` in one transaction.
+// SQLITE_OK, or the code of what failed.
+int upgrade(sqlite3* db, const std::vector<OwnedTable>& owned) {
+    Transaction t(db);
+    if (!t.begun()) return sqlite3_extended_errcode(db);
+    // Another copy of the game may have upgraded it since it was looked at.
+    int format = 0;
+    if (checkOneRow(db, "PRAGMA user_version", [&format](sqlite3_stmt* s) {
+            format = sqlite3_column_int(s, 0);
+            return true;
+        }) != OpenResult::Opened ||
+        !addOwnedTables(db, owned, format) || !t.commit())
+        return sqlite3_extended_errcode(db);
+    return SQLITE_OK;
+}
+
 }  // namespace
 
 RecordTable::~RecordTable() { closeTable(); }
@@ -274,8 +353,9 @@ bool RecordTable::fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-bool RecordTable::createTable(const std::string& name, const std::vector<FieldDef>& fields) {
-    if (!validTableName(name) || !validFields(fields)) return false;
+bool RecordTable::createTable(const std::string& name, const std::vector<FieldDef>& fields,
+                              const std::vector<OwnedTable>& owned) {
+    if (!validTableName(name) || !validFields(fields) || !validOwnedTables(owned)) return false;
     const std::string path = fileNameOf(name);
     struct stat st;
     const bool emptyFileThere = ::stat(path.c_str(), &st) == 0;
@@ -297,7 +377,7 @@ bool RecordTable::createTable(const std::string& name, const std::vector<FieldDe
         if (rc == SQLITE_OK) {
             ok = exec(db.get(), "PRAGMA journal_mode = OFF");
             hardenConnection(db.get());
-            ok = ok && writeSchema(db.get(), fields);
+            ok = ok && writeSchema(db.get(), fields, owned);
         }
         ok = sqlite3_close(db.release()) == SQLITE_OK && ok;
     }
@@ -340,8 +420,9 @@ std::string RecordTable::setFileAside(const std::string& name) {
     return moved;
 }
 
-OpenResult RecordTable::open(const std::string& name) {
-    if (!validTableName(name)) return OpenResult::Missing;
+OpenResult RecordTable::open(const std::string& name, const std::vector<FieldDef>& expectedFields,
+                             const std::vector<OwnedTable>& owned, bool checkPages) {
+    if (!validTableName(name) || !validOwnedTables(owned)) return OpenResult::Missing;
     const std::string path = fileNameOf(name);
     if (!fileExists(path)) return errno == ENOENT ? OpenResult::Missing : OpenResult::Unreadable;
 
@@ -354,19 +435,20 @@ OpenResult RecordTable::open(const std::string& name) {
     if (rc != SQLITE_OK) return db ? failureOf(db.get()) : OpenResult::Unreadable;
     hardenConnection(db.get());
 
-    // The marks in the header, the field definitions, the schema, and
-    // pages that SQLite itself can read whole, in that order: the cheap
-    // checks turn away other files before the quick check reads them all.
-    auto intIs = [](int wanted) {
-        return [wanted](sqlite3_stmt* s) { return sqlite3_column_int(s, 0) == wanted; };
-    };
     std::vector<FieldDef> fields;
-    OpenResult r = checkOneRow(db.get(), "PRAGMA application_id", intIs(kApplicationId));
-    if (r == OpenResult::Opened) r = checkOneRow(db.get(), "PRAGMA user_version", intIs(kFormatVersion));
-    if (r == OpenResult::Opened) r = readFieldDefs(db.get(), fields);
-    if (r == OpenResult::Opened) r = checkSchema(db.get(), fields.size());
-    if (r == OpenResult::Opened)
-        r = checkOneRow(db.get(), "PRAGMA quick_check(1)", [](sqlite3_stmt* s) { return columnText(s, 0) == "ok"; });
+    int format = 0;
+    bool lacksTables = false;
+    OpenResult r = checkFile(db.get(), expectedFields, owned, checkPages, fields, format, lacksTables);
+    if (r == OpenResult::Opened && (format < formatOf(owned) || lacksTables)) {
+        rc = upgrade(db.get(), owned);
+        // A store that may only be read is used as it is, without the
+        // tables it lacks: nothing could be written to them anyway.
+        if (rc == SQLITE_OK) {
+            r = checkFile(db.get(), expectedFields, owned, false, fields, format, lacksTables);
+        } else if ((rc & 0xFF) != SQLITE_READONLY) {
+            r = failureOf(db.get());
+        }
+    }
     if (r != OpenResult::Opened) return r;
 
     // Preparing checks that every column the definitions promise exists.
@@ -388,16 +470,13 @@ OpenResult RecordTable::open(const std::string& name) {
     Stmt mark = prepare(db.get(), "UPDATE tarrik_records SET deleted = 1 WHERE id = ?1");
     Stmt marked = prepare(db.get(), "SELECT id FROM tarrik_records WHERE deleted <> 0 ORDER BY id");
     Stmt purge = prepare(db.get(), "DELETE FROM tarrik_records WHERE deleted <> 0");
-    Stmt order = prepare(db.get(), "SELECT id FROM tarrik_records ORDER BY id");
-    if (!insert || !mark || !marked || !purge || !order) return failureOf(db.get());
-
-    std::vector<long long> rowIds;
-    while ((rc = sqlite3_step(order.get())) == SQLITE_ROW) {
-        rowIds.push_back(sqlite3_column_int64(order.get(), 0));
-    }
-    if (rc != SQLITE_DONE) return failureOf(db.get());
-    if (rowIds.size() >= static_cast<std::size_t>(INT_MAX)) return OpenResult::NotOurs;
-    order.reset();
+    Stmt firstIds = prepare(db.get(), "SELECT id FROM tarrik_records ORDER BY id LIMIT ?1");
+    Stmt nextIds = prepare(db.get(), "SELECT id FROM tarrik_records WHERE id > ?1 ORDER BY id LIMIT ?2");
+    Stmt dataVersion = prepare(db.get(), "PRAGMA data_version");
+    if (!insert || !mark || !marked || !purge || !firstIds || !nextIds || !dataVersion) return failureOf(db.get());
+    if (sqlite3_step(dataVersion.get()) != SQLITE_ROW) return failureOf(db.get());
+    const long long version = sqlite3_column_int64(dataVersion.get(), 0);
+    sqlite3_reset(dataVersion.get());
 
     // Everything checked: only now give up a table that was open before.
     closeTable();
@@ -407,10 +486,13 @@ OpenResult RecordTable::open(const std::string& name) {
     markStmt_ = mark.release();
     markedStmt_ = marked.release();
     purgeStmt_ = purge.release();
+    firstIdsStmt_ = firstIds.release();
+    nextIdsStmt_ = nextIds.release();
+    dataVersionStmt_ = dataVersion.release();
     db_ = db.release();
     fields_ = std::move(fields);
-    rowIds_ = std::move(rowIds);
-    current_ = 0;
+    fileFormat_ = format;
+    dataVersion_ = version;
     return OpenResult::Opened;
 }
 
@@ -419,10 +501,13 @@ void RecordTable::closeHandle() {
     for (sqlite3_stmt* s : writeStmts_) sqlite3_finalize(s);
     readStmts_.clear();
     writeStmts_.clear();
-    for (sqlite3_stmt** s : {&insertStmt_, &markStmt_, &markedStmt_, &purgeStmt_}) {
+    for (sqlite3_stmt** s : {&insertStmt_, &markStmt_, &markedStmt_, &purgeStmt_, &firstIdsStmt_, &nextIdsStmt_,
+                             &dataVersionStmt_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
+    for (const auto& [sql, stmt] : sqlStmts_) sqlite3_finalize(stmt);
+    sqlStmts_.clear();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
 }
@@ -430,37 +515,99 @@ void RecordTable::closeHandle() {
 void RecordTable::closeTable() {
     closeHandle();
     fields_.clear();
-    rowIds_.clear();
-    current_ = 0;
+    fileFormat_ = 0;
+    currentId_ = 0;
+    forgetOrder();
 }
 
-int RecordTable::recordCount() const { return static_cast<int>(rowIds_.size()); }
+void RecordTable::forgetOrder() const {
+    rowIds_.clear();
+    allIdsRead_ = false;
+    ++recordsStamp_;
+}
+
+unsigned long long RecordTable::recordsStamp() const {
+    syncWithFile();
+    return recordsStamp_;
+}
+
+// SQLite counts, per connection, the commits that other connections made:
+// a count that moved means the order read so far may be out of date.
+void RecordTable::syncWithFile() const {
+    if (!db_) return;
+    StmtUse use(dataVersionStmt_);
+    if (sqlite3_step(dataVersionStmt_) != SQLITE_ROW) return;
+    const long long version = sqlite3_column_int64(dataVersionStmt_, 0);
+    if (version != dataVersion_) forgetOrder();
+    dataVersion_ = version;
+}
+
+// Reads in steps that double, so that going to the first few records of a
+// large store reads a few ids, and a whole scan reads them in a few queries.
+bool RecordTable::readIdsUpTo(std::size_t n) const {
+    constexpr std::size_t kFirstStep = 16;
+    const std::size_t limit = std::min<std::size_t>(n, INT_MAX);
+    while (rowIds_.size() < limit && !allIdsRead_ && db_) {
+        const std::size_t step = std::max(kFirstStep, rowIds_.size());
+        sqlite3_stmt* s = rowIds_.empty() ? firstIdsStmt_ : nextIdsStmt_;
+        StmtUse use(s);
+        if (!rowIds_.empty() && sqlite3_bind_int64(s, 1, rowIds_.back()) != SQLITE_OK) return false;
+        if (sqlite3_bind_int64(s, rowIds_.empty() ? 1 : 2, static_cast<long long>(step)) != SQLITE_OK) return false;
+        std::size_t got = 0;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            rowIds_.push_back(sqlite3_column_int64(s, 0));
+            ++got;
+        }
+        if (rc != SQLITE_DONE) return false;
+        if (got < step) allIdsRead_ = true;
+    }
+    return rowIds_.size() >= n;
+}
+
+int RecordTable::recordCount() const {
+    syncWithFile();
+    readIdsUpTo(SIZE_MAX);
+    return static_cast<int>(rowIds_.size());
+}
+
+int RecordTable::currentRecordNumber() const {
+    if (currentId_ == 0) return 0;
+    while (rowIds_.empty() || rowIds_.back() < currentId_) {
+        if (!readIdsUpTo(rowIds_.size() + 1)) return 0;
+    }
+    const auto it = std::lower_bound(rowIds_.begin(), rowIds_.end(), currentId_);
+    return *it == currentId_ ? static_cast<int>(it - rowIds_.begin()) + 1 : 0;
+}
 
 bool RecordTable::gotoRecord(int n) {
-    if (!db_ || n < 1 || n > recordCount()) {
-        current_ = 0;
+    syncWithFile();
+    if (!db_ || n < 1 || !readIdsUpTo(static_cast<std::size_t>(n))) {
+        currentId_ = 0;
         return false;
     }
-    current_ = n;
+    currentId_ = rowIds_[static_cast<std::size_t>(n) - 1];
     return true;
 }
 
 bool RecordTable::findNext(const Condition& condition) {
-    if (!db_ || current_ == 0 || !condition) {
-        current_ = 0;
+    if (!db_ || !condition) {
+        currentId_ = 0;
         return false;
     }
     const ReadScope reading(*this);
+    syncWithFile();
+    const int from = currentRecordNumber();
     // The scan keeps its own position: a condition may move the cursor, or
     // even change the table, without throwing the scan off.
-    for (int n = current_; n <= recordCount(); ++n) {
-        current_ = n;
+    for (int n = from; n >= 1 && readIdsUpTo(static_cast<std::size_t>(n)); ++n) {
+        currentId_ = rowIds_[static_cast<std::size_t>(n) - 1];
         if (condition(*this)) {
-            current_ = n <= recordCount() ? n : 0;
-            return current_ != 0;
+            currentId_ = readIdsUpTo(static_cast<std::size_t>(n)) ? rowIds_[static_cast<std::size_t>(n) - 1] : 0;
+            return currentId_ != 0;
         }
     }
-    current_ = 0;
+    currentId_ = 0;
     return false;
 }
 
@@ -476,12 +623,12 @@ RecordTable::ReadScope::~ReadScope() {
 }
 
 bool RecordTable::skipRecord() {
-    if (!db_ || current_ == 0 || current_ >= recordCount()) {
-        current_ = 0;
+    const int n = currentRecordNumber();
+    if (n == 0 || n == INT_MAX) {
+        currentId_ = 0;
         return false;
     }
-    ++current_;
-    return true;
+    return gotoRecord(n + 1);
 }
 
 int RecordTable::fieldIndex(const std::string& field) const {
@@ -495,13 +642,10 @@ template <class Out>
 Out RecordTable::readValue(const std::string& field) const {
     Out out;
     const int k = fieldIndex(field);
-    if (!db_ || k < 0 || current_ == 0) return out;
+    if (!db_ || k < 0 || currentId_ == 0) return out;
     sqlite3_stmt* s = readStmts_[static_cast<std::size_t>(k)];
     StmtUse use(s);
-    if (sqlite3_bind_int64(s, 1, rowIds_[static_cast<std::size_t>(current_) - 1]) != SQLITE_OK ||
-        sqlite3_step(s) != SQLITE_ROW) {
-        return out;
-    }
+    if (sqlite3_bind_int64(s, 1, currentId_) != SQLITE_OK || sqlite3_step(s) != SQLITE_ROW) return out;
     // NULL (a value written by another program) reads as empty, like a
     // field never written.
     const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(s, 0));
@@ -510,17 +654,35 @@ Out RecordTable::readValue(const std::string& field) const {
     return out;
 }
 
+std::vector<Bytes> RecordTable::valuesWhere(const std::string& field, const std::string& keyField,
+                                           const Bytes& key) const {
+    std::vector<Bytes> values;
+    const int k = fieldIndex(field);
+    const int keyIndex = fieldIndex(keyField);
+    if (!db_ || k < 0 || keyIndex < 0) return values;
+    // Compared as bytes, as readText compares: a value another program
+    // stored as text matches too.
+    Stmt s = prepare(db_, "SELECT " + columnName(static_cast<std::size_t>(k)) + " FROM tarrik_records WHERE CAST(" +
+                              columnName(static_cast<std::size_t>(keyIndex)) + " AS BLOB) = ?1 ORDER BY id");
+    if (!s || bindBytes(s.get(), 1, key.data(), key.size()) != SQLITE_OK) return values;
+    while (sqlite3_step(s.get()) == SQLITE_ROW) {
+        const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(s.get(), 0));
+        values.emplace_back(data, data + sqlite3_column_bytes(s.get(), 0));
+    }
+    return values;
+}
+
 GbkText RecordTable::readText(const std::string& field) const { return readValue<GbkText>(field); }
 
 Bytes RecordTable::readBytes(const std::string& field) const { return readValue<Bytes>(field); }
 
 bool RecordTable::writeValue(const std::string& field, const void* data, std::size_t size) {
     const int k = fieldIndex(field);
-    if (!db_ || k < 0 || current_ == 0) return false;
+    if (!db_ || k < 0 || currentId_ == 0) return false;
     sqlite3_stmt* s = writeStmts_[static_cast<std::size_t>(k)];
     StmtUse use(s);
-    return bindBytes(s, 1, data, size) == SQLITE_OK &&
-           sqlite3_bind_int64(s, 2, rowIds_[static_cast<std::size_t>(current_) - 1]) == SQLITE_OK &&
+    ++recordsStamp_;
+    return bindBytes(s, 1, data, size) == SQLITE_OK && sqlite3_bind_int64(s, 2, currentId_) == SQLITE_OK &&
            sqlite3_step(s) == SQLITE_DONE && sqlite3_changes(db_) == 1;
 }
 
@@ -533,7 +695,7 @@ bool RecordTable::writeField(const std::string& field, const GbkText& value) {
 }
 
 bool RecordTable::writeFields(const std::vector<std::pair<std::string, Bytes>>& values) {
-    if (!db_ || current_ == 0) return false;
+    if (!db_ || currentId_ == 0) return false;
     Transaction t(db_);
     if (!t.begun()) return false;
     for (const auto& [field, value] : values)
@@ -541,8 +703,56 @@ bool RecordTable::writeFields(const std::vector<std::pair<std::string, Bytes>>& 
     return t.commit();
 }
 
+bool RecordTable::inTransaction(const std::function<bool()>& work) {
+    if (!db_ || !work) return false;
+    const long long current = currentId_;
+    Transaction t(db_);
+    if (!t.begun()) return false;
+    syncWithFile();
+    if (work() && t.commit()) return true;
+    // What the work added is gone again; the order is read afresh.
+    forgetOrder();
+    currentId_ = current;
+    return false;
+}
+
+bool RecordTable::runSql(const std::string& sql, const std::vector<SqlValue>& values,
+                         const std::function<void(const SqlRow&)>& row) {
+    if (!db_) return false;
+    sqlite3_stmt*& s = sqlStmts_[sql];
+    if (!s && sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+        sqlStmts_.erase(sql);
+        return false;
+    }
+    StmtUse use(s);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const int rc = std::holds_alternative<long long>(values[i])
+                           ? sqlite3_bind_int64(s, index, std::get<long long>(values[i]))
+                           : sqlite3_bind_text64(s, index, std::get<std::string>(values[i]).data(),
+                                                 std::get<std::string>(values[i]).size(), SQLITE_STATIC, SQLITE_UTF8);
+        if (rc != SQLITE_OK) return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        if (!row) continue;
+        SqlRow out;
+        for (int c = 0; c < sqlite3_column_count(s); ++c) {
+            if (sqlite3_column_type(s, c) == SQLITE_INTEGER) {
+                out.emplace_back(static_cast<long long>(sqlite3_column_int64(s, c)));
+            } else {
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(s, c));
+                out.emplace_back(data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(s, c)))
+                                      : std::string());
+            }
+        }
+        row(out);
+    }
+    return rc == SQLITE_DONE;
+}
+
 bool RecordTable::appendRecord(const std::vector<Bytes>& values) {
-    if (!db_ || values.size() > fields_.size() || recordCount() == INT_MAX) return false;
+    if (!db_ || values.size() > fields_.size()) return false;
     sqlite3_stmt* s = insertStmt_;
     StmtUse use(s);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -551,24 +761,32 @@ bool RecordTable::appendRecord(const std::vector<Bytes>& values) {
                                          : bindBytes(s, static_cast<int>(i) + 1, nullptr, 0);
         if (rc != SQLITE_OK) return false;
     }
+    ++recordsStamp_;
     if (sqlite3_step(s) != SQLITE_DONE) return false;
-    rowIds_.push_back(sqlite3_last_insert_rowid(db_));
-    current_ = recordCount();
+    const long long id = sqlite3_last_insert_rowid(db_);
+    // A new id is above every other, unless the largest id there is was
+    // taken; then SQLite picks a free one anywhere.
+    if (allIdsRead_ && (rowIds_.empty() || rowIds_.back() < id)) {
+        rowIds_.push_back(id);
+    } else {
+        forgetOrder();
+    }
+    currentId_ = id;
     return true;
 }
 
 std::size_t RecordTable::appendRecords(const std::vector<std::vector<Bytes>>& records) {
     if (!db_ || records.empty()) return 0;
-    const std::size_t before = rowIds_.size();
-    const int current = current_;
+    const long long current = currentId_;
     Transaction t(db_);
     if (!t.begun()) return 0;
+    syncWithFile();
     std::size_t added = 0;
     // Each insert is one statement, so a refused one leaves nothing of itself behind.
     while (added < records.size() && appendRecord(records[added])) ++added;
     if (added == 0 || !t.commit()) {
-        rowIds_.resize(before);
-        current_ = current;
+        forgetOrder();
+        currentId_ = current;
         return 0;
     }
     return added;
@@ -578,21 +796,20 @@ bool RecordTable::deleteWhere(const Condition& condition) {
     if (!db_ || !condition) return false;
     struct RestoreCurrent {
         RecordTable& table;
-        int saved;
-        ~RestoreCurrent() { table.current_ = saved <= table.recordCount() ? saved : 0; }
-    } restore{*this, current_};
+        long long saved;
+        ~RestoreCurrent() { table.currentId_ = saved; }
+    } restore{*this, currentId_};
 
     Transaction t(db_);
     if (!t.begun()) return false;
-    for (int n = 1; n <= recordCount(); ++n) {
-        current_ = n;
-        if (!condition(*this) || n > recordCount()) continue;
+    syncWithFile();
+    ++recordsStamp_;
+    for (int n = 1; readIdsUpTo(static_cast<std::size_t>(n)); ++n) {
+        const long long id = rowIds_[static_cast<std::size_t>(n) - 1];
+        currentId_ = id;
+        if (!condition(*this)) continue;
         StmtUse use(markStmt_);
-        if (sqlite3_bind_int64(markStmt_, 1, rowIds_[static_cast<std::size_t>(n) - 1]) !=
-                SQLITE_OK ||
-            sqlite3_step(markStmt_) != SQLITE_DONE) {
-            return false;
-        }
+        if (sqlite3_bind_int64(markStmt_, 1, id) != SQLITE_OK || sqlite3_step(markStmt_) != SQLITE_DONE) return false;
     }
     return t.commit();
 }
@@ -603,6 +820,7 @@ bool RecordTable::purgeDeleted() {
     {
         Transaction t(db_);
         if (!t.begun()) return false;
+        syncWithFile();
         int rc;
         {
             StmtUse use(markedStmt_);
@@ -614,17 +832,10 @@ bool RecordTable::purgeDeleted() {
         StmtUse use(purgeStmt_);
         if (sqlite3_step(purgeStmt_) != SQLITE_DONE || !t.commit()) return false;
     }
-
-    const long long currentId = current_ ? rowIds_[static_cast<std::size_t>(current_) - 1] : 0;
-    auto isRemoved = [&removed](long long id) {
-        return std::binary_search(removed.begin(), removed.end(), id);
-    };
+    ++recordsStamp_;
+    auto isRemoved = [&removed](long long id) { return std::binary_search(removed.begin(), removed.end(), id); };
     rowIds_.erase(std::remove_if(rowIds_.begin(), rowIds_.end(), isRemoved), rowIds_.end());
-    current_ = 0;
-    if (currentId != 0 && !isRemoved(currentId)) {
-        auto it = std::lower_bound(rowIds_.begin(), rowIds_.end(), currentId);
-        current_ = static_cast<int>(it - rowIds_.begin()) + 1;
-    }
+    if (isRemoved(currentId_)) currentId_ = 0;
     return true;
 }
 

@@ -323,6 +323,20 @@ void writeForeignDatabase(const std::string& path, const char* sql) {
     sqlite3_close(db);
 }
 
+// One query for what a scan would find: the same records, in table order,
+// whether the value was written by us (bytes) or by another program (text).
+TEST_F(RecordTableTest, valuesWhereFindsWhatAScanFinds) {
+    appendNames({"a", "b"});
+    ASSERT_TRUE(table.appendRecord({b("L"), b("c")}));
+    ASSERT_TRUE(table.appendRecord({b("K"), b("")}));
+    table.closeTable();
+    writeForeignDatabase("Z-VEK.edb", "INSERT INTO tarrik_records(f1, f2) VALUES('K', 'text')");
+    ASSERT_TRUE(table.openTable(kTable));
+    EXPECT_EQ(table.valuesWhere(kName, kKind, b("K")), (std::vector<Bytes>{b("a"), b("b"), b(""), b("text")}));
+    EXPECT_EQ(table.valuesWhere(kName, kKind, b("k")), std::vector<Bytes>{});
+    EXPECT_EQ(table.valuesWhere("nope", kKind, b("K")), std::vector<Bytes>{});
+}
+
 TEST(RecordTableFiles, filesThatAreNotOursAreRefusedAndLeftUntouched) {
     ScratchDir dir{ScratchDir::Enter::Yes};
     struct Case {
@@ -455,14 +469,12 @@ TEST(RecordTableFiles, damagedStoreIsRefusedAndLeftUntouched) {
         "DELETE FROM tarrik_fields",
         "ALTER TABLE tarrik_records DROP COLUMN f5",
         "DROP TABLE tarrik_fields",
-        "PRAGMA user_version = 2",
-        // Another key, an extra table, column or index, a column's kind:
-        // each would make our reads and writes miss.
+        "PRAGMA user_version = 0",
+        // Another key, an extra column, a column's kind: each would make
+        // our reads and writes miss.
         "DROP TABLE tarrik_records; CREATE TABLE tarrik_records(id INTEGER, deleted INTEGER NOT NULL DEFAULT 0,"
         " f1 BLOB, f2 BLOB, f3 BLOB, f4 BLOB, f5 BLOB, PRIMARY KEY(f2))",
-        "CREATE TABLE other(x)",
         "ALTER TABLE tarrik_records ADD COLUMN f6 BLOB",
-        "CREATE INDEX by_kind ON tarrik_records(f1)",
         "DROP TABLE tarrik_records; CREATE TABLE tarrik_records(id INTEGER PRIMARY KEY, deleted INTEGER NOT NULL"
         " DEFAULT 0, f1 TEXT, f2 BLOB, f3 BLOB, f4 BLOB, f5 BLOB)",
     };
@@ -573,6 +585,183 @@ TEST_F(RecordTableTest, aBatchKeepsTheRecordsBeforeTheFirstOneRefused) {
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
     EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// ---- The store across versions ----------------------------------------------
+
+// Every row of a table as text, in id order: what "kept byte for byte" means.
+std::string dumpOf(const std::string& path, const std::string& table) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw std::runtime_error("cannot open " + path);
+    std::string out;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT * FROM " + table + " ORDER BY 1").c_str(), -1, &s, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(s, c));
+                out += std::to_string(sqlite3_column_type(s, c)) + ":" +
+                       std::string(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(s, c))) + "|";
+            }
+            out += "\n";
+        }
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return out;
+}
+
+int userVersionOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr);
+    const int version = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return version;
+}
+
+const OwnedTable kTitles{"tarrik_titles", "CREATE TABLE tarrik_titles(level INTEGER PRIMARY KEY, title TEXT)"};
+const OwnedTable kPositions{"tarrik_positions", "CREATE TABLE tarrik_positions(level INTEGER PRIMARY KEY, moves TEXT)"};
+
+// A store of `format` (1: the records alone) with three records, one of
+// them marked deleted, and a row in each owned table it has.
+void makeStore(const std::string& name, const std::vector<OwnedTable>& owned) {
+    RecordTable t;
+    ASSERT_TRUE(t.createTable(name, storeFields(), owned));
+    ASSERT_TRUE(t.openTable(name));
+    for (const char* n : {"a", "b", "c"}) ASSERT_TRUE(t.appendRecord({b("K"), b(n), Bytes(900, 0x5A)}));
+    ASSERT_TRUE(t.deleteWhere(nameIs("b")));
+    for (const OwnedTable& o : owned)
+        ASSERT_TRUE(t.runSql("INSERT INTO " + o.name + " VALUES(?1, ?2)", {7LL, std::string("kept")}));
+}
+
+TEST(RecordTableVersions, aStoreWithATableNotOursOpensWithEveryRecordAndLeavesThatTableAlone) {
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    makeStore("S", {});
+    writeForeignDatabase("S.edb",
+                         "CREATE TABLE notes(x); INSERT INTO notes VALUES('theirs');"
+                         "CREATE INDEX by_name ON tarrik_records(f2);");
+    RecordTable table;
+    ASSERT_EQ(table.open("S"), OpenResult::Opened);
+    EXPECT_EQ(table.recordCount(), 3);
+    std::vector<std::string> names;
+    for (int n = 1; table.gotoRecord(n); ++n) names.push_back(table.readText(kName));
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(table.gotoRecord(3));
+    EXPECT_EQ(table.readBytes(kData1), Bytes(900, 0x5A));
+    ASSERT_TRUE(table.appendRecord({b("K"), b("d")}));
+    ASSERT_TRUE(table.purgeDeleted());
+    table.closeTable();
+    EXPECT_EQ(dumpOf("S.edb", "notes"), "3:theirs|\n");
+}
+
+// An older store gets the tables it lacks and the new format number in one
+// step; its own tables stay as they were, row for row.
+TEST(RecordTableVersions, anOlderStoreGetsTheTablesItLacksAndKeepsItsOwn) {
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    struct Case {
+        const char* what;
+        std::vector<OwnedTable> before;
+        const char* change;  // made to the file before the open, or null
+    };
+    const Case cases[] = {
+        {"format 1 to 3", {}, nullptr},
+        {"format 2 to 3", {kTitles}, nullptr},
+        {"format 3 that lost a table", {kTitles, kPositions}, "DROP TABLE tarrik_positions"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeStore("S", c.before);
+        if (c.change) writeForeignDatabase("S.edb", c.change);
+        const std::string fields = dumpOf("S.edb", "tarrik_fields");
+        const std::string records = dumpOf("S.edb", "tarrik_records");
+        const std::string titles = c.before.empty() ? "" : dumpOf("S.edb", "tarrik_titles");
+
+        RecordTable table;
+        ASSERT_EQ(table.open("S", {}, {kTitles, kPositions}), OpenResult::Opened);
+        EXPECT_EQ(table.fileFormat(), 3);
+        EXPECT_EQ(table.recordCount(), 3);
+        EXPECT_TRUE(table.runSql("INSERT INTO tarrik_positions VALUES(?1, ?2)", {1LL, std::string("rRuL")}));
+        table.closeTable();
+
+        EXPECT_EQ(userVersionOf("S.edb"), 3);
+        EXPECT_EQ(dumpOf("S.edb", "tarrik_fields"), fields);
+        EXPECT_EQ(dumpOf("S.edb", "tarrik_records"), records);
+        EXPECT_EQ(dumpOf("S.edb", "tarrik_titles"), titles);
+        // The older version still opens it, as a newer store it knows part of.
+        EXPECT_EQ(table.open("S", {}, c.before), OpenResult::Opened);
+        table.closeTable();
+        std::remove("S.edb");
+    }
+}
+
+// A store of a newer format, whose tables this version knows are as it
+// writes them, is used as it is: opening changes nothing, and only the
+// tables of this version are written.
+TEST(RecordTableVersions, aNewerStoreIsOpenedForWhatThisVersionKnows) {
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    makeStore("S", {kTitles, kPositions});
+    writeForeignDatabase("S.edb", "PRAGMA user_version = 9");
+    const std::string before = fileContent("S.edb");
+    const std::string positions = dumpOf("S.edb", "tarrik_positions");
+    RecordTable table;
+    ASSERT_EQ(table.open("S", {}, {kTitles}), OpenResult::Opened);
+    EXPECT_EQ(table.fileFormat(), 9);
+    EXPECT_EQ(table.recordCount(), 3);
+    table.closeTable();
+    EXPECT_EQ(fileContent("S.edb"), before);
+
+    ASSERT_EQ(table.open("S", {}, {kTitles}), OpenResult::Opened);
+    ASSERT_TRUE(table.appendRecord({b("K"), b("d")}));
+    EXPECT_TRUE(table.runSql("INSERT INTO tarrik_titles VALUES(?1, ?2)", {8LL, std::string("new")}));
+    table.closeTable();
+    EXPECT_EQ(userVersionOf("S.edb"), 9);
+    EXPECT_EQ(dumpOf("S.edb", "tarrik_positions"), positions);
+}
+
+// A newer version that changed a table this one knows, or dropped it: this
+// version cannot tell what writing there would break, so the file is left
+// exactly as it is and never taken for a damaged one.
+TEST(RecordTableVersions, aNewerStoreThatChangedWhatThisVersionKnowsIsLeftUntouched) {
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    const char* const changes[] = {
+        "ALTER TABLE tarrik_records ADD COLUMN f6 BLOB",
+        "DROP TABLE tarrik_titles; CREATE TABLE tarrik_titles(level INTEGER PRIMARY KEY, title TEXT, author TEXT)",
+        "DROP TABLE tarrik_titles",
+        "UPDATE tarrik_fields SET type = 7 WHERE position = 2",
+    };
+    for (const char* change : changes) {
+        SCOPED_TRACE(change);
+        makeStore("S", {kTitles});
+        writeForeignDatabase("S.edb", (std::string(change) + "; PRAGMA user_version = 3").c_str());
+        const std::string before = fileContent("S.edb");
+        RecordTable table;
+        EXPECT_EQ(table.open("S", {}, {kTitles}), OpenResult::Newer);
+        EXPECT_FALSE(table.isOpen());
+        EXPECT_EQ(fileContent("S.edb"), before);
+        std::remove("S.edb");
+    }
+}
+
+// A store that may only be read is used at its own format: the tables it
+// lacks could not be written anyway.
+TEST(RecordTableVersions, anOlderStoreThatMayOnlyBeReadOpensWithoutTheNewTables) {
+    ScratchDir dir{ScratchDir::Enter::Yes};
+    makeStore("S", {});
+    // A write version above 2 in the header: SQLite reads the file and refuses every write.
+    std::string bytes = fileContent("S.edb");
+    bytes[18] = 3;
+    putFile("S.edb", bytes);
+    const std::string before = bytes;
+    RecordTable table;
+    ASSERT_EQ(table.open("S", {}, {kTitles}), OpenResult::Opened);
+    EXPECT_EQ(table.fileFormat(), 1);
+    EXPECT_EQ(table.recordCount(), 3);
+    EXPECT_FALSE(table.runSql("SELECT * FROM tarrik_titles", {}));
+    table.closeTable();
+    EXPECT_EQ(fileContent("S.edb"), before);
 }
 
 }  // namespace

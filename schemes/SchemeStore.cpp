@@ -1,5 +1,6 @@
 #include "schemes/SchemeStore.h"
 
+#include <charconv>
 #include <climits>
 #include <string>
 #include <unordered_set>
@@ -19,6 +20,13 @@ Bytes toBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 bool kindIs(const RecordTable& t, std::string_view kind) { return t.readText(FIELD_KIND) == kind; }
 
+// The level a stored name is exactly the number of ("7", not "007"); 0 for any other name.
+int levelNamed(std::string_view name) {
+    int level = 0;
+    const char* end = name.data() + name.size();
+    return std::from_chars(name.data(), end, level).ptr == end && name == std::to_string(level) ? level : 0;
+}
+
 }  // namespace
 
 BuiltInSet builtInSetOf(std::string_view kind) {
@@ -35,6 +43,14 @@ std::vector<FieldDef> schemeTableFields() {
                                  {FIELD_NAME, FieldType::Text, NAME_WIDTH}};
     for (int n = 1; n <= PAYLOAD_FIELD_COUNT; ++n) fields.push_back({payloadField(n), FieldType::Bytes, 0});
     return fields;
+}
+
+const std::vector<OwnedTable>& storeOwnedTables() {
+    static const std::vector<OwnedTable> tables{
+        {"tarrik_level_origins", "CREATE TABLE tarrik_level_origins(level INTEGER PRIMARY KEY, collection TEXT NOT NULL,"
+                        " title TEXT NOT NULL, author TEXT NOT NULL)"},
+    };
+    return tables;
 }
 
 RecordTable::Condition isKindAndName(std::string_view kind, std::string_view name) {
@@ -59,24 +75,24 @@ RecordTable::Condition isAnyLevel() { return isKind(KIND_LEVEL); }
 
 RecordTable::Condition isEditorLevel(std::string_view itemText) { return isKindAndName(KIND_LEVEL, itemText); }
 
-OpenResult SchemeStore::openExisting() {
-    const OpenResult result = table_.open(tableName_);
-    if (result != OpenResult::Opened || table_.fields() == schemeTableFields()) return result;
-    // A table of ours, but with other fields: not the store.
-    table_.closeTable();
-    return OpenResult::NotOurs;
+OpenResult SchemeStore::openExisting(bool checkPages) {
+    return table_.open(tableName_, schemeTableFields(), storeOwnedTables(), checkPages);
 }
 
-bool SchemeStore::openSchemeStore(const std::string& folder) {
+bool SchemeStore::openSchemeStore(const std::string& folder, bool checkPages) {
     // Looked for in that one folder: a store in any other directory is not
     // seen and a new one is made here. A table name with a folder in front
     // names the file in that folder.
     tableName_ = folder.empty() ? SCHEME_TABLE_NAME : folder + "/" + SCHEME_TABLE_NAME;
     setAsidePath_.clear();
+    leftForNewerVersion_ = false;
     const std::string path = RecordTable::fileNameOf(tableName_);
-    switch (openExisting()) {
+    switch (openExisting(checkPages)) {
         case OpenResult::Opened: return true;
         case OpenResult::Unreadable: return false;
+        case OpenResult::Newer:
+            leftForNewerVersion_ = true;
+            return false;
         case OpenResult::Missing: break;
         case OpenResult::NotOurs:
             // An empty file is no store at all (a creation that was cut
@@ -88,7 +104,8 @@ bool SchemeStore::openSchemeStore(const std::string& folder) {
             }
             break;
     }
-    return table_.createTable(tableName_, schemeTableFields()) && table_.openTable(tableName_);
+    return table_.createTable(tableName_, schemeTableFields(), storeOwnedTables()) &&
+           openExisting() == OpenResult::Opened;
 }
 
 std::string SchemeStore::filePath() const {
@@ -163,11 +180,20 @@ bool SchemeStore::addLevelRecord(int level, const Bytes& levelMap) {
 }
 
 std::vector<int> SchemeStore::freeLevelNumbers(int first, std::size_t count) {
-    std::unordered_set<std::string> taken;
-    for (const ListedRecord& record : listLevelRecords().items) taken.insert(record.name);
+    // An import numbers a batch at a time; reading every name again for
+    // each batch would read the whole store each time.
+    if (takenStamp_ != table_.recordsStamp()) {
+        takenLevels_.clear();
+        for (const Bytes& name : table_.valuesWhere(FIELD_NAME, FIELD_KIND, toBytes(KIND_LEVEL)))
+            if (const int level = levelNamed(std::string(name.begin(), name.end())); level != 0) takenLevels_.insert(level);
+        takenStamp_ = table_.recordsStamp();
+    }
     std::vector<int> numbers;
-    for (int n = first; numbers.size() < count && n < INT_MAX; ++n)
-        if (!taken.contains(std::to_string(n))) numbers.push_back(n);
+    auto taken = takenLevels_.lower_bound(first);
+    for (int n = first; numbers.size() < count && n < INT_MAX; ++n) {
+        while (taken != takenLevels_.end() && *taken < n) ++taken;
+        if (taken == takenLevels_.end() || *taken != n) numbers.push_back(n);
+    }
     return numbers;
 }
 
@@ -178,6 +204,83 @@ std::size_t SchemeStore::addLevelRecords(const std::vector<std::pair<int, Bytes>
     return table_.appendRecords(records);
 }
 
+std::vector<int> SchemeStore::addNewLevels(int first, const std::vector<Bytes>& maps,
+                                           const std::vector<LevelOrigin>& origins) {
+    if (!origins.empty() && origins.size() != maps.size()) return {};
+    std::vector<int> numbers;
+    const bool kept = table_.inTransaction([&] {
+        numbers = freeLevelNumbers(first, maps.size());
+        std::vector<std::pair<int, Bytes>> levels;
+        for (std::size_t i = 0; i < numbers.size(); ++i) levels.emplace_back(numbers[i], maps[i]);
+        const unsigned long long stamp = table_.recordsStamp();
+        numbers.resize(addLevelRecords(levels));
+        // What this wrote is all that changed since the names were read.
+        if (takenStamp_ == stamp) {
+            takenLevels_.insert(numbers.begin(), numbers.end());
+            takenStamp_ = table_.recordsStamp();
+        }
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
+            const bool written =
+                origins.empty() || origins[i] == LevelOrigin{}
+                    ? forgetOrigin(numbers[i])
+                    : table_.runSql("INSERT OR REPLACE INTO tarrik_level_origins(level, collection, title, author)"
+                                    " VALUES(?1, ?2, ?3, ?4)",
+                                    {static_cast<long long>(numbers[i]), origins[i].collection, origins[i].title,
+                                     origins[i].author});
+            if (!written) return false;
+        }
+        return !numbers.empty();
+    });
+    if (!kept) numbers.clear();
+    return numbers;
+}
+
+bool SchemeStore::forgetOrigin(int level) {
+    return table_.runSql("DELETE FROM tarrik_level_origins WHERE level = ?1", {static_cast<long long>(level)});
+}
+
+std::map<int, LevelOrigin> SchemeStore::originsWhere(const std::string& condition, const std::vector<SqlValue>& values) {
+    std::map<int, LevelOrigin> origins;
+    // The table's definition is checked on open: the level is an integer
+    // and the texts are never NULL, so they read as text.
+    table_.runSql("SELECT level, collection, title, author FROM tarrik_level_origins " + condition, values,
+                  [&](const SqlRow& row) {
+                      const long long level = std::get<long long>(row[0]);
+                      if (level >= 1 && level <= INT_MAX)
+                          origins[static_cast<int>(level)] = {std::get<std::string>(row[1]),
+                                                              std::get<std::string>(row[2]),
+                                                              std::get<std::string>(row[3])};
+                  });
+    return origins;
+}
+
+std::map<int, LevelOrigin> SchemeStore::levelOrigins() { return originsWhere("", {}); }
+
+std::optional<LevelOrigin> SchemeStore::levelOrigin(int level) {
+    const std::map<int, LevelOrigin> found = originsWhere("WHERE level = ?1", {static_cast<long long>(level)});
+    if (found.empty()) return std::nullopt;
+    return found.begin()->second;
+}
+
+std::vector<int> SchemeStore::deleteCollection(std::string_view collection) {
+    std::vector<int> levels;
+    const bool done = table_.inTransaction([&] {
+        std::unordered_set<std::string> names;
+        for (const auto& [level, origin] : originsWhere("WHERE collection = ?1", {std::string(collection)})) {
+            levels.push_back(level);
+            names.insert(std::to_string(level));
+        }
+        return !levels.empty() &&
+               table_.deleteWhere([&names](RecordTable& t) {
+                   return kindIs(t, KIND_LEVEL) && names.contains(t.readText(FIELD_NAME));
+               }) &&
+               table_.purgeDeleted() &&
+               table_.runSql("DELETE FROM tarrik_level_origins WHERE collection = ?1", {std::string(collection)});
+    });
+    if (!done) levels.clear();
+    return levels;
+}
+
 Bytes SchemeStore::readCurrentLevelMap() { return table_.readBytes(payloadField(1)); }
 
 bool SchemeStore::findEditorLevel(std::string_view itemText) {
@@ -186,8 +289,12 @@ bool SchemeStore::findEditorLevel(std::string_view itemText) {
 }
 
 bool SchemeStore::deleteEditorLevel(std::string_view itemText) {
-    table_.gotoRecord(1);
-    return table_.deleteWhere(isEditorLevel(itemText)) && table_.purgeDeleted();
+    return table_.inTransaction([&] {
+        table_.gotoRecord(1);
+        // Only a level named by its number exactly has an origin.
+        const int level = levelNamed(itemText);
+        return table_.deleteWhere(isEditorLevel(itemText)) && table_.purgeDeleted() && (level == 0 || forgetOrigin(level));
+    });
 }
 
 bool SchemeStore::rewriteLevelMap(int recordNumber, const Bytes& levelMap) {

@@ -9,6 +9,9 @@
 // Kinds and names are GBK bytes compared byte for byte: case-sensitive and
 // untrimmed, so "默认方案 " with a trailing blank is just another name.
 
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +50,10 @@ std::string payloadField(int n);
 // The ten fields in table order: kind (text 8), name (text 128), 数据1..数据8.
 std::vector<FieldDef> schemeTableFields();
 
+// The tables the store keeps beside its records, in the order they came in
+// (see OwnedTable): a new one goes at the end.
+const std::vector<OwnedTable>& storeOwnedTables();
+
 // The record conditions. Each reads "方案类型" first and "方案名称" only
 // when the kind matches, and keeps its own copy of its arguments.
 RecordTable::Condition isDefaultOfKind(std::string_view kind);
@@ -59,6 +66,15 @@ RecordTable::Condition isAnyLevel();
 // A level record whose name equals the text of the item selected in the
 // level editor's list.
 RecordTable::Condition isEditorLevel(std::string_view itemText);
+
+// Where an imported level came from, as its collection said (UTF-8); a
+// text the collection did not give is empty.
+struct LevelOrigin {
+    std::string collection;  // the name the player knows the collection by (its file's name)
+    std::string title;
+    std::string author;
+    bool operator==(const LevelOrigin&) const = default;
+};
 
 struct ListedRecord {
     GbkText name;
@@ -80,17 +96,24 @@ class SchemeStore : public LevelStore {
 public:
     // Opens "Z-VEK.edb" in `folder` (empty: the current directory), creating
     // it when it is missing or empty. A file that is not a store of ours (other bytes,
-    // another database, another layout of tables, columns, key or fields,
-    // a damaged one) is moved aside untouched, as setAsidePath() then
-    // tells, and a new store takes its place. False when no store could be
-    // opened (nothing writable here, or a file that could not be read and
-    // is therefore left where it is); every lookup then finds nothing.
-    bool openSchemeStore(const std::string& folder = {});
+    // another database, our tables or fields missing or changed, a damaged
+    // one) is moved aside untouched, as setAsidePath() then tells, and a
+    // new store takes its place. False when no store could be opened
+    // (nothing writable here, a file that could not be read, or one that a
+    // newer version made and this one cannot safely write: these are left
+    // where they are); every lookup then finds nothing. `checkPages` as
+    // for RecordTable::open.
+    bool openSchemeStore(const std::string& folder = {}, bool checkPages = true);
     // Opens the file that the last openSchemeStore looked for (the current
-    // directory before any) without creating or moving anything;
-    // NotOurs also for a table of ours with other fields than the store's.
-    OpenResult openExisting();
+    // directory before any) without making a store or moving anything (an
+    // older one gets the tables it lacks);
+    // NotOurs also for a table of ours with other fields than the store's
+    // (Newer when a newer version made it).
+    OpenResult openExisting(bool checkPages = true);
     bool isOpen() const { return table_.isOpen(); }
+    // Whether the last openSchemeStore found a store that a newer version
+    // made in a way this one cannot safely write.
+    bool leftForNewerVersion() const { return leftForNewerVersion_; }
     // Where the last openSchemeStore moved a file that was not ours; empty
     // when it moved nothing.
     const std::string& setAsidePath() const { return setAsidePath_; }
@@ -123,19 +146,32 @@ public:
     bool addLevelRecord(int level, const Bytes& levelMap) override;
     Bytes readCurrentLevelMap() override;
 
-    // The smallest `count` numbers from `first` up that no stored level
-    // bears (by its exact decimal name), in increasing order.
-    std::vector<int> freeLevelNumbers(int first, std::size_t count);
-    // Appends level records in one transaction, in order; stops at the
-    // first one the store refuses and keeps those before it. How many were added.
-    std::size_t addLevelRecords(const std::vector<std::pair<int, Bytes>>& levels);
+    // Stores the maps as new levels under the smallest free numbers from
+    // `first` up, numbered in the same transaction that writes them, so
+    // that two copies of the game on one store never give out a number
+    // twice. The numbers of the levels added, in order; fewer than the maps
+    // when the store refused one (those before it are kept), none when the
+    // transaction failed.
+    // `origins`, when given, holds one origin per map and is kept with the
+    // levels (one with every text empty is none); a number given out again
+    // never keeps an older level's origin.
+    std::vector<int> addNewLevels(int first, const std::vector<Bytes>& maps,
+                                  const std::vector<LevelOrigin>& origins = {});
+    // The origin of every imported level, by level number. Empty when the
+    // store keeps none (or cannot be read).
+    std::map<int, LevelOrigin> levelOrigins();
+    std::optional<LevelOrigin> levelOrigin(int level);
+    // Deletes every level imported from `collection`, with its origin, in
+    // one transaction. The numbers of the levels deleted; none when nothing
+    // could be deleted.
+    std::vector<int> deleteCollection(std::string_view collection);
 
     // The level editor. Its list holds the names as stored, so it finds and
     // deletes by that text rather than by a number.
     RecordListing listLevelRecords();
     bool findEditorLevel(std::string_view itemText);
-    // Deletes every level record named `itemText`. False (nothing purged)
-    // when the marking fails.
+    // Deletes every level record named `itemText`, and the level's origin.
+    // False (nothing purged) when the marking fails.
     bool deleteEditorLevel(std::string_view itemText);
     // Replaces "数据1" of record `recordNumber` only when it is a level record.
     bool rewriteLevelMap(int recordNumber, const Bytes& levelMap);
@@ -146,9 +182,24 @@ public:
 private:
     RecordTable table_;
     std::string setAsidePath_;
+    bool leftForNewerVersion_ = false;
+    // The numbers stored levels are named by exactly, as read when the
+    // records' stamp was takenStamp_.
+    std::set<int> takenLevels_;
+    unsigned long long takenStamp_ = 0;
     std::string tableName_ = SCHEME_TABLE_NAME;  // the file the store was looked for in, without ".edb"
 
     RecordListing listWhere(const RecordTable::Condition& condition);
+    // The smallest `count` numbers from `first` up that no stored level
+    // bears (by its exact decimal name), in increasing order.
+    std::vector<int> freeLevelNumbers(int first, std::size_t count);
+    // Appends level records in one transaction, in order; stops at the
+    // first one the store refuses and keeps those before it. How many were added.
+    std::size_t addLevelRecords(const std::vector<std::pair<int, Bytes>>& levels);
+    bool forgetOrigin(int level);
+    // The origins of the rows that `condition` (an SQL WHERE clause on the
+    // origins table, with ?1 ... bound to `values`) selects.
+    std::map<int, LevelOrigin> originsWhere(const std::string& condition, const std::vector<SqlValue>& values);
 };
 
 }  // namespace tarrik

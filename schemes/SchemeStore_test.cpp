@@ -413,5 +413,81 @@ TEST_F(SchemeStoreTest, editorFindsRewritesAndDeletesLevelsByTheirListedText) {
     EXPECT_EQ(records().size(), 5u);
 }
 
+// Two copies of the game on one store: each numbers its new levels after
+// the other's, finds them, and sees the other's deletions.
+TEST_F(SchemeStoreTest, twoStoresOnOneFileNumberAndFindEachOthersLevels) {
+    openAndSeed();
+    SchemeStore other;
+    ASSERT_TRUE(other.openSchemeStore());
+    EXPECT_EQ(store.addNewLevels(101, {file("a"), file("b")}), (std::vector<int>{101, 102}));
+    EXPECT_EQ(other.addNewLevels(101, {file("c")}), std::vector<int>{103});
+    ASSERT_TRUE(store.findLevelRecord(103));
+    EXPECT_EQ(store.readCurrentLevelMap(), file("c"));
+
+    ASSERT_TRUE(other.deleteEditorLevel("101"));
+    EXPECT_FALSE(store.findLevelRecord(101));
+    EXPECT_EQ(store.addNewLevels(101, {file("d")}), std::vector<int>{101});
+    ASSERT_TRUE(other.findLevelRecord(101));
+    EXPECT_EQ(other.readCurrentLevelMap(), file("d"));
+    std::vector<GbkText> names;
+    for (const ListedRecord& r : other.listLevelRecords().items) names.push_back(r.name);
+    EXPECT_EQ(names, (std::vector<GbkText>{"102", "103", "101"}));
+    EXPECT_EQ(store.table().recordCount(), 6);
+}
+
+// A store as the game made it before levels had origins: records alone.
+TEST_F(SchemeStoreTest, aStoreOfTheFormatBeforeOriginsIsUpgradedAndKeepsEveryLevel) {
+    {
+        RecordTable older;
+        ASSERT_TRUE(older.createTable(SCHEME_TABLE_NAME, schemeTableFields()));
+        ASSERT_TRUE(older.openTable(SCHEME_TABLE_NAME));
+        ASSERT_TRUE(older.appendRecord({Bytes(LEVEL.begin(), LEVEL.end()), file("101"), file("map")}));
+    }
+    ASSERT_TRUE(store.openSchemeStore());
+    EXPECT_TRUE(store.setAsidePath().empty());
+    EXPECT_EQ(store.table().fileFormat(), RecordTable::formatOf(storeOwnedTables()));
+    ASSERT_TRUE(store.findLevelRecord(101));
+    EXPECT_EQ(store.readCurrentLevelMap(), file("map"));
+    EXPECT_EQ(store.addNewLevels(101, {file("m")}, {{"Pack", "One", "Ann"}}), std::vector<int>{102});
+    EXPECT_EQ(store.levelOrigin(102), (LevelOrigin{"Pack", "One", "Ann"}));
+}
+
+// An imported level keeps its collection, title and author; a number given
+// out again after a deletion never shows the deleted level's origin.
+TEST_F(SchemeStoreTest, importedLevelsKeepTheirOriginsAndAReusedNumberDoesNot) {
+    openAndSeed();
+    const std::vector<LevelOrigin> origins{{"Pack", "One", "Ann"}, {"Pack", "Two", ""}};
+    ASSERT_EQ(store.addNewLevels(101, {file("a"), file("b")}, origins), (std::vector<int>{101, 102}));
+    store.closeTable();
+    ASSERT_TRUE(store.openSchemeStore());
+    EXPECT_EQ(store.levelOrigins(), (std::map<int, LevelOrigin>{{101, origins[0]}, {102, origins[1]}}));
+    EXPECT_EQ(store.levelOrigin(102), origins[1]);
+    EXPECT_EQ(store.levelOrigin(103), std::nullopt);
+
+    ASSERT_TRUE(store.deleteEditorLevel("101"));
+    EXPECT_EQ(store.levelOrigin(101), std::nullopt);
+    // Another copy of the game could still have it: a new level without an
+    // origin clears whatever the number had.
+    ASSERT_TRUE(store.table().runSql("INSERT INTO tarrik_level_origins VALUES(103, 'Old', 'Gone', '')", {}));
+    EXPECT_EQ(store.addNewLevels(101, {file("c"), file("d")}), (std::vector<int>{101, 103}));
+    EXPECT_EQ(store.levelOrigins(), (std::map<int, LevelOrigin>{{102, origins[1]}}));
+}
+
+TEST_F(SchemeStoreTest, deletingACollectionDeletesItsLevelsAndNothingElse) {
+    openAndSeed();
+    ASSERT_EQ(store.addNewLevels(101, {file("a")}, {{"A", "1", ""}}).size(), 1u);
+    ASSERT_EQ(store.addNewLevels(101, {file("editor")}).size(), 1u);
+    ASSERT_EQ(store.addNewLevels(101, {file("b"), file("a2")}, {{"B", "1", ""}, {"A", "2", ""}}).size(), 2u);
+    ASSERT_TRUE(store.addLevelRecord(1, file("built-in")));
+
+    EXPECT_EQ(store.deleteCollection("A"), (std::vector<int>{101, 104}));
+    std::vector<GbkText> names;
+    for (const ListedRecord& r : store.listLevelRecords().items) names.push_back(r.name);
+    EXPECT_EQ(names, (std::vector<GbkText>{"102", "103", "1"}));
+    EXPECT_EQ(store.levelOrigins(), (std::map<int, LevelOrigin>{{103, {"B", "1", ""}}}));
+    EXPECT_EQ(store.deleteCollection("A"), std::vector<int>{});
+    EXPECT_EQ(records().size(), 6u);
+}
+
 }  // namespace
 }  // namespace tarrik

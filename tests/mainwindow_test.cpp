@@ -283,21 +283,54 @@ private slots:
                     QCOMPARE(shown.pixelColor((col - 1) * 60 + x, (row - 1) * 60 + y), picture.pixelColor(x / 2, y / 2));
     }
 
+    // The board's tooltip says where an imported level came from, its
+    // texts cut short; a level of the player's own or a built-in one has none.
+    void theBoardsTooltipNamesAnImportedLevelsOrigin() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        const Bytes map = encodeLevelMap(testing::boardFromText({"", "", "", "", "    #####", "    #@$.#", "    #####"}));
+        const std::string longTitle(100, 'x');
+        QCOMPARE(r.session->store().addNewLevels(101, {map, map}, {{"Pack", "First", "Ann"}, {"剪贴板", longTitle, ""}}),
+                 (std::vector<int>{101, 102}));
+        QCOMPARE(r.session->store().addNewLevels(101, {map}), std::vector<int>{103});
+        const struct {
+            int level;
+            const char* tip;
+        } cases[] = {
+            {101, "标题：First\n作者：Ann\n关卡集：Pack"},
+            {102, "标题：xxxxxxxxxxxxxxxxxxxxxxxx…\n关卡集：剪贴板"},
+            {103, ""},
+            {1, ""},
+        };
+        for (const auto& c : cases) {
+            r.session->game().chooseLevel(c.level);
+            QCOMPARE(r.session->game().state().currentLevel, c.level);
+            QCOMPARE(r.window.board()->toolTip(), QString::fromUtf8(c.tip));
+        }
+    }
+
     void theSavedZoomIsTakenAtStartUp() {
         struct Case {
             const char* stored;
             int shown;
+            int savedBack;
         };
         const Case cases[] = {
-            {"150", 150}, {"200", 200},
-            {"300", 200},  // saved on a larger screen: the largest that fits
-            {"0", 100},   {"-5", 100}, {"999999", 100}, {"text", 100}, {"175", 100}, {"", 100},
+            {"150", 150, 150}, {"200", 200, 200},
+            // Saved on a larger screen: the largest that fits is shown, and
+            // the player's choice is kept for the larger screen.
+            {"300", 200, 300},
+            {"0", 100, 100},   {"-5", 100, 100}, {"999999", 100, 100}, {"text", 100, 100}, {"175", 100, 100},
+            {"", 100, 100},
         };
         for (const Case& c : cases) {
             Running r([&](const QString& dir) { writeZoom(dir, c.stored); });
             QVERIFY(r.session->startUp());
             QVERIFY2(r.window.board()->zoom() == c.shown, c.stored);
             QVERIFY2(r.window.board()->width() == 480 * c.shown / 100, c.stored);
+            r.window.close();
+            QVERIFY2(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("view", "zoom", -1) == c.savedBack,
+                     c.stored);
         }
     }
 

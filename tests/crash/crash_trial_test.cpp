@@ -32,6 +32,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/testing/Fakes.h"
 #include "platform/testing/ScratchDir.h"
+#include "tests/crash/UpgradeTrial.h"
 
 namespace tarrik {
 namespace {
@@ -48,9 +49,11 @@ struct Committed {
     std::string lastscore, lastscoreTried;
 };
 
-// Starts the writer in `dir`, kills it after `delay`, and adds what it
-// reported to `committed`. False when the writer ended by itself.
-bool runAndKill(const std::string& dir, std::chrono::microseconds delay, Committed& committed) {
+// Starts the writer in `dir` (with `mode` as its argument, when given),
+// kills it after `delay`, and adds what it reported to `committed`. False
+// when the writer ended by itself.
+bool runAndKill(const std::string& dir, std::chrono::microseconds delay, Committed& committed,
+                const char* mode = nullptr) {
     int out[2];
     if (::pipe(out) != 0) return false;
     const pid_t pid = ::fork();
@@ -59,7 +62,7 @@ bool runAndKill(const std::string& dir, std::chrono::microseconds delay, Committ
         ::close(out[0]);
         ::close(out[1]);
         if (::chdir(dir.c_str()) != 0) ::_exit(4);
-        ::execl(TARRIK_CRASH_WRITER, TARRIK_CRASH_WRITER, static_cast<char*>(nullptr));
+        ::execl(TARRIK_CRASH_WRITER, TARRIK_CRASH_WRITER, mode, static_cast<char*>(nullptr));
         ::_exit(5);
     }
     ::close(out[1]);
@@ -106,11 +109,18 @@ bool readsWhole(const std::string& text) {
     return true;
 }
 
-TEST(CrashTrial, killsDuringWritesLoseNothingCommittedAndTheGameStartsAfterEach) {
+// The seed of a trial's kills, printed: TARRIK_CRASH_SEED runs the same
+// trials again.
+unsigned trialSeed(const char* trial) {
     const char* given = std::getenv("TARRIK_CRASH_SEED");
     const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
-    std::printf("crash trial: seed %u (TARRIK_CRASH_SEED=%u runs these trials again)\n", seed, seed);
+    std::printf("%s: seed %u (TARRIK_CRASH_SEED=%u runs these trials again)\n", trial, seed, seed);
     std::fflush(stdout);
+    return seed;
+}
+
+TEST(CrashTrial, killsDuringWritesLoseNothingCommittedAndTheGameStartsAfterEach) {
+    const unsigned seed = trialSeed("crash trial");
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     testing::ScratchDir root;
@@ -207,6 +217,51 @@ TEST(CrashTrial, killsDuringWritesLoseNothingCommittedAndTheGameStartsAfterEach)
     std::printf("crash trial: 50 kills; after %d the store was not made yet, after %d it opened whole; "
                 "%d committed level records and %d solutions checked\n",
                 noStoreYet, storeWhole, levelsChecked, solutionsChecked);
+}
+
+// Kills the writer while it upgrades stores of the older format, thirty
+// times: the store found afterwards is the older one, whole, or the
+// upgraded one, whole; the older version still opens it with every record,
+// and this version then upgrades it.
+TEST(CrashTrial, anUpgradeKilledHalfWayLeavesTheOlderStoreWhole) {
+    const unsigned seed = trialSeed("upgrade trial");
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    testing::ScratchDir root;
+    int older = 0, upgraded = 0, midway = 0;
+    for (int trial = 0; trial < 30; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const std::string dir = root.file("upgrade" + std::to_string(trial));
+        fs::create_directory(dir);
+        Committed ignored;
+        const auto delay = std::chrono::microseconds(std::uniform_int_distribution<int>(20'000, 400'000)(random));
+        ASSERT_TRUE(runAndKill(dir, delay, ignored, "upgrade")) << "the writer ended before it was killed";
+        const std::string store = dir + "/Z-VEK";
+        if (!fs::exists(store + ".edb")) continue;
+        // A journal left beside the store: the kill came inside the upgrade.
+        if (fs::exists(store + ".edb-journal")) ++midway;
+        {
+            RecordTable before;  // as the version before the upgrade opens it
+            ASSERT_EQ(before.open(store), OpenResult::Opened);
+            const int format = before.fileFormat();
+            EXPECT_TRUE(format == 1 || format == 3) << format;
+            (format == 1 ? older : upgraded) += 1;
+            ASSERT_EQ(before.recordCount(), testing::UPGRADE_TRIAL_RECORDS);
+            for (int n = 1; n <= testing::UPGRADE_TRIAL_RECORDS; ++n) {
+                ASSERT_TRUE(before.gotoRecord(n));
+                EXPECT_EQ(before.readBytes(payloadField(1)), testing::upgradeTrialRecordMap(n)) << n;
+            }
+            for (const OwnedTable& t : testing::UPGRADE_TRIAL_TABLES)
+                EXPECT_EQ(before.runSql("SELECT count(*) FROM " + t.name, {}), format == 3) << t.name;
+        }
+        RecordTable after;
+        ASSERT_EQ(after.open(store, {}, testing::UPGRADE_TRIAL_TABLES), OpenResult::Opened);
+        EXPECT_EQ(after.fileFormat(), 3);
+        EXPECT_EQ(after.recordCount(), testing::UPGRADE_TRIAL_RECORDS);
+    }
+    std::printf("upgrade trial: 30 kills; the older store found whole after %d, the upgraded one after %d; "
+                "%d kills came inside the upgrade\n",
+                older, upgraded, midway);
 }
 
 }  // namespace

@@ -13,6 +13,11 @@
 //   scheme NAME     a scene scheme of that name is in the store
 // and before each settings write "try" and the line it will print, since a
 // kill between the write and its line leaves the new value in the file.
+//
+// With the argument "upgrade" it instead puts a store of the older format
+// in place (made whole beside it, then renamed) and opens it with this
+// version's tables, which upgrades it, over and over; it prints "old" and
+// "upgraded" after each.
 
 #include <unistd.h>
 
@@ -24,6 +29,7 @@
 #include "platform/ProfileFile.h"
 #include "platform/testing/Fakes.h"
 #include "platform/testing/StoredSolutions.h"
+#include "tests/crash/UpgradeTrial.h"
 
 using namespace tarrik;
 
@@ -35,10 +41,31 @@ void report(const std::string& line) {
     if (::write(STDOUT_FILENO, out.data(), out.size()) != static_cast<ssize_t>(out.size())) _exit(3);
 }
 
+int upgradeForever() {
+    std::vector<std::vector<Bytes>> records;
+    for (int n = 1; n <= testing::UPGRADE_TRIAL_RECORDS; ++n)
+        records.push_back({Bytes(KIND_LEVEL.begin(), KIND_LEVEL.end()), Bytes{'1'}, testing::upgradeTrialRecordMap(n)});
+    for (;;) {
+        {
+            RecordTable older;
+            std::remove("next.edb");
+            if (!older.createTable("next", schemeTableFields()) || !older.openTable("next") ||
+                older.appendRecords(records) != records.size())
+                return 6;
+        }
+        if (std::rename("next.edb", "Z-VEK.edb") != 0) return 7;
+        report("old");
+        RecordTable newer;
+        if (newer.open("Z-VEK", {}, testing::UPGRADE_TRIAL_TABLES) != OpenResult::Opened) return 8;
+        report("upgraded");
+    }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     report("started");
+    if (argc > 1 && std::string(argv[1]) == "upgrade") return upgradeForever();
     testing::FakeServices f;
     testing::FakePictures pictures;
     GameSession session({f.view, f.sound, f.dialogs, f.pump, pictures, f.worker}, ".");
