@@ -395,6 +395,7 @@ void judge(CollectionLevel& entry, std::vector<std::string>& rows, bool tooLong)
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     TextLevel level = makeLevel(rows, entry.firstLine, entry.title);
     const std::string size = std::to_string(level.height) + " x " + std::to_string(level.width);
+    if (!tooLong) entry.written = level;
     if (tooLong) {
         entry.refusal = LevelRefusal::TooLarge;
         entry.detail = size;

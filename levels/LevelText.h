@@ -105,6 +105,9 @@ struct CollectionLevel {
     // quarter turn (transposed) when only so it fits, centred as the
     // built-in levels are.
     Board board;
+    // The board as written, at any size, for the solver and the tools; no
+    // cells when a foreign character or an overlong row spoilt it.
+    TextLevel written;
 };
 
 std::vector<CollectionLevel> readLevelCollection(std::string_view text);

@@ -258,6 +258,15 @@ int sideDistance(const Maze& m, int goal, int box, int man) {
     return m.sideDistance[static_cast<std::size_t>(goal)][static_cast<std::size_t>(state)];
 }
 
+// When any solution will do, what ranks a position, in pushes: a push
+// nearer the goals counts five times a push made; a box short of the
+// packing order counts far more, since a goal room filled out of order
+// jams; and every part the boxes cut the floor into counts against it, as
+// a man shut out of a part must first push his way back in.
+constexpr std::uint64_t ANY_WEIGHT = 5;
+constexpr std::uint64_t PACKING_WEIGHT = 1000;
+constexpr std::uint64_t REGION_WEIGHT = 200;
+
 struct Node {
     Bits boxes;
     std::uint64_t hash;
@@ -280,7 +289,7 @@ enum class CorralRule {
 
 class Search {
 public:
-    Search(const Maze& maze, const SolverLimits& limits) : m_(maze), limits_(limits) {
+    Search(const Maze& maze, const SolverLimits& limits, SearchGoal goal) : m_(maze), limits_(limits), goal_(goal) {
         std::uint64_t seed = 0x7a11c0de5eedull;
         for (int i = 0; i < MAX_SQUARES; ++i) {
             boxKey_[static_cast<std::size_t>(i)] = splitMix(seed);
@@ -294,6 +303,7 @@ public:
         barrierMark_.assign(n, 0);
         rowOf_.assign(n, -1);
         goalOfRow_.assign(static_cast<std::size_t>(m_.boxCount), 0);
+        if (goal_ == SearchGoal::AnySolution) findPackingOrder();
     }
 
     SolveResult run();
@@ -317,19 +327,34 @@ private:
     std::string lurd(std::uint32_t goalNode);
 
     // Open list order: smallest f, then most pushes (deepest first finds the
-    // goal sooner), then fewest moves.
+    // goal sooner), then fewest moves. For any solution f weighs the bound
+    // far above the pushes made, so the search runs for the goals and only
+    // falls back where that fails.
     struct Entry {
         std::uint64_t key;
         std::uint32_t idx;
         bool operator>(const Entry& o) const { return key > o.key || (key == o.key && idx > o.idx); }
     };
-    static std::uint64_t keyOf(const Node& n) {
-        return (static_cast<std::uint64_t>(n.pushes + n.bound) << 48) |
-               (static_cast<std::uint64_t>(0xffffu - n.pushes) << 32) | n.moves;
+    std::uint64_t keyOf(const Node& n) {
+        std::uint64_t f = n.pushes + n.bound;
+        if (goal_ == SearchGoal::AnySolution) {
+            f = ANY_WEIGHT * n.bound + n.pushes +
+                PACKING_WEIGHT * static_cast<std::uint64_t>(m_.boxCount - packed(n.boxes)) +
+                REGION_WEIGHT * static_cast<std::uint64_t>(regions(n.boxes) - 1);
+        }
+        return (f << 40) | (static_cast<std::uint64_t>(0xffffu - n.pushes) << 24) | std::min<std::uint32_t>(n.moves, 0xffffff);
     }
+    // The goals of the packing order filled, counted from its start up to
+    // the first empty one.
+    int packed(const Bits& boxes) const;
+    // The parts the free squares fall into, boxes counting as walls.
+    int regions(const Bits& boxes);
+    void findPackingOrder();
 
     const Maze& m_;
     SolverLimits limits_;
+    SearchGoal goal_;
+    std::vector<int> packingOrder_;  // goals in the order they may be filled
     std::array<std::uint64_t, MAX_SQUARES> boxKey_{};
     std::array<std::uint64_t, MAX_SQUARES> manKey_{};
     std::vector<Node> nodes_;
@@ -499,6 +524,108 @@ bool Search::freezeDeadlock(int s, const Bits& boxes) {
     return std::any_of(group_.begin(), group_.end(), [&](int b) { return !has(m_.goals, b); });
 }
 
+int Search::packed(const Bits& boxes) const {
+    int n = 0;
+    while (n < static_cast<int>(packingOrder_.size()) && has(boxes, packingOrder_[static_cast<std::size_t>(n)])) ++n;
+    return n;
+}
+
+int Search::regions(const Bits& boxes) {
+    const std::uint32_t stamp = ++stamp_;
+    int parts = 0;
+    for (int s0 = 0; s0 < m_.squares; ++s0) {
+        if (has(boxes, s0) || seen_[static_cast<std::size_t>(s0)] == stamp) continue;
+        ++parts;
+        int count = 0;
+        queue_[static_cast<std::size_t>(count++)] = s0;
+        seen_[static_cast<std::size_t>(s0)] = stamp;
+        for (int qi = 0; qi < count; ++qi) {
+            for (int y : m_.next[static_cast<std::size_t>(queue_[static_cast<std::size_t>(qi)])]) {
+                if (y < 0 || has(boxes, y) || seen_[static_cast<std::size_t>(y)] == stamp) continue;
+                seen_[static_cast<std::size_t>(y)] = stamp;
+                queue_[static_cast<std::size_t>(count++)] = y;
+            }
+        }
+    }
+    return std::max(parts, 1);
+}
+
+// The packing order, found backwards: from every goal filled, the man takes
+// out, one at a time, a box he can pull off the goals, the one that leaves
+// soonest first; the last box out is the first to go in. Boxes he cannot
+// get out are left unordered at the end.
+void Search::findPackingOrder() {
+    Bits boxes = m_.goals;
+    int man = m_.man;
+    std::vector<int> out;
+    // Pulls to each (box, man) pair, marked with the number of the search.
+    std::vector<int> dist(static_cast<std::size_t>(m_.squares * m_.squares));
+    std::vector<std::uint32_t> mark(dist.size(), 0);
+    std::uint32_t search = 0;
+    while (static_cast<int>(out.size()) < m_.boxCount) {
+        if (has(boxes, man)) {
+            for (int s = 0; s < m_.squares; ++s) {
+                if (!has(boxes, s)) {
+                    man = s;
+                    break;
+                }
+            }
+        }
+        int count = 0;
+        const std::uint32_t reached = walk(man, boxes, count);
+        const std::vector<std::uint32_t> reach(seen_);
+        int best = -1, bestPulls = 1 << 30, bestMan = man;
+        for (int b : m_.goalList) {
+            if (!has(boxes, b)) continue;
+            // Pulls of this box alone over (box, man) pairs, until it stands off the goals.
+            Bits others = boxes;
+            drop(others, b);
+            std::vector<std::pair<int, int>> queue;
+            ++search;
+            for (int d = 0; d < 4; ++d) {
+                const int q = m_.next[static_cast<std::size_t>(b)][static_cast<std::size_t>(d)];
+                if (q >= 0 && reach[static_cast<std::size_t>(q)] == reached) {
+                    queue.emplace_back(b, q);
+                    dist[static_cast<std::size_t>(b * m_.squares + q)] = 0;
+                    mark[static_cast<std::size_t>(b * m_.squares + q)] = search;
+                }
+            }
+            for (std::size_t qi = 0; qi < queue.size(); ++qi) {
+                const auto [x, m] = queue[qi];
+                const int pulls = dist[static_cast<std::size_t>(x * m_.squares + m)];
+                if (!has(m_.goals, x)) {
+                    if (pulls < bestPulls) {
+                        best = b;
+                        bestPulls = pulls;
+                        bestMan = m;
+                    }
+                    break;
+                }
+                Bits all = others;
+                put(all, x);
+                int c = 0;
+                const std::uint32_t manArea = walk(m, all, c);
+                for (int d = 0; d < 4; ++d) {
+                    const int y = m_.next[static_cast<std::size_t>(x)][static_cast<std::size_t>(d)];
+                    if (y < 0 || seen_[static_cast<std::size_t>(y)] != manArea) continue;
+                    const int z = m_.next[static_cast<std::size_t>(y)][static_cast<std::size_t>(d)];
+                    if (z < 0 || has(all, z)) continue;
+                    const auto pair = static_cast<std::size_t>(y * m_.squares + z);
+                    if (mark[pair] == search) continue;
+                    mark[pair] = search;
+                    dist[pair] = pulls + 1;
+                    queue.emplace_back(y, z);
+                }
+            }
+        }
+        if (best < 0) break;
+        drop(boxes, best);
+        out.push_back(best);
+        man = bestMan;
+    }
+    packingOrder_.assign(out.rbegin(), out.rend());
+}
+
 std::uint32_t Search::find(const Bits& boxes, int norm, std::uint64_t hash) const {
     const std::size_t mask = table_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -603,21 +730,24 @@ SolveResult Search::run() {
     if (!insert(0) || !pushOpen(root, 0)) return ended(SolveStatus::GaveUp);
 
     for (std::uint32_t expanded = 0; !open_.empty(); ++expanded) {
-        // Often enough that a cancelled hint stops within a millisecond or so.
-        if (expanded % 256 == 0) {
+        // Often enough that a cancelled hint stops within a few milliseconds
+        // even where each expansion weighs many boxes.
+        if (expanded % 64 == 0) {
             if (limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) return ended(SolveStatus::Cancelled);
             if (std::chrono::steady_clock::now() > deadline) return ended(SolveStatus::GaveUp);
         }
         std::pop_heap(open_.begin(), open_.end(), std::greater<>());
         const Entry top = open_.back();
         open_.pop_back();
-        if (nodes_[top.idx].closed || keyOf(nodes_[top.idx]) != top.key) continue;
+        if (nodes_[top.idx].closed) continue;
+        if (goal_ == SearchGoal::FewestPushes && keyOf(nodes_[top.idx]) != top.key) continue;
         nodes_[top.idx].closed = 1;
         const Node cur = nodes_[top.idx];
         if (cur.boxes == m_.goals) {
             result.status = SolveStatus::Solved;
             result.solution = lurd(top.idx);
             result.pushes = cur.pushes;
+            result.optimal = goal_ == SearchGoal::FewestPushes;
             result.moves = static_cast<int>(result.solution.size());
             result.nodes = nodes_.size();
             return result;
@@ -667,7 +797,7 @@ SolveResult Search::run() {
                 const std::uint32_t slot = find(boxes, norm, hash);
                 if (slot != 0) {
                     Node& old = nodes_[slot - 1];
-                    if (old.closed) continue;
+                    if (old.closed || goal_ == SearchGoal::AnySolution) continue;
                     if (pushes > old.pushes || (pushes == old.pushes && moves >= old.moves)) continue;
                     old.pushes = pushes;
                     old.moves = moves;
@@ -741,7 +871,7 @@ int PositionBounds::bound(const std::vector<int>& boxCells, int manCell) const {
     return total == NO_BOUND ? -1 : total;
 }
 
-SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits) {
+SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits, SearchGoal goal) {
     const auto start = std::chrono::steady_clock::now();
     const Maze maze = buildMaze(level);
     SolveResult result;
@@ -749,11 +879,28 @@ SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits) {
         result.status = SolveStatus::Invalid;
         result.message = maze.error;
     } else {
-        Search search(maze, limits);
+        Search search(maze, limits, goal);
         result = search.run();
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
+}
+
+SolveResult findSolution(const TextLevel& level, const SolverLimits& limits) {
+    // The optimal search gets a tenth of the time and of the nodes: enough
+    // for nearly every level a player draws or plays here, and little lost
+    // where it is not.
+    SolverLimits quick = limits;
+    quick.maxSeconds = limits.maxSeconds / 10;
+    quick.maxNodes = limits.maxNodes / 10;
+    const SolveResult first = solveLevel(level, quick, SearchGoal::FewestPushes);
+    if (first.status != SolveStatus::GaveUp) return first;
+    SolverLimits rest = limits;
+    rest.maxSeconds = std::max(0.0, limits.maxSeconds - first.seconds);
+    SolveResult second = solveLevel(level, rest, SearchGoal::AnySolution);
+    second.nodes += first.nodes;
+    second.seconds += first.seconds;
+    return second;
 }
 
 SolutionStats replaySolution(const TextLevel& level, std::string_view lurd) {
