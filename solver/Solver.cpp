@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <cstdint>
 #include <vector>
@@ -258,15 +259,6 @@ int sideDistance(const Maze& m, int goal, int box, int man) {
     return m.sideDistance[static_cast<std::size_t>(goal)][static_cast<std::size_t>(state)];
 }
 
-// When any solution will do, what ranks a position, in pushes: a push
-// nearer the goals counts five times a push made; a box short of the
-// packing order counts far more, since a goal room filled out of order
-// jams; and every part the boxes cut the floor into counts against it, as
-// a man shut out of a part must first push his way back in.
-constexpr std::uint64_t ANY_WEIGHT = 5;
-constexpr std::uint64_t PACKING_WEIGHT = 1000;
-constexpr std::uint64_t REGION_WEIGHT = 200;
-
 struct Node {
     Bits boxes;
     std::uint64_t hash;
@@ -279,6 +271,13 @@ struct Node {
     std::uint8_t from;  // the pushed box's square before the push
     std::uint8_t dir;
     std::uint8_t closed;
+    // Only when any solution will do, where one node is a run of pushes of
+    // one box: the square it ends on, the features of the position and the
+    // runs on its way that no feature advised.
+    std::uint8_t to;
+    std::uint8_t packed;
+    std::uint8_t regions;
+    std::uint16_t weight;
 };
 
 enum class CorralRule {
@@ -303,7 +302,10 @@ public:
         barrierMark_.assign(n, 0);
         rowOf_.assign(n, -1);
         goalOfRow_.assign(static_cast<std::size_t>(m_.boxCount), 0);
-        if (goal_ == SearchGoal::AnySolution) findPackingOrder();
+        if (goal_ == SearchGoal::AnySolution) {
+            runMark_.assign(n * 4, 0);
+            findPackingOrder();
+        }
     }
 
     SolveResult run();
@@ -335,31 +337,65 @@ private:
         std::uint32_t idx;
         bool operator>(const Entry& o) const { return key > o.key || (key == o.key && idx > o.idx); }
     };
-    std::uint64_t keyOf(const Node& n) {
-        std::uint64_t f = n.pushes + n.bound;
-        if (goal_ == SearchGoal::AnySolution) {
-            f = ANY_WEIGHT * n.bound + n.pushes +
-                PACKING_WEIGHT * static_cast<std::uint64_t>(m_.boxCount - packed(n.boxes)) +
-                REGION_WEIGHT * static_cast<std::uint64_t>(regions(n.boxes) - 1);
-        }
-        return (f << 40) | (static_cast<std::uint64_t>(0xffffu - n.pushes) << 24) | std::min<std::uint32_t>(n.moves, 0xffffff);
+    static std::uint64_t keyOf(const Node& n) {
+        return (static_cast<std::uint64_t>(n.pushes + n.bound) << 48) |
+               (static_cast<std::uint64_t>(0xffffu - n.pushes) << 32) | n.moves;
     }
-    // The goals of the packing order filled, counted from its start up to
-    // the first empty one.
+    // When any solution will do, a cell's positions are taken by their
+    // weight, the moves on their way that no feature advised, then by
+    // their bound.
+    static std::uint64_t anyKeyOf(const Node& n) {
+        return (static_cast<std::uint64_t>(n.weight) << 48) | (static_cast<std::uint64_t>(n.bound) << 32) | n.pushes;
+    }
+    static std::uint32_t cellOf(const Node& n) { return static_cast<std::uint32_t>(n.packed) << 8 | n.regions; }
+    // The goals filled in the packing order's layers, counted up to the
+    // first layer not yet full.
     int packed(const Bits& boxes) const;
-    // The parts the free squares fall into, boxes counting as walls.
-    int regions(const Bits& boxes);
+    // The parts the free squares fall into, boxes counting as walls, and
+    // the top-left square of the part where the man stands.
+    int regions(const Bits& boxes, int man, int& norm);
     void findPackingOrder();
 
     const Maze& m_;
     SolverLimits limits_;
     SearchGoal goal_;
-    std::vector<int> packingOrder_;  // goals in the order they may be filled
+    // Goals in layers, in the order they may be filled: a layer's goals in
+    // any order, but all of them before any of the next.
+    std::vector<std::vector<int>> packingLayers_;
     std::array<std::uint64_t, MAX_SQUARES> boxKey_{};
     std::array<std::uint64_t, MAX_SQUARES> manKey_{};
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> table_;  // node index + 1; 0 is an empty slot
     std::vector<Entry> open_;           // a heap, smallest first
+    // When any solution will do: a heap for each cell of features (packing,
+    // parts of the floor), taken in turn, so that no one plateau holds the
+    // search; cellBytes_ counts what they hold.
+    std::map<std::uint32_t, std::vector<Entry>> cells_;
+    static constexpr std::size_t CELL_BYTES = 64;  // a cell's own node in the map
+    std::uint32_t cursor_ = 0;
+    std::size_t cellBytes_ = 0;
+    bool popOpen(Entry& top);
+
+    // Pushes of one box alone, the others standing still: every square and
+    // direction of its last push it can reach, breadth first from the
+    // pushes whose directions are set in `firstDirs`, leaving out runs that
+    // freeze it off a goal. runs_ holds them.
+    struct Run {
+        int square;
+        int dir;
+        int parent;  // index in runs_, -1 for a first push
+        int pushes;
+    };
+    void boxRuns(const Bits& boxes, int box, unsigned firstDirs);
+    enum class Expansion { Done, OutOfRoom, Goal };
+    // The children of `cur` when any solution will do: one for each run of
+    // each box the corral rule leaves.
+    Expansion expandRuns(const Node& cur, std::uint32_t idx);
+    void appendRun(std::string& out, Bits& boxes, int& man, const Node& n);
+    std::vector<Run> runs_;
+    std::vector<std::uint32_t> runMark_;  // [square * 4 + direction]: runStamp_ when reached
+    std::uint32_t runStamp_ = 0;
+    std::uint32_t goalNode_ = 0;
     std::vector<std::uint32_t> seen_;
     std::uint32_t stamp_ = 0;
     std::vector<int> dist_;
@@ -526,11 +562,15 @@ bool Search::freezeDeadlock(int s, const Bits& boxes) {
 
 int Search::packed(const Bits& boxes) const {
     int n = 0;
-    while (n < static_cast<int>(packingOrder_.size()) && has(boxes, packingOrder_[static_cast<std::size_t>(n)])) ++n;
+    for (const std::vector<int>& layer : packingLayers_) {
+        const auto filled = std::count_if(layer.begin(), layer.end(), [&](int g) { return has(boxes, g); });
+        n += static_cast<int>(filled);
+        if (filled < static_cast<std::ptrdiff_t>(layer.size())) break;
+    }
     return n;
 }
 
-int Search::regions(const Bits& boxes) {
+int Search::regions(const Bits& boxes, int man, int& norm) {
     const std::uint32_t stamp = ++stamp_;
     int parts = 0;
     for (int s0 = 0; s0 < m_.squares; ++s0) {
@@ -540,29 +580,30 @@ int Search::regions(const Bits& boxes) {
         queue_[static_cast<std::size_t>(count++)] = s0;
         seen_[static_cast<std::size_t>(s0)] = stamp;
         for (int qi = 0; qi < count; ++qi) {
-            for (int y : m_.next[static_cast<std::size_t>(queue_[static_cast<std::size_t>(qi)])]) {
+            const int x = queue_[static_cast<std::size_t>(qi)];
+            if (x == man) norm = s0;  // squares are taken in order, so s0 is its part's first
+            for (int y : m_.next[static_cast<std::size_t>(x)]) {
                 if (y < 0 || has(boxes, y) || seen_[static_cast<std::size_t>(y)] == stamp) continue;
                 seen_[static_cast<std::size_t>(y)] = stamp;
                 queue_[static_cast<std::size_t>(count++)] = y;
             }
         }
     }
-    return std::max(parts, 1);
+    return parts;
 }
 
 // The packing order, found backwards: from every goal filled, the man takes
-// out, one at a time, a box he can pull off the goals, the one that leaves
-// soonest first; the last box out is the first to go in. Boxes he cannot
-// get out are left unordered at the end.
+// out all the boxes he can pull off the goals as things stand, and again,
+// layer by layer; the last layer out is the first to go in. Boxes he
+// cannot get out are left out of the order.
 void Search::findPackingOrder() {
     Bits boxes = m_.goals;
     int man = m_.man;
-    std::vector<int> out;
     // Pulls to each (box, man) pair, marked with the number of the search.
-    std::vector<int> dist(static_cast<std::size_t>(m_.squares * m_.squares));
-    std::vector<std::uint32_t> mark(dist.size(), 0);
+    std::vector<std::uint32_t> mark(static_cast<std::size_t>(m_.squares * m_.squares), 0);
     std::uint32_t search = 0;
-    while (static_cast<int>(out.size()) < m_.boxCount) {
+    std::vector<std::pair<int, int>> queue;
+    for (;;) {
         if (has(boxes, man)) {
             for (int s = 0; s < m_.squares; ++s) {
                 if (!has(boxes, s)) {
@@ -574,31 +615,25 @@ void Search::findPackingOrder() {
         int count = 0;
         const std::uint32_t reached = walk(man, boxes, count);
         const std::vector<std::uint32_t> reach(seen_);
-        int best = -1, bestPulls = 1 << 30, bestMan = man;
+        std::vector<int> layer;
         for (int b : m_.goalList) {
             if (!has(boxes, b)) continue;
             // Pulls of this box alone over (box, man) pairs, until it stands off the goals.
             Bits others = boxes;
             drop(others, b);
-            std::vector<std::pair<int, int>> queue;
+            queue.clear();
             ++search;
             for (int d = 0; d < 4; ++d) {
                 const int q = m_.next[static_cast<std::size_t>(b)][static_cast<std::size_t>(d)];
                 if (q >= 0 && reach[static_cast<std::size_t>(q)] == reached) {
                     queue.emplace_back(b, q);
-                    dist[static_cast<std::size_t>(b * m_.squares + q)] = 0;
                     mark[static_cast<std::size_t>(b * m_.squares + q)] = search;
                 }
             }
             for (std::size_t qi = 0; qi < queue.size(); ++qi) {
                 const auto [x, m] = queue[qi];
-                const int pulls = dist[static_cast<std::size_t>(x * m_.squares + m)];
                 if (!has(m_.goals, x)) {
-                    if (pulls < bestPulls) {
-                        best = b;
-                        bestPulls = pulls;
-                        bestMan = m;
-                    }
+                    layer.push_back(b);
                     break;
                 }
                 Bits all = others;
@@ -613,17 +648,15 @@ void Search::findPackingOrder() {
                     const auto pair = static_cast<std::size_t>(y * m_.squares + z);
                     if (mark[pair] == search) continue;
                     mark[pair] = search;
-                    dist[pair] = pulls + 1;
                     queue.emplace_back(y, z);
                 }
             }
         }
-        if (best < 0) break;
-        drop(boxes, best);
-        out.push_back(best);
-        man = bestMan;
+        if (layer.empty()) break;
+        for (int b : layer) drop(boxes, b);
+        packingLayers_.push_back(std::move(layer));
     }
-    packingOrder_.assign(out.rbegin(), out.rend());
+    std::reverse(packingLayers_.begin(), packingLayers_.end());
 }
 
 std::uint32_t Search::find(const Bits& boxes, int norm, std::uint64_t hash) const {
@@ -644,14 +677,51 @@ std::size_t growthBytes(const std::vector<T>& v) {
 
 bool Search::roomFor(std::size_t more) const {
     const std::size_t held = nodes_.capacity() * sizeof(Node) + table_.capacity() * sizeof(std::uint32_t) +
-                             open_.capacity() * sizeof(Entry);
+                             open_.capacity() * sizeof(Entry) + cellBytes_;
     return held + more <= limits_.maxBytes;
 }
 
 bool Search::pushOpen(const Node& n, std::uint32_t idx) {
-    if (!roomFor(growthBytes(open_))) return false;
-    open_.push_back({keyOf(n), idx});
-    std::push_heap(open_.begin(), open_.end(), std::greater<>());
+    if (goal_ == SearchGoal::FewestPushes) {
+        if (!roomFor(growthBytes(open_))) return false;
+        open_.push_back({keyOf(n), idx});
+        std::push_heap(open_.begin(), open_.end(), std::greater<>());
+        return true;
+    }
+    auto found = cells_.find(cellOf(n));
+    const std::size_t more = found == cells_.end() ? CELL_BYTES + sizeof(Entry) : growthBytes(found->second);
+    if (!roomFor(more)) return false;
+    if (found == cells_.end()) {
+        found = cells_.emplace(cellOf(n), std::vector<Entry>{}).first;
+        cellBytes_ += CELL_BYTES;
+    }
+    std::vector<Entry>& heap = found->second;
+    cellBytes_ -= heap.capacity() * sizeof(Entry);
+    heap.push_back({anyKeyOf(n), idx});
+    cellBytes_ += heap.capacity() * sizeof(Entry);
+    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    return true;
+}
+
+bool Search::popOpen(Entry& top) {
+    if (cells_.empty()) {
+        if (open_.empty()) return false;
+        std::pop_heap(open_.begin(), open_.end(), std::greater<>());
+        top = open_.back();
+        open_.pop_back();
+        return true;
+    }
+    auto it = cells_.upper_bound(cursor_);
+    if (it == cells_.end()) it = cells_.begin();
+    std::vector<Entry>& heap = it->second;
+    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+    top = heap.back();
+    heap.pop_back();
+    cursor_ = it->first;
+    if (heap.empty()) {
+        cellBytes_ -= heap.capacity() * sizeof(Entry) + CELL_BYTES;
+        cells_.erase(it);
+    }
     return true;
 }
 
@@ -685,6 +755,10 @@ std::string Search::lurd(std::uint32_t goalNode) {
     int man = m_.man;
     for (std::uint32_t i : chain) {
         const Node& n = nodes_[i];
+        if (goal_ == SearchGoal::AnySolution) {
+            appendRun(out, boxes, man, n);
+            continue;
+        }
         const int behind = m_.next[n.from][n.dir ^ 1u];
         int count = 0;
         walk(man, boxes, count);
@@ -701,6 +775,130 @@ std::string Search::lurd(std::uint32_t goalNode) {
         man = n.from;
     }
     return out;
+}
+
+void Search::boxRuns(const Bits& boxes, int box, unsigned firstDirs) {
+    runs_.clear();
+    const std::uint32_t stamp = ++runStamp_;
+    auto tryPush = [&](const Bits& all, int from, int d, int parent, int pushes) {
+        const int t = m_.next[static_cast<std::size_t>(from)][static_cast<std::size_t>(d)];
+        if (t < 0 || has(all, t) || m_.dead[static_cast<std::size_t>(t)]) return;
+        std::uint32_t& mark = runMark_[static_cast<std::size_t>(t * 4 + d)];
+        if (mark == stamp) return;
+        mark = stamp;
+        runs_.push_back({t, d, parent, pushes});
+    };
+    for (int d = 0; d < 4; ++d) {
+        if (firstDirs & (1u << d)) tryPush(boxes, box, d, -1, 1);
+    }
+    Bits all = boxes;
+    drop(all, box);
+    for (std::size_t qi = 0; qi < runs_.size(); ++qi) {
+        const Run r = runs_[qi];
+        put(all, r.square);
+        if (freezeDeadlock(r.square, all)) {
+            runs_[qi].square = -1;
+        } else {
+            int count = 0;
+            const std::uint32_t reached = walk(m_.next[static_cast<std::size_t>(r.square)][static_cast<std::size_t>(r.dir ^ 1)], all, count);
+            for (int d = 0; d < 4; ++d) {
+                const int behind = m_.next[static_cast<std::size_t>(r.square)][static_cast<std::size_t>(d ^ 1)];
+                if (behind >= 0 && seen_[static_cast<std::size_t>(behind)] == reached)
+                    tryPush(all, r.square, d, static_cast<int>(qi), r.pushes + 1);
+            }
+        }
+        drop(all, r.square);
+    }
+}
+
+Search::Expansion Search::expandRuns(const Node& cur, std::uint32_t idx) {
+    // pushes_ lists first pushes by the man's squares; gather them by box.
+    std::sort(pushes_.begin(), pushes_.end());
+    for (std::size_t k = 0; k < pushes_.size();) {
+        const int b = pushes_[k].first;
+        unsigned dirs = 0;
+        for (; k < pushes_.size() && pushes_[k].first == b; ++k) dirs |= 1u << pushes_[k].second;
+        boxRuns(cur.boxes, b, dirs);
+        for (const Run& r : runs_) {
+            if (r.square < 0) continue;
+            Bits boxes = cur.boxes;
+            drop(boxes, b);
+            put(boxes, r.square);
+            const int man = m_.next[static_cast<std::size_t>(r.square)][static_cast<std::size_t>(r.dir ^ 1)];
+            int norm = man;
+            const int parts = regions(boxes, man, norm);
+            const std::uint64_t hash = cur.hash ^ boxKey_[static_cast<std::size_t>(b)] ^
+                                       boxKey_[static_cast<std::size_t>(r.square)] ^ manKey_[cur.norm] ^
+                                       manKey_[static_cast<std::size_t>(norm)];
+            if (find(boxes, norm, hash) != 0) continue;
+            if (nodes_.size() >= limits_.maxNodes || !roomFor(growthBytes(nodes_))) return Expansion::OutOfRoom;
+            Node child{};
+            child.boxes = boxes;
+            child.hash = hash;
+            child.parent = idx;
+            child.pushes = static_cast<std::uint16_t>(std::min(cur.pushes + r.pushes, 0xffff));
+            child.man = static_cast<std::uint8_t>(man);
+            child.norm = static_cast<std::uint8_t>(norm);
+            child.from = static_cast<std::uint8_t>(b);
+            child.to = static_cast<std::uint8_t>(r.square);
+            child.dir = static_cast<std::uint8_t>(r.dir);
+            child.packed = static_cast<std::uint8_t>(packed(boxes));
+            child.regions = static_cast<std::uint8_t>(std::min(parts, 255));
+            // A run that packs a box or joins parts of the floor is advised.
+            const bool advised = child.packed > cur.packed || child.regions < cur.regions;
+            child.weight = static_cast<std::uint16_t>(std::min(cur.weight + (advised ? 0 : 1), 0xffff));
+            const int bound = matchingBound(boxes, norm);
+            child.bound = static_cast<std::uint16_t>(bound);
+            child.closed = bound == NO_BOUND;
+            const auto at = static_cast<std::uint32_t>(nodes_.size());
+            nodes_.push_back(child);
+            if (!insert(at) || (!child.closed && !pushOpen(child, at))) return Expansion::OutOfRoom;
+            if (boxes == m_.goals) {
+                goalNode_ = at;
+                return Expansion::Goal;
+            }
+        }
+    }
+    return Expansion::Done;
+}
+
+// The steps of one run: found again from the position before it, then the
+// man's walks to each push and the pushes.
+void Search::appendRun(std::string& out, Bits& boxes, int& man, const Node& n) {
+    int count = 0;
+    const std::uint32_t reached = walk(man, boxes, count);
+    unsigned dirs = 0;
+    for (int d = 0; d < 4; ++d) {
+        const int behind = m_.next[n.from][static_cast<std::size_t>(d ^ 1)];
+        if (behind >= 0 && seen_[static_cast<std::size_t>(behind)] == reached) dirs |= 1u << d;
+    }
+    boxRuns(boxes, n.from, dirs);
+    int last = -1;
+    for (std::size_t k = 0; k < runs_.size() && last < 0; ++k) {
+        if (runs_[k].square == n.to && runs_[k].dir == n.dir) last = static_cast<int>(k);
+    }
+    std::vector<Run> chain;
+    for (int k = last; k >= 0; k = runs_[static_cast<std::size_t>(k)].parent) chain.push_back(runs_[static_cast<std::size_t>(k)]);
+    std::reverse(chain.begin(), chain.end());
+    drop(boxes, n.from);
+    int box = n.from;
+    for (const Run& r : chain) {
+        const int behind = m_.next[static_cast<std::size_t>(box)][static_cast<std::size_t>(r.dir ^ 1)];
+        put(boxes, box);
+        walk(man, boxes, count);
+        std::string steps;
+        for (int s = behind; s != man;) {
+            const int d = pathFrom_[static_cast<std::size_t>(s)];
+            steps.push_back(MOVE_LETTER[d]);
+            s = m_.next[static_cast<std::size_t>(s)][static_cast<std::size_t>(d ^ 1)];
+        }
+        out.append(steps.rbegin(), steps.rend());
+        out.push_back(PUSH_LETTER[r.dir]);
+        drop(boxes, box);
+        man = box;
+        box = r.square;
+    }
+    put(boxes, box);
 }
 
 SolveResult Search::run() {
@@ -722,6 +920,11 @@ SolveResult Search::run() {
     }
     const int rootBound = matchingBound(m_.boxes, root.norm);
     root.bound = static_cast<std::uint16_t>(rootBound);
+    if (goal_ == SearchGoal::AnySolution) {
+        int norm = root.norm;
+        root.packed = static_cast<std::uint8_t>(packed(root.boxes));
+        root.regions = static_cast<std::uint8_t>(std::min(regions(root.boxes, root.man, norm), 255));
+    }
     nodes_.push_back(root);
     const int plainBound = matchingBound(m_.boxes, -1);
     result.lowerBound = plainBound == NO_BOUND ? 0 : plainBound;
@@ -729,16 +932,14 @@ SolveResult Search::run() {
     if (rootBound == NO_BOUND) return ended(SolveStatus::Unsolvable);
     if (!insert(0) || !pushOpen(root, 0)) return ended(SolveStatus::GaveUp);
 
-    for (std::uint32_t expanded = 0; !open_.empty(); ++expanded) {
+    Entry top{};
+    for (std::uint32_t expanded = 0; popOpen(top); ++expanded) {
         // Often enough that a cancelled hint stops within a few milliseconds
         // even where each expansion weighs many boxes.
         if (expanded % 64 == 0) {
             if (limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) return ended(SolveStatus::Cancelled);
             if (std::chrono::steady_clock::now() > deadline) return ended(SolveStatus::GaveUp);
         }
-        std::pop_heap(open_.begin(), open_.end(), std::greater<>());
-        const Entry top = open_.back();
-        open_.pop_back();
         if (nodes_[top.idx].closed) continue;
         if (goal_ == SearchGoal::FewestPushes && keyOf(nodes_[top.idx]) != top.key) continue;
         nodes_[top.idx].closed = 1;
@@ -777,6 +978,21 @@ SolveResult Search::run() {
                     if (b >= 0 && has(cur.boxes, b)) pushes_.push_back({b, d});
                 }
             }
+        }
+        if (goal_ == SearchGoal::AnySolution) {
+            const Expansion e = expandRuns(cur, top.idx);
+            if (e == Expansion::OutOfRoom) return ended(SolveStatus::GaveUp);
+            if (e == Expansion::Goal) {
+                result.status = SolveStatus::Solved;
+                result.solution = lurd(goalNode_);
+                // A run found again may take a shorter way than when it was first found.
+                result.pushes = static_cast<int>(std::count_if(result.solution.begin(), result.solution.end(),
+                                                               [](char c) { return c >= 'A' && c <= 'Z'; }));
+                result.moves = static_cast<int>(result.solution.size());
+                result.nodes = nodes_.size();
+                return result;
+            }
+            continue;
         }
         for (const auto& [b, d] : pushes_) {
             const int t = m_.next[static_cast<std::size_t>(b)][static_cast<std::size_t>(d)];
