@@ -1,8 +1,11 @@
 // The solver on level collections players import: every level of the
 // files given, each within a time limit, and what it found.
 //
-//   collection_solve_bench [--any] [--seconds N] FILES...
+//   collection_solve_bench [--any] [--seconds N] [--cancel-after MS] FILES...
 //
+// With --cancel-after every search is cancelled that many milliseconds in,
+// as a key cancels the game's hint, and the longest wait from the cancel
+// to the search's end is printed (it should stay under 50 ms).
 // One line a level (solved or not, seconds, pushes, whether it is proved
 // optimal), then solved / total and the times. A level that fits the
 // game's board is searched as the hint searches it, from the board as the
@@ -18,11 +21,14 @@
 // least 95 %.
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Game.h"
@@ -50,11 +56,37 @@ bool playsThroughTheGame(const Board& board, const std::string& lurd) {
     return st.stepCount == static_cast<std::int32_t>(lurd.size()) && !boxOffGoal;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Runs the search on a thread of its own, cancels it after `afterMs` and
+// returns the milliseconds from the cancel to its end; 0 when it ended first.
+double cancelWait(const TextLevel& level, SolverLimits limits, bool any, int afterMs) {
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> ended{false};
+    limits.cancel = &cancel;
+    std::thread search([&] {
+        if (any) {
+            findSolution(level, limits);
+        } else {
+            solveLevel(level, limits);
+        }
+        ended = true;
+    });
+    const auto until = Clock::now() + std::chrono::milliseconds(afterMs);
+    while (!ended && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto cancelled = Clock::now();
+    const bool early = ended;
+    cancel = true;
+    search.join();
+    return early ? 0.0 : std::chrono::duration<double, std::milli>(Clock::now() - cancelled).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     SolverLimits limits;
     bool any = false;
+    int cancelAfterMs = 0;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -62,16 +94,18 @@ int main(int argc, char** argv) {
             any = true;
         } else if (arg == "--seconds" && i + 1 < argc) {
             limits.maxSeconds = std::atof(argv[++i]);
+        } else if (arg == "--cancel-after" && i + 1 < argc) {
+            cancelAfterMs = std::max(1, std::atoi(argv[++i]));
         } else {
             paths.push_back(arg);
         }
     }
     if (paths.empty() || limits.maxSeconds <= 0) {
-        std::fprintf(stderr, "usage: collection_solve_bench [--any] [--seconds N] FILES...\n");
+        std::fprintf(stderr, "usage: collection_solve_bench [--any] [--seconds N] [--cancel-after MS] FILES...\n");
         return 2;
     }
     int total = 0, solved = 0, optimal = 0, badReplays = 0;
-    double seconds = 0, slowest = 0;
+    double seconds = 0, slowest = 0, longestWait = 0;
     for (const std::string& path : paths) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream text;
@@ -87,8 +121,14 @@ int main(int argc, char** argv) {
                 continue;
             }
             const TextLevel level = onBoard ? positionOf(entry.board) : entry.written;
-            const SolveResult r = any ? findSolution(level, limits) : solveLevel(level, limits);
             ++total;
+            if (cancelAfterMs > 0) {
+                const double wait = cancelWait(level, limits, any, cancelAfterMs);
+                longestWait = std::max(longestWait, wait);
+                std::printf("%s #%zu: %.1f ms from the cancel to the end\n", path.c_str(), k + 1, wait);
+                continue;
+            }
+            const SolveResult r = any ? findSolution(level, limits) : solveLevel(level, limits);
             seconds += r.seconds;
             slowest = std::max(slowest, r.seconds);
             const bool found = r.status == SolveStatus::Solved;
@@ -107,6 +147,11 @@ int main(int argc, char** argv) {
             std::printf("\n");
             std::fflush(stdout);
         }
+    }
+    if (cancelAfterMs > 0) {
+        std::printf("%d searches cancelled after %d ms: the longest took %.1f ms more to end\n", total, cancelAfterMs,
+                    longestWait);
+        return 0;
     }
     std::printf("solved %d / %d (%d proved optimal), %.1f s in all, %.2f s a level on average, slowest %.2f s; "
                 "%d solutions failed to replay\n",

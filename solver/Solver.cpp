@@ -316,6 +316,8 @@ private:
     std::uint32_t walk(int start, const Bits& boxes, int& count);
     int topLeft(int start, const Bits& boxes);
     int matchingBound(const Bits& boxes, int man);
+    // Each box's way to its nearest goal, summed; NO_BOUND when a box has none.
+    int nearestGoals(const Bits& boxes, int man) const;
     CorralRule corralRule(const Bits& boxes, std::uint32_t reached);
     bool frozen(int s, const Bits& boxes, Bits& fixed, std::vector<int>& group);
     bool freezeDeadlock(int s, const Bits& boxes);
@@ -329,9 +331,7 @@ private:
     std::string lurd(std::uint32_t goalNode);
 
     // Open list order: smallest f, then most pushes (deepest first finds the
-    // goal sooner), then fewest moves. For any solution f weighs the bound
-    // far above the pushes made, so the search runs for the goals and only
-    // falls back where that fails.
+    // goal sooner), then fewest moves.
     struct Entry {
         std::uint64_t key;
         std::uint32_t idx;
@@ -351,9 +351,9 @@ private:
     // The goals filled in the packing order's layers, counted up to the
     // first layer not yet full.
     int packed(const Bits& boxes) const;
-    // The parts the free squares fall into, boxes counting as walls, and
-    // the top-left square of the part where the man stands.
-    int regions(const Bits& boxes, int man, int& norm);
+    // The parts the free squares fall into, boxes counting as walls, other
+    // than the part walk() has just marked with `stamp`.
+    int otherRegions(const Bits& boxes, std::uint32_t stamp);
     void findPackingOrder();
 
     const Maze& m_;
@@ -385,6 +385,8 @@ private:
         int dir;
         int parent;  // index in runs_, -1 for a first push
         int pushes;
+        int norm = 0;     // the top-left square the man can reach after it
+        int regions = 0;  // the parts the floor falls into after it
     };
     void boxRuns(const Bits& boxes, int box, unsigned firstDirs);
     enum class Expansion { Done, OutOfRoom, Goal };
@@ -443,6 +445,20 @@ int Search::topLeft(int start, const Bits& boxes) {
     int best = start;
     for (int i = 0; i < count; ++i) best = std::min(best, queue_[static_cast<std::size_t>(i)]);
     return best;
+}
+
+int Search::nearestGoals(const Bits& boxes, int man) const {
+    const auto squares = static_cast<std::size_t>(m_.squares);
+    int total = 0;
+    for (int s = 0; s < m_.squares; ++s) {
+        if (!has(boxes, s)) continue;
+        const int state = s * 4 + m_.side[static_cast<std::size_t>(s) * squares + static_cast<std::size_t>(man)];
+        int nearest = UNREACHABLE;
+        for (const auto& dist : m_.sideDistance) nearest = std::min(nearest, dist[static_cast<std::size_t>(state)]);
+        if (nearest >= UNREACHABLE) return NO_BOUND;
+        total += nearest;
+    }
+    return std::min(total, NO_BOUND - 1);
 }
 
 int Search::matchingBound(const Bits& boxes, int man) {
@@ -570,8 +586,7 @@ int Search::packed(const Bits& boxes) const {
     return n;
 }
 
-int Search::regions(const Bits& boxes, int man, int& norm) {
-    const std::uint32_t stamp = ++stamp_;
+int Search::otherRegions(const Bits& boxes, std::uint32_t stamp) {
     int parts = 0;
     for (int s0 = 0; s0 < m_.squares; ++s0) {
         if (has(boxes, s0) || seen_[static_cast<std::size_t>(s0)] == stamp) continue;
@@ -580,9 +595,7 @@ int Search::regions(const Bits& boxes, int man, int& norm) {
         queue_[static_cast<std::size_t>(count++)] = s0;
         seen_[static_cast<std::size_t>(s0)] = stamp;
         for (int qi = 0; qi < count; ++qi) {
-            const int x = queue_[static_cast<std::size_t>(qi)];
-            if (x == man) norm = s0;  // squares are taken in order, so s0 is its part's first
-            for (int y : m_.next[static_cast<std::size_t>(x)]) {
+            for (int y : m_.next[static_cast<std::size_t>(queue_[static_cast<std::size_t>(qi)])]) {
                 if (y < 0 || has(boxes, y) || seen_[static_cast<std::size_t>(y)] == stamp) continue;
                 seen_[static_cast<std::size_t>(y)] = stamp;
                 queue_[static_cast<std::size_t>(count++)] = y;
@@ -801,11 +814,13 @@ void Search::boxRuns(const Bits& boxes, int box, unsigned firstDirs) {
         } else {
             int count = 0;
             const std::uint32_t reached = walk(m_.next[static_cast<std::size_t>(r.square)][static_cast<std::size_t>(r.dir ^ 1)], all, count);
+            runs_[qi].norm = *std::min_element(queue_.begin(), queue_.begin() + count);
             for (int d = 0; d < 4; ++d) {
                 const int behind = m_.next[static_cast<std::size_t>(r.square)][static_cast<std::size_t>(d ^ 1)];
                 if (behind >= 0 && seen_[static_cast<std::size_t>(behind)] == reached)
                     tryPush(all, r.square, d, static_cast<int>(qi), r.pushes + 1);
             }
+            runs_[qi].regions = 1 + otherRegions(all, reached);
         }
         drop(all, r.square);
     }
@@ -825,8 +840,7 @@ Search::Expansion Search::expandRuns(const Node& cur, std::uint32_t idx) {
             drop(boxes, b);
             put(boxes, r.square);
             const int man = m_.next[static_cast<std::size_t>(r.square)][static_cast<std::size_t>(r.dir ^ 1)];
-            int norm = man;
-            const int parts = regions(boxes, man, norm);
+            const int norm = r.norm;
             const std::uint64_t hash = cur.hash ^ boxKey_[static_cast<std::size_t>(b)] ^
                                        boxKey_[static_cast<std::size_t>(r.square)] ^ manKey_[cur.norm] ^
                                        manKey_[static_cast<std::size_t>(norm)];
@@ -843,11 +857,13 @@ Search::Expansion Search::expandRuns(const Node& cur, std::uint32_t idx) {
             child.to = static_cast<std::uint8_t>(r.square);
             child.dir = static_cast<std::uint8_t>(r.dir);
             child.packed = static_cast<std::uint8_t>(packed(boxes));
-            child.regions = static_cast<std::uint8_t>(std::min(parts, 255));
+            child.regions = static_cast<std::uint8_t>(std::min(r.regions, 255));
             // A run that packs a box or joins parts of the floor is advised.
             const bool advised = child.packed > cur.packed || child.regions < cur.regions;
             child.weight = static_cast<std::uint16_t>(std::min(cur.weight + (advised ? 0 : 1), 0xffff));
-            const int bound = matchingBound(boxes, norm);
+            // The full matching waits until the child is taken from its
+            // cell: most never are.
+            const int bound = nearestGoals(boxes, norm);
             child.bound = static_cast<std::uint16_t>(bound);
             child.closed = bound == NO_BOUND;
             const auto at = static_cast<std::uint32_t>(nodes_.size());
@@ -921,9 +937,10 @@ SolveResult Search::run() {
     const int rootBound = matchingBound(m_.boxes, root.norm);
     root.bound = static_cast<std::uint16_t>(rootBound);
     if (goal_ == SearchGoal::AnySolution) {
-        int norm = root.norm;
+        int count = 0;
+        const std::uint32_t reached = walk(root.man, root.boxes, count);
         root.packed = static_cast<std::uint8_t>(packed(root.boxes));
-        root.regions = static_cast<std::uint8_t>(std::min(regions(root.boxes, root.man, norm), 255));
+        root.regions = static_cast<std::uint8_t>(std::min(1 + otherRegions(root.boxes, reached), 255));
     }
     nodes_.push_back(root);
     const int plainBound = matchingBound(m_.boxes, -1);
@@ -934,9 +951,10 @@ SolveResult Search::run() {
 
     Entry top{};
     for (std::uint32_t expanded = 0; popOpen(top); ++expanded) {
-        // Often enough that a cancelled hint stops within a few milliseconds
-        // even where each expansion weighs many boxes.
-        if (expanded % 64 == 0) {
+        // Often enough that a cancelled hint stops within a few milliseconds:
+        // when any solution will do, one expansion tries every run of every
+        // box and may take milliseconds itself.
+        if (goal_ == SearchGoal::AnySolution || expanded % 64 == 0) {
             if (limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) return ended(SolveStatus::Cancelled);
             if (std::chrono::steady_clock::now() > deadline) return ended(SolveStatus::GaveUp);
         }
@@ -967,7 +985,10 @@ SolveResult Search::run() {
             rowOf_[static_cast<std::size_t>(sq)] = static_cast<int>(boxList_.size());
             boxList_.push_back(sq);
         }
-        boxMatching(m_, boxList_, cur.norm, cost_, goalOfRow_.data());
+        // Children of runs come with a cheaper bound; the matching, which
+        // sees boxes that cannot all have goals, is made here for them.
+        const int matched = boxMatching(m_, boxList_, cur.norm, cost_, goalOfRow_.data());
+        if (matched == NO_BOUND) continue;
         pushes_.clear();
         const CorralRule rule = corralRule(cur.boxes, reached);
         if (rule == CorralRule::Dead) continue;

@@ -9,6 +9,13 @@
 // prefers fewer moves where that costs nothing extra: of two paths to the
 // same position with equal pushes it keeps the one with fewer moves, and it
 // expands the fewer-moves node first on equal bounds.
+//
+// When any solution will do, the same tables and deadlock pruning serve a
+// different search: one step is a run of pushes of one box to any square
+// it can reach; positions fall into cells by their features (how far the
+// packing order is filled, how many parts the boxes cut the floor into),
+// the cells take turns, and within a cell the position reached by the
+// fewest runs no feature advised goes first.
 
 #include <atomic>
 #include <cstddef>
