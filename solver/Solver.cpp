@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -304,6 +305,10 @@ public:
         goalOfRow_.assign(static_cast<std::size_t>(m_.boxCount), 0);
         if (goal_ == SearchGoal::AnySolution) {
             runMark_.assign(n * 4, 0);
+            nearest_.assign(n * 4, UNREACHABLE);
+            for (const auto& dist : m_.sideDistance) {
+                for (std::size_t state = 0; state < n * 4; ++state) nearest_[state] = std::min(nearest_[state], dist[state]);
+            }
             findPackingOrder();
         }
     }
@@ -398,6 +403,7 @@ private:
     std::vector<std::uint32_t> runMark_;  // [square * 4 + direction]: runStamp_ when reached
     std::uint32_t runStamp_ = 0;
     std::uint32_t goalNode_ = 0;
+    std::vector<int> nearest_;  // [square * 4 + side]: pushes to the nearest goal, other boxes ignored
     std::vector<std::uint32_t> seen_;
     std::uint32_t stamp_ = 0;
     std::vector<int> dist_;
@@ -450,13 +456,13 @@ int Search::topLeft(int start, const Bits& boxes) {
 int Search::nearestGoals(const Bits& boxes, int man) const {
     const auto squares = static_cast<std::size_t>(m_.squares);
     int total = 0;
-    for (int s = 0; s < m_.squares; ++s) {
-        if (!has(boxes, s)) continue;
-        const int state = s * 4 + m_.side[static_cast<std::size_t>(s) * squares + static_cast<std::size_t>(man)];
-        int nearest = UNREACHABLE;
-        for (const auto& dist : m_.sideDistance) nearest = std::min(nearest, dist[static_cast<std::size_t>(state)]);
-        if (nearest >= UNREACHABLE) return NO_BOUND;
-        total += nearest;
+    for (std::size_t w = 0; w < boxes.size(); ++w) {
+        for (std::uint64_t bits = boxes[w]; bits != 0; bits &= bits - 1) {
+            const auto s = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            const int d = nearest_[s * 4 + m_.side[s * squares + static_cast<std::size_t>(man)]];
+            if (d >= UNREACHABLE) return NO_BOUND;
+            total += d;
+        }
     }
     return std::min(total, NO_BOUND - 1);
 }

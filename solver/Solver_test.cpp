@@ -261,9 +261,12 @@ TEST(Solver, stopsWhenABudgetRunsOutOrTheSearchIsCancelled) {
         {"cancelled", {.cancel = &cancelled}, SolveStatus::Cancelled},
     };
     for (const Case& c : cases) {
-        const SolveResult r = solveLevel(lv, c.limits);
-        EXPECT_EQ(r.status, c.status) << c.name;
-        EXPECT_TRUE(r.solution.empty()) << c.name;
+        for (const SearchGoal goal : {SearchGoal::FewestPushes, SearchGoal::AnySolution}) {
+            const SolveResult r = solveLevel(lv, c.limits, goal);
+            EXPECT_EQ(r.status, c.status) << c.name;
+            EXPECT_TRUE(r.solution.empty()) << c.name;
+        }
+        EXPECT_EQ(findSolution(lv, c.limits).status, c.status) << c.name;
     }
 }
 
