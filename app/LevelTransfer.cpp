@@ -1,6 +1,10 @@
 #include "app/LevelTransfer.h"
 
+#include <filesystem>
 #include <map>
+#include <optional>
+#include <span>
+#include <unordered_set>
 #include <utility>
 
 #include "editor/LevelEditor.h"
@@ -8,6 +12,8 @@
 #include "levels/LevelMap.h"
 #include "levels/LevelNumber.h"
 #include "levels/LevelText.h"
+#include "platform/Files.h"
+#include "platform/ProfileFile.h"
 
 namespace tarrik {
 
@@ -48,49 +54,71 @@ std::string numberList(const std::vector<int>& numbers) {
     return out;
 }
 
-std::string summary(const std::vector<CollectionLevel>& levels, const ImportOutcome& outcome,
-                    std::size_t playable) {
-    if (levels.empty()) return "没有找到关卡。";
-    std::string text = "添加了" + std::to_string(outcome.added.size()) + "个关卡";
-    text += outcome.added.empty() ? "。" : "：第" + numberList(outcome.added) + "号。";
-    if (outcome.stopped) {
-        text += "\n存档写到第" + std::to_string(outcome.added.size() + 1) + "个能玩的关卡（共" +
-                std::to_string(playable) + "个）时失败，其后的关卡没有添加。";
+// How many characters of a title a message shows: a title may be a
+// whole line of any length, and a message box lays out all it is given.
+constexpr std::size_t TITLE_CHARS_SHOWN = 24;
+
+// The title's first TITLE_CHARS_SHOWN characters (UTF-8), "…" after a cut.
+std::string shortTitle(std::string_view title) {
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        if ((static_cast<unsigned char>(title[i]) & 0xC0) == 0x80) continue;
+        if (chars++ == TITLE_CHARS_SHOWN) {
+            std::string cut(title.substr(0, i));
+            cut += "…";
+            return cut;
+        }
     }
+    return std::string(title);
+}
+
+// The refused boards of a collection as the summary shows them: how many
+// for each reason, and the first few by name.
+class Refusals {
+public:
+    void add(const CollectionLevel& level, std::size_t index) {
+        Group& g = groups_[level.refusal];
+        ++g.count;
+        ++total_;
+        if (g.titles.size() == TITLES_SHOWN) return;
+        std::string title;
+        if (level.title.empty()) {
+            title += "第";
+            title += std::to_string(index + 1);
+            title += "个";
+        } else {
+            title += "“";
+            title += shortTitle(level.title);
+            title += "”";
+        }
+        if (!level.detail.empty() && level.refusal == LevelRefusal::TooLarge) title += "（" + level.detail + "）";
+        g.titles.push_back(std::move(title));
+    }
+
+    std::string text() const {
+        if (total_ == 0) return {};
+        std::string text = "\n有" + std::to_string(total_) + "个关卡不能玩：";
+        for (const auto& [refusal, g] : groups_) {
+            text += '\n';
+            text += reasonText(refusal);
+            text += "：" + std::to_string(g.count) + "个，";
+            for (std::size_t i = 0; i < g.titles.size(); ++i) {
+                if (i > 0) text += "、";
+                text += g.titles[i];
+            }
+            if (g.count > g.titles.size()) text += "等";
+        }
+        return text;
+    }
+
+private:
     struct Group {
         std::size_t count = 0;
         std::vector<std::string> titles;
     };
-    std::map<LevelRefusal, Group> groups;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const CollectionLevel& level = levels[i];
-        if (level.refusal == LevelRefusal::None) continue;
-        Group& g = groups[level.refusal];
-        ++g.count;
-        if (g.titles.size() < TITLES_SHOWN) {
-            std::string title;
-            if (level.title.empty()) {
-                title = "第";
-                title += std::to_string(i + 1);
-                title += "个";
-            } else {
-                title = "“";
-                title += level.title;
-                title += "”";
-            }
-            if (!level.detail.empty() && level.refusal == LevelRefusal::TooLarge) title += "（" + level.detail + "）";
-            g.titles.push_back(title);
-        }
-    }
-    const std::size_t refused = levels.size() - playable;
-    if (refused > 0) text += "\n有" + std::to_string(refused) + "个关卡不能玩：";
-    for (const auto& [refusal, g] : groups) {
-        text += "\n" + reasonText(refusal) + "：" + std::to_string(g.count) + "个，";
-        for (std::size_t i = 0; i < g.titles.size(); ++i) text += (i ? "、" : "") + g.titles[i];
-        if (g.count > g.titles.size()) text += "等";
-    }
-    return text;
-}
+    std::map<LevelRefusal, Group> groups_;
+    std::size_t total_ = 0;
+};
 
 std::string entryOf(std::span<const std::uint8_t> map, int number) {
     Board board;
@@ -98,31 +126,11 @@ std::string entryOf(std::span<const std::uint8_t> map, int number) {
     return collectionEntry(textLevelFromBoard(board), std::to_string(number));
 }
 
-}  // namespace
-
-ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text) {
-    const std::vector<CollectionLevel> levels = readLevelCollection(text);
-    ImportOutcome outcome;
-    outcome.found = levels.size();
-    std::vector<const CollectionLevel*> playable;
-    for (const CollectionLevel& level : levels)
-        if (level.refusal == LevelRefusal::None) playable.push_back(&level);
-    if (!playable.empty()) {
-        const std::vector<int> numbers = store.freeLevelNumbers(FIRST_EDITOR_LEVEL, playable.size());
-        std::vector<std::pair<int, Bytes>> records;
-        for (std::size_t i = 0; i < numbers.size(); ++i) records.emplace_back(numbers[i], encodeLevelMap(playable[i]->board));
-        const std::size_t added = store.addLevelRecords(records);
-        outcome.added.assign(numbers.begin(), numbers.begin() + static_cast<std::ptrdiff_t>(added));
-        outcome.stopped = added < playable.size();
-    }
-    outcome.message = summary(levels, outcome, playable.size());
-    return outcome;
-}
-
-std::string exportLevelCollection(SchemeStore& store) {
-    // One scan of the store: only a record named by the exact decimal text
-    // is the level of that number, and of two such records level loading
-    // takes the first.
+// Every level the game has, as level loading finds it: 1 to 100 as stored
+// or built in, and the player's in increasing number. One scan of the store:
+// only a record named by the exact decimal text is the level of that
+// number, and of two such records level loading takes the first.
+void forEachLevel(SchemeStore& store, const std::function<void(int number, std::span<const std::uint8_t> map)>& take) {
     std::map<int, int> recordOf;  // level number, record number
     for (const ListedRecord& record : store.listLevelRecords().items) {
         const int n = levelNumberFromText(record.name);
@@ -132,16 +140,160 @@ std::string exportLevelCollection(SchemeStore& store) {
         const auto it = recordOf.find(n);
         return it != recordOf.end() && store.table().gotoRecord(it->second) ? store.readCurrentLevelMap() : Bytes{};
     };
-    std::string out;
     for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
         const Bytes stored = storedMap(n);
-        out += stored.size() == LEVEL_MAP_BYTES ? entryOf(stored, n) : entryOf(builtInLevel(n), n);
+        if (stored.size() == LEVEL_MAP_BYTES) take(n, stored);
+        else take(n, builtInLevel(n));
     }
     for (auto it = recordOf.lower_bound(FIRST_EDITOR_LEVEL); it != recordOf.end(); ++it) {
         const Bytes map = storedMap(it->first);
-        if (map.size() == LEVEL_MAP_BYTES) out += entryOf(map, it->first);
+        if (map.size() == LEVEL_MAP_BYTES) take(it->first, map);
     }
+}
+
+// Maps compared by a 64-bit hash of their stored form: two different maps
+// sharing one is too unlikely to weigh against keeping every map whole.
+std::size_t mapKey(std::span<const std::uint8_t> map) {
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(map.data()), map.size()));
+}
+
+// Levels are written a batch at a time, so that the maps waiting for the
+// store stay a few megabytes however long the collection is; each batch is
+// a transaction of its own, whose commit waits for the disk.
+constexpr std::size_t RECORDS_PER_WRITE = 2048;
+
+}  // namespace
+
+std::string copiesQuestionText(std::size_t known, std::size_t fresh) {
+    const std::string n = std::to_string(known);
+    if (fresh == 0)
+        return "这些关卡（" + n + "个）存档里都已经有了（地图相同）。\n要把它们作为副本再导入一次吗？";
+    return "其中" + n + "个关卡存档里已经有了（地图相同），另有" + std::to_string(fresh) +
+           "个是新的。\n要把这" + n + "个也作为副本导入吗？选“取消”只导入新的关卡。";
+}
+
+ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, const CopiesQuestion& addCopies) {
+    std::unordered_set<std::size_t> knownMaps;
+    forEachLevel(store, [&](int, std::span<const std::uint8_t> map) { knownMaps.insert(mapKey(map)); });
+    const auto isKnown = [&](const Board& board) { return knownMaps.contains(mapKey(encodeLevelMap(board))); };
+
+    // First the whole text is judged, so that the player can be asked
+    // before anything is written; then it is read again for the maps.
+    ImportOutcome outcome;
+    Refusals refusals;
+    std::size_t playable = 0;
+    readLevelCollection(text, [&](const CollectionLevel& level) {
+        if (level.refusal != LevelRefusal::None) {
+            refusals.add(level, outcome.found);
+        } else {
+            ++playable;
+            if (isKnown(level.board)) ++outcome.known;
+        }
+        ++outcome.found;
+    });
+    const bool copies = outcome.known > 0 && addCopies && addCopies(outcome.known, playable - outcome.known);
+    const std::size_t wanted = copies ? playable : playable - outcome.known;
+
+    const std::vector<int> numbers = store.freeLevelNumbers(FIRST_EDITOR_LEVEL, wanted);
+    std::vector<std::pair<int, Bytes>> batch;
+    const auto write = [&] {
+        const std::size_t added = store.addLevelRecords(batch);
+        for (std::size_t i = 0; i < added; ++i) outcome.added.push_back(batch[i].first);
+        outcome.stopped = added < batch.size();
+        batch.clear();
+    };
+    if (!numbers.empty()) {
+        readLevelCollection(text, [&](const CollectionLevel& level) {
+            if (outcome.stopped || level.refusal != LevelRefusal::None) return;
+            if (outcome.added.size() + batch.size() == numbers.size()) return;
+            if (!copies && isKnown(level.board)) return;
+            batch.emplace_back(numbers[outcome.added.size() + batch.size()], encodeLevelMap(level.board));
+            if (batch.size() == RECORDS_PER_WRITE) write();
+        });
+        if (!batch.empty() && !outcome.stopped) write();
+    }
+
+    if (outcome.found == 0) {
+        outcome.message = "没有找到关卡。";
+        return outcome;
+    }
+    std::string& message = outcome.message;
+    message = "添加了" + std::to_string(outcome.added.size()) + "个关卡";
+    message += outcome.added.empty() ? "。" : "：第" + numberList(outcome.added) + "号。";
+    if (outcome.stopped) {
+        message += "\n存档写到第" + std::to_string(outcome.added.size() + 1) + "个能玩的关卡（共" +
+                   std::to_string(wanted) + "个）时失败，其后的关卡没有添加。";
+    }
+    if (outcome.known > 0) {
+        message += copies ? "\n其中" + std::to_string(outcome.known) + "个是存档里已有关卡的副本（地图相同）。"
+                          : "\n有" + std::to_string(outcome.known) + "个关卡存档里已经有了（地图相同），没有再添加。";
+    }
+    message += refusals.text();
+    return outcome;
+}
+
+std::string overCapMessage(const std::string& what) {
+    return what + "超过了" + std::to_string(MAX_COLLECTION_BYTES >> 20) + " MB，这么大的关卡集不读。";
+}
+
+ImportOutcome importLevelCollectionFile(SchemeStore& store, const std::string& path, const CopiesQuestion& addCopies) {
+    const std::optional<Bytes> data = readWholeFile(path, MAX_COLLECTION_BYTES);
+    if (!data) {
+        ImportOutcome outcome;
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        outcome.message = !error && size > MAX_COLLECTION_BYTES ? overCapMessage("这个文件") + "\n" + path
+                                                                 : "读不出这个文件:\n" + path;
+        return outcome;
+    }
+    return importLevelCollection(store, std::string_view(reinterpret_cast<const char*>(data->data()), data->size()),
+                                 addCopies);
+}
+
+ExportedCollection exportLevelCollection(SchemeStore& store) {
+    ExportedCollection out;
+    forEachLevel(store, [&out](int number, std::span<const std::uint8_t> map) {
+        out.text += entryOf(map, number);
+        ++out.levels;
+    });
     return out;
+}
+
+std::string rememberedCollectionFolder(const std::string& settingsPath) {
+    return ProfileFile(settingsPath).getString("folders", "collections", "");
+}
+
+void rememberCollectionFolder(const std::string& settingsPath, const std::string& folder) {
+    ProfileFile(settingsPath).writeString("folders", "collections", folder);
+}
+
+std::string lurdProblemMessage(std::string_view text, const LurdMoves& moves) {
+    switch (moves.problem) {
+        case LurdProblem::None: return {};
+        case LurdProblem::TooManyMoves:
+            return "步骤太多：最多" + std::to_string(MAX_LURD_MOVES) + "步。";
+        case LurdProblem::EndsWithNumber: return "步骤的最后是一个数字，后面没有字母。";
+        case LurdProblem::ForeignCharacter: break;
+    }
+    // Lines and characters counted as the player sees them: a character
+    // of several UTF-8 bytes is one.
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < moves.offset; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
+            ++line;
+            column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    std::size_t end = moves.offset + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80 && end - moves.offset < 4) ++end;
+    const auto first = static_cast<unsigned char>(text[moves.offset]);
+    std::string shown = first < 0x20 || first == 0x7F
+                            ? std::string("控制字符0x") + "0123456789abcdef"[first >> 4] + "0123456789abcdef"[first & 15]
+                            : "“" + std::string(text.substr(moves.offset, end - moves.offset)) + "”";
+    return "第" + std::to_string(line) + "行第" + std::to_string(column) + "个字符" + shown + "不是步骤：步骤只能是l、u、r、d（大小写都可以），前面可以有次数。";
 }
 
 std::string positionText(const GameState& state) {

@@ -5,17 +5,26 @@
 // exported, the position on the board and the moves of the attempt as text.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/GameState.h"
+#include "levels/LevelText.h"
 #include "schemes/SchemeStore.h"
 
 namespace tarrik {
 
+// Far beyond any collection (100,000 levels take some 20 MB), and small
+// enough to read whole: a longer file or clipboard text is not read.
+inline constexpr std::size_t MAX_COLLECTION_BYTES = 64u << 20;
+
 struct ImportOutcome {
-    std::size_t found = 0;   // boards in the text
+    std::size_t found = 0;    // boards in the text
+    // Playable boards whose map the game already has (a stored level, or a
+    // built-in one not stored yet).
+    std::size_t known = 0;
     std::vector<int> added;  // the numbers given, in the text's order
     // A playable board the store refused to take: it and the ones after it
     // were not added (the ones before stay).
@@ -23,14 +32,45 @@ struct ImportOutcome {
     std::string message;     // the summary for the player
 };
 
-// Adds every playable board of the text as a level of the player's, under
-// the smallest free numbers from 101 up, in the text's order, in one
-// transaction.
-ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text);
+// Asked before anything is added when `known` of the playable boards are
+// levels the game already has and `fresh` are not: true adds those as
+// copies too, false only the fresh ones. No question adds no copies.
+using CopiesQuestion = std::function<bool(std::size_t known, std::size_t fresh)>;
+// The question put to the player.
+std::string copiesQuestionText(std::size_t known, std::size_t fresh);
+
+// Adds the playable boards of the text as levels of the player's, under
+// the smallest free numbers from 101 up, in the text's order: every one,
+// or only those the game does not have yet, as `addCopies` answers. Memory
+// stays within a small factor of the text, however many boards it holds.
+ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, const CopiesQuestion& addCopies);
+
+// The same for a file of at most MAX_COLLECTION_BYTES. A file that cannot
+// be read or is larger adds nothing, and the message says which.
+ImportOutcome importLevelCollectionFile(SchemeStore& store, const std::string& path, const CopiesQuestion& addCopies);
+
+// What the player is told of a text over MAX_COLLECTION_BYTES (`what` says
+// whose: "这个文件", "剪贴板里的文字").
+std::string overCapMessage(const std::string& what);
+
+struct ExportedCollection {
+    std::string text;
+    int levels = 0;
+};
 
 // Levels 1 to 100 (as stored, or built in when not stored yet) and the
 // player's in increasing number, each under a "; N" title line.
-std::string exportLevelCollection(SchemeStore& store);
+ExportedCollection exportLevelCollection(SchemeStore& store);
+
+// The folder the collection dialogs last opened a file in, as box.ini at
+// `settingsPath` keeps it (section "folders", key "collections", the path's
+// bytes as they are); empty when none is kept.
+std::string rememberedCollectionFolder(const std::string& settingsPath);
+void rememberCollectionFolder(const std::string& settingsPath, const std::string& folder);
+
+// Why pasted moves cannot be played, naming the place of a foreign
+// character by line and character (not byte); empty when they can.
+std::string lurdProblemMessage(std::string_view text, const LurdMoves& moves);
 
 // The position on the board with a "Title: Tarrik N" line.
 std::string positionText(const GameState& state);

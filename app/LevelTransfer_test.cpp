@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+
 #include "levels/BuiltInLevels.h"
 #include "levels/LevelMap.h"
 #include "levels/LevelText.h"
@@ -16,6 +18,17 @@ namespace {
 
 const char* const GOOD = "#####\n#@$.#\n#####\n";
 const char* const GOOD2 = "######\n#@$ .#\n######\n";
+
+// The text's levels added, every one, without a question.
+ImportOutcome importAll(SchemeStore& store, std::string_view text) {
+    return importLevelCollection(store, text, [](std::size_t, std::size_t) { return true; });
+}
+
+Bytes mapOf(std::string_view levelText) {
+    Bytes map;
+    readLevelCollection(levelText, [&map](const CollectionLevel& level) { map = encodeLevelMap(level.board); });
+    return map;
+}
 
 Bytes storedMap(SchemeStore& store, int level) {
     return store.findLevelRecord(level) ? store.readCurrentLevelMap() : Bytes{};
@@ -33,23 +46,35 @@ TEST_F(LevelTransferTest, importGivesTheFreeNumbersInOrderAndGroupsTheRefusals) 
     ASSERT_TRUE(store.addLevelRecord(103, encodeLevelMap(Board{})));
     const std::string text = std::string("; a\n") + GOOD + "\n; no man 1\n#####\n# $.#\n#####\n\n; b\n" + GOOD2 +
                              "\n; no man 2\n#####\n# $.#\n#####\n\n; huge\n" + std::string(20, '#') + "\n";
-    const ImportOutcome outcome = importLevelCollection(store, text);
+    const ImportOutcome outcome = importAll(store, text);
     EXPECT_EQ(outcome.found, 5u);
     EXPECT_EQ(outcome.added, (std::vector<int>{102, 104}));
     EXPECT_FALSE(outcome.stopped);
     EXPECT_EQ(outcome.message,
               "添加了2个关卡：第102、104号。\n有3个关卡不能玩：\n太大，放不进14行16列的棋盘：1个，“huge”（1 x 20）\n"
               "没有人：2个，“no man 1”、“no man 2”");
-    EXPECT_EQ(storedMap(store, 102), encodeLevelMap(readLevelCollection(GOOD)[0].board));
-    EXPECT_EQ(storedMap(store, 104), encodeLevelMap(readLevelCollection(GOOD2)[0].board));
-    EXPECT_EQ(importLevelCollection(store, "nothing here\n").message, "没有找到关卡。");
+    EXPECT_EQ(storedMap(store, 102), mapOf(GOOD));
+    EXPECT_EQ(storedMap(store, 104), mapOf(GOOD2));
+    EXPECT_EQ(importAll(store, "nothing here\n").message, "没有找到关卡。");
+}
+
+// A title of any length is shown cut short: the message box lays out every
+// character it is given.
+TEST_F(LevelTransferTest, theSummaryShowsLongTitlesCutShort) {
+    std::string title;
+    for (int i = 0; i < 600000; ++i) title += "中";
+    std::string text;
+    for (int i = 0; i < 3; ++i) text += "; " + title + "\n#####\n# $.#\n#####\n\n";
+    const std::string message = importAll(store, text).message;
+    EXPECT_LT(message.size(), 600u) << message.substr(0, 600);
+    EXPECT_NE(message.find("没有人：3个，“中中中"), std::string::npos) << message.substr(0, 600);
 }
 
 TEST_F(LevelTransferTest, aStoreThatRefusesTheWriteAddsNothingAndSaysSo) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open("Z-VEK.edb", &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    const ImportOutcome outcome = importLevelCollection(store, std::string(GOOD) + "\n" + GOOD2);
+    const ImportOutcome outcome = importAll(store, std::string(GOOD) + "\n" + GOOD2);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_TRUE(outcome.added.empty());
@@ -59,14 +84,16 @@ TEST_F(LevelTransferTest, aStoreThatRefusesTheWriteAddsNothingAndSaysSo) {
 }
 
 TEST_F(LevelTransferTest, exportThenImportIntoAFreshStoreGivesTheSameMaps) {
-    importLevelCollection(store, std::string(GOOD) + "\n" + GOOD2);
-    const std::string text = exportLevelCollection(store);
+    importAll(store, std::string(GOOD) + "\n" + GOOD2);
+    const ExportedCollection exported = exportLevelCollection(store);
+    EXPECT_EQ(exported.levels, 102);
+    const std::string& text = exported.text;
     EXPECT_EQ(text.substr(0, 4), "; 1\n");
 
     testing::ScratchDir other;
     SchemeStore fresh;
     ASSERT_TRUE(fresh.openSchemeStore(other.path()));
-    const ImportOutcome outcome = importLevelCollection(fresh, text);
+    const ImportOutcome outcome = importAll(fresh, text);
     ASSERT_EQ(outcome.added.size(), 102u) << outcome.message;
     for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
         const auto builtIn = builtInLevel(n);
@@ -74,6 +101,81 @@ TEST_F(LevelTransferTest, exportThenImportIntoAFreshStoreGivesTheSameMaps) {
     }
     EXPECT_EQ(storedMap(fresh, 201), storedMap(store, 101));
     EXPECT_EQ(storedMap(fresh, 202), storedMap(store, 102));
+}
+
+// A collection imported a second time: the player is told how many of its
+// levels the game has already and chooses whether to add them again.
+TEST_F(LevelTransferTest, levelsTheGameHasAlreadyAreAddedAgainOnlyWhenThePlayerAsks) {
+    const auto builtInOne = builtInLevel(1);
+    const std::string builtIn = collectionEntry(builtInTextLevel(1), "1");
+    ASSERT_EQ(importAll(store, std::string(GOOD)).added, (std::vector<int>{101}));
+
+    std::vector<std::pair<std::size_t, std::size_t>> asked;
+    const auto answer = [&asked](bool copies) {
+        return [&asked, copies](std::size_t known, std::size_t fresh) {
+            asked.emplace_back(known, fresh);
+            return copies;
+        };
+    };
+    const std::string text = std::string(GOOD) + "\n" + builtIn + GOOD2;
+    ImportOutcome outcome = importLevelCollection(store, text, answer(false));
+    EXPECT_EQ(asked, (std::vector<std::pair<std::size_t, std::size_t>>{{2, 1}}));
+    EXPECT_EQ(outcome.known, 2u);
+    EXPECT_EQ(outcome.added, (std::vector<int>{102}));
+    EXPECT_EQ(storedMap(store, 102), mapOf(GOOD2));
+    EXPECT_EQ(outcome.message, "添加了1个关卡：第102号。\n有2个关卡存档里已经有了（地图相同），没有再添加。");
+
+    outcome = importLevelCollection(store, text, answer(true));
+    EXPECT_EQ(asked.back(), (std::pair<std::size_t, std::size_t>{3, 0}));
+    EXPECT_EQ(outcome.added, (std::vector<int>{103, 104, 105}));
+    EXPECT_EQ(storedMap(store, 104), Bytes(builtInOne.begin(), builtInOne.end()));
+    EXPECT_EQ(outcome.message, "添加了3个关卡：第103-105号。\n其中3个是存档里已有关卡的副本（地图相同）。");
+
+    asked.clear();
+    EXPECT_EQ(importLevelCollection(store, GOOD, answer(false)).message,
+              "添加了0个关卡。\n有1个关卡存档里已经有了（地图相同），没有再添加。");
+    EXPECT_EQ(asked.size(), 1u);
+    importLevelCollection(store, "; new\n#######\n#@$  .#\n#######\n", answer(false));
+    EXPECT_EQ(asked.size(), 1u) << "asked about a collection with nothing known";
+}
+
+// More levels than one write takes, each under the next free number.
+TEST_F(LevelTransferTest, aLongCollectionIsAddedWholeInItsOrder) {
+    std::string text;
+    std::vector<Bytes> maps;
+    for (int i = 0; i < 5000; ++i) {
+        // Rooms of nine widths, each on one line.
+        const auto k = static_cast<std::size_t>(i % 9);
+        const std::string level = std::string(k + 5, '#') + "|#@" + std::string(k, ' ') + "$.#|" +
+                                  std::to_string(k + 5) + "#\n\n";
+        text += level;
+        maps.push_back(mapOf(level));
+    }
+    const ImportOutcome outcome = importAll(store, text);
+    ASSERT_EQ(outcome.added.size(), 5000u) << outcome.message.substr(0, 300);
+    EXPECT_EQ(outcome.added.back(), 5100);
+    for (int n : {101, 2148, 2149, 5100}) EXPECT_EQ(storedMap(store, n), maps[static_cast<std::size_t>(n - 101)]) << n;
+}
+
+TEST_F(LevelTransferTest, aFileOverTheCapIsNotReadAndTheMessageNamesTheCap) {
+    const std::string big = dir.path() + "/big.xsb";
+    testing::putFile(big, GOOD);
+    std::filesystem::resize_file(big, MAX_COLLECTION_BYTES + 1);
+    const ImportOutcome tooBig = importLevelCollectionFile(store, big, [](std::size_t, std::size_t) { return true; });
+    EXPECT_EQ(tooBig.message, "这个文件超过了64 MB，这么大的关卡集不读。\n" + big);
+    EXPECT_TRUE(tooBig.added.empty());
+    EXPECT_EQ(importLevelCollectionFile(store, dir.path() + "/missing.xsb", {}).message,
+              "读不出这个文件:\n" + dir.path() + "/missing.xsb");
+    std::filesystem::resize_file(big, std::string(GOOD).size());
+    EXPECT_EQ(importLevelCollectionFile(store, big, {}).added, (std::vector<int>{101}));
+}
+
+TEST_F(LevelTransferTest, theCollectionFolderIsRememberedInASectionOfItsOwn) {
+    const std::string ini = dir.path() + "/box.ini";
+    EXPECT_EQ(rememberedCollectionFolder(ini), "");
+    rememberCollectionFolder(ini, "/home/玩家/关卡");
+    EXPECT_EQ(rememberedCollectionFolder(ini), "/home/玩家/关卡");
+    EXPECT_EQ(testing::fileContent(ini), "[folders]\ncollections=/home/玩家/关卡\n");
 }
 
 TEST(AttemptMoves, theMovesOfAnAttemptReplayToTheSameEnd) {
@@ -86,8 +188,7 @@ TEST(AttemptMoves, theMovesOfAnAttemptReplayToTheSameEnd) {
     EXPECT_EQ(moves, "druRR");
 
     testing::TableGame replayed(rows);
-    std::string error;
-    for (std::int32_t key : keysFromLurd(moves, error)) replayed.game.applyArrowKey(key);
+    for (std::int32_t key : readLurd(moves).keys) replayed.game.applyArrowKey(key);
     EXPECT_EQ(replayed.game.state().board, played.game.state().board);
 }
 
@@ -96,6 +197,26 @@ TEST(PositionText, isTheBoardAsItStandsWithATitleLine) {
     game.game.applyArrowKey(KEY_RIGHT);
     testing::stateOf(game.game).currentLevel = 7;
     EXPECT_EQ(positionText(game.game.state()), "######\n# @$.#\n######\nTitle: Tarrik 7\n");
+}
+
+// Pasted moves that cannot be read say why, and where, as the player counts.
+TEST(PastedMoves, sayWhatStoppedTheReading) {
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"rrx", "第1行第3个字符“x”不是步骤：步骤只能是l、u、r、d（大小写都可以），前面可以有次数。"},
+        {"lurd\nUU中R", "第2行第3个字符“中”不是步骤：步骤只能是l、u、r、d（大小写都可以），前面可以有次数。"},
+        {"r\x01", "第1行第2个字符控制字符0x01不是步骤：步骤只能是l、u、r、d（大小写都可以），前面可以有次数。"},
+        {std::string(10000000, 'l'), "步骤太多：最多100000步。"},
+        {"rr3", "步骤的最后是一个数字，后面没有字母。"},
+        {"rr", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        EXPECT_EQ(lurdProblemMessage(c.text, readLurd(c.text)), c.message);
+    }
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ void BM_ImportThousandLevels(benchmark::State& state) {
         tarrik::SchemeStore store;
         if (!store.openSchemeStore(dir.path())) state.SkipWithError("no store");
         state.ResumeTiming();
-        const tarrik::ImportOutcome outcome = tarrik::importLevelCollection(store, text);
+        const tarrik::ImportOutcome outcome = tarrik::importLevelCollection(store, text, [](std::size_t, std::size_t) { return true; });
         if (outcome.added.size() != 1000) state.SkipWithError("not every level was added");
         state.PauseTiming();
         store.closeTable();
@@ -47,9 +47,9 @@ void BM_ExportAllLevels(benchmark::State& state) {
     tarrik::testing::ScratchDir dir;
     tarrik::SchemeStore store;
     if (!store.openSchemeStore(dir.path())) state.SkipWithError("no store");
-    tarrik::importLevelCollection(store, thousandLevels());
+    tarrik::importLevelCollection(store, thousandLevels(), [](std::size_t, std::size_t) { return true; });
     for (auto _ : state) {
-        const std::string text = tarrik::exportLevelCollection(store);
+        const std::string text = tarrik::exportLevelCollection(store).text;
         benchmark::DoNotOptimize(text.data());
     }
 }

@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
-        const std::vector<CollectionLevel> levels = readLevelCollection(text.str());
+        std::vector<CollectionLevel> levels;
+        readLevelCollection(text.str(), [&levels](const CollectionLevel& entry) { levels.push_back(entry); });
         if (!in || levels.empty()) std::printf("%s: no level read\n", path.c_str());
         for (std::size_t k = 0; k < levels.size(); ++k) {
             const CollectionLevel& entry = levels[k];

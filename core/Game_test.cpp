@@ -448,9 +448,10 @@ Board facingLeftOut(Board board) {
     return board;
 }
 
-// Over random play on a board with room to push in every direction: an undo
-// of a step followed by a redo leaves everything as it was, the man's facing
-// aside when an undo of a later step had turned him.
+// Over random play on a board with room to push in every direction, while
+// recording and while not: an undo of a step followed by a redo leaves
+// everything as it was, the keys recorded too, the man's facing aside when
+// an undo of a later step had turned him.
 TEST_F(GameTest, undoThenRedoOfAStepLeavesEverythingAsItWas) {
     const std::vector<std::string> rows = {
         "##########",
@@ -465,6 +466,8 @@ TEST_F(GameTest, undoThenRedoOfAStepLeavesEverythingAsItWas) {
         SCOPED_TRACE(seed);
         testing::TableGame t(rows);
         const GameState& s = t.game.state();
+        const bool recording = seed % 2 == 0;
+        if (!recording) testing::stateOf(t.game).mode = GameMode::idle;
         std::mt19937 random(seed);
         for (int i = 0; i < 300; ++i) {
             const int roll = static_cast<int>(random() % 10);
@@ -496,6 +499,8 @@ TEST_F(GameTest, undoThenRedoOfAStepLeavesEverythingAsItWas) {
                 ASSERT_EQ(s.redoKeys, before.redoKeys);
             }
         }
+        // The keys compared above were there to compare.
+        ASSERT_EQ(s.recordedKeys.empty(), !recording);
     }
 }
 

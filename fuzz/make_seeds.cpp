@@ -126,6 +126,27 @@ int main(int argc, char** argv) {
         write(out / "level_text" / "level-1-written.txt", writeLevelText(file.levels.at(0)));
     }
 
+    // Collections as players exchange them, and moves.
+    {
+        const std::string shapes =
+            "My collection\r\n\r\n; first\r\n7#\r\n#@-$-.#\r\n7#\r\nTitle: First\r\nAuthor: Someone\r\n\r\n"
+            "; no man\r\n#####\r\n#-$.#\r\n#####\r\n\r\n; bar\r\n-|6#|#@$.-#|#4_#|6#\r\n\r\n"
+            "Title: Ahead\r\n  #####\r\n  #@$.#x\r\n  #####\r\n";
+        write(out / "level_collection" / "shapes.txt", shapes);
+        std::string utf16 = "\xFF\xFE";
+        for (char c : shapes) utf16 += std::string{c, '\0'};
+        write(out / "level_collection" / "utf16.txt", utf16);
+        std::string written;
+        for (int n = 1; n <= 3; ++n) written += collectionEntry(builtInTextLevel(n), std::to_string(n));
+        write(out / "level_collection" / "levels-1-3-written.txt", written);
+        std::string boards;
+        for (int i = 0; i < 200; ++i) boards += "#\n\n";
+        write(out / "level_collection" / "one-wall-boards.txt", boards);
+        write(out / "level_collection" / "bars.txt", "#" + std::string(1000, '|') + "\n");
+        write(out / "level_collection" / "moves.txt", solutions.at(0));
+        write(out / "level_collection" / "moves-run-length.txt", "3r2L\r\n u12D");
+    }
+
     // The store as a first start creates it, and with one level in it.
     {
         const fs::path old = fs::current_path();

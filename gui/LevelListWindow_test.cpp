@@ -90,8 +90,8 @@ void LevelListWindowTest::picturesAreDrawnWithTheSchemeOnlyWhenShown() {
     QCOMPARE(w->model().picturesDrawn(), 0);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    QTest::qWait(20);
-    QVERIFY(w->model().picturesDrawn() > 0);
+    // The view paints when the window system asks, however late that is.
+    QTRY_VERIFY_WITH_TIMEOUT(w->model().picturesDrawn() > 0, 10000);
     QVERIFY(w->model().picturesDrawn() < 20);
     // Level 101 without the space round it: five cells by three, 7 pixels each.
     const QImage picture = w->model()

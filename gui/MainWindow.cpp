@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -109,9 +111,8 @@ constexpr int WINDOW_WIDTH = 488;
 constexpr const char* IMPORT_TITLE = "导入关卡集";
 constexpr const char* EXPORT_TITLE = "导出关卡集";
 constexpr const char* COLLECTION_FILTER = "关卡集|*.xsb;*.sok;*.txt|所有文件|*";
-// Far beyond any collection (100,000 levels take some 20 MB), and small
-// enough to read whole.
-constexpr std::size_t MAX_COLLECTION_FILE_BYTES = 64u << 20;
+constexpr const char* PASTE_LEVEL_TITLE = "粘贴关卡";
+constexpr const char* PASTE_STEPS_TITLE = "粘贴步骤";
 
 std::string clipboardText() {
     const QByteArray text = QGuiApplication::clipboard()->text().toUtf8();
@@ -595,32 +596,58 @@ void MainWindow::openHelp() {
 
 void MainWindow::showImportOutcome(const std::string& message) { session_->dialogs().messageBox(message, IMPORT_TITLE); }
 
-void MainWindow::importLevelFile(const std::string& path) {
-    const std::optional<Bytes> data = readWholeFile(path, MAX_COLLECTION_FILE_BYTES);
-    if (!data) {
-        session_->dialogs().messageBox("读不出这个文件:\n" + path, IMPORT_TITLE);
-        return;
-    }
+ImportOutcome MainWindow::importAsking(const std::string& title,
+                                       const std::function<ImportOutcome(const CopiesQuestion&)>& import) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ImportOutcome outcome =
-        importLevelCollection(session_->store(), std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
+    const ImportOutcome outcome = import([&](std::size_t known, std::size_t fresh) {
+        QApplication::restoreOverrideCursor();
+        const bool copies = session_->dialogs().messageBox(copiesQuestionText(known, fresh), title,
+                                                           MessageButtons::OkCancel) == MessageResult::Ok;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return copies;
+    });
     QApplication::restoreOverrideCursor();
-    showImportOutcome(outcome.message);
+    return outcome;
+}
+
+void MainWindow::importLevelFile(const std::string& path) {
+    showImportOutcome(importAsking(IMPORT_TITLE, [&](const CopiesQuestion& addCopies) {
+                          return importLevelCollectionFile(session_->store(), path, addCopies);
+                      }).message);
+}
+
+std::string MainWindow::collectionFolder() const {
+    const std::string remembered = rememberedCollectionFolder(session_->settingsPath());
+    if (!remembered.empty() && QFileInfo(q(remembered)).isDir()) return remembered;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return (QFileInfo(documents).isDir() ? documents : QDir::homePath()).toStdString();
+}
+
+void MainWindow::collectionFileChosen(const std::string& path) {
+    rememberCollectionFolder(session_->settingsPath(), QFileInfo(q(path)).absolutePath().toStdString());
 }
 
 void MainWindow::importLevels() {
-    const std::optional<std::string> path = session_->dialogs().openFileDialog(IMPORT_TITLE, COLLECTION_FILTER, "");
-    if (path) importLevelFile(*path);
+    const std::optional<std::string> path =
+        session_->dialogs().openFileDialog(IMPORT_TITLE, COLLECTION_FILTER, collectionFolder());
+    if (path) {
+        collectionFileChosen(*path);
+        importLevelFile(*path);
+    }
     board_->setFocus();
 }
 
 void MainWindow::exportLevels() {
     const std::optional<std::string> path =
-        session_->dialogs().saveFileDialog(EXPORT_TITLE, COLLECTION_FILTER, ".xsb", "");
+        session_->dialogs().saveFileDialog(EXPORT_TITLE, COLLECTION_FILTER, ".xsb", collectionFolder());
     if (path) {
-        const std::string text = exportLevelCollection(session_->store());
-        if (!writeWholeFile(*path, Bytes(text.begin(), text.end())))
+        collectionFileChosen(*path);
+        const ExportedCollection exported = exportLevelCollection(session_->store());
+        if (!writeWholeFile(*path, Bytes(exported.text.begin(), exported.text.end())))
             session_->dialogs().messageBox("关卡集保存失败:\n" + *path, EXPORT_TITLE);
+        else
+            session_->dialogs().messageBox("已导出" + std::to_string(exported.levels) + "个关卡:\n" + absolutePath(*path),
+                                           EXPORT_TITLE);
     }
     board_->setFocus();
 }
@@ -630,23 +657,38 @@ void MainWindow::copyLevel() { setClipboardText(positionText(session_->game().st
 void MainWindow::copySteps() { setClipboardText(attemptMoves(session_->game().state())); }
 
 void MainWindow::pasteLevel() {
-    const ImportOutcome outcome = importLevelCollection(session_->store(), clipboardText());
-    if (outcome.found == 0) session_->dialogs().messageBox("剪贴板里没有关卡。", "粘贴关卡");
-    else if (outcome.found == 1 && outcome.added.size() == 1) session_->game().chooseLevel(outcome.added.front());
-    else showImportOutcome(outcome.message);
+    const std::string text = clipboardText();
+    if (text.size() > MAX_COLLECTION_BYTES) {
+        session_->dialogs().messageBox(overCapMessage("剪贴板里的文字"), PASTE_LEVEL_TITLE);
+    } else {
+        const ImportOutcome outcome = importAsking(PASTE_LEVEL_TITLE, [&](const CopiesQuestion& addCopies) {
+            return importLevelCollection(session_->store(), text, addCopies);
+        });
+        if (outcome.found == 0) session_->dialogs().messageBox("剪贴板里没有关卡。", PASTE_LEVEL_TITLE);
+        else if (outcome.found == 1 && outcome.added.size() == 1) session_->game().chooseLevel(outcome.added.front());
+        else showImportOutcome(outcome.message);
+    }
     board_->setFocus();
 }
 
 void MainWindow::pasteSteps() {
-    std::string error;
-    const std::vector<std::int32_t> keys = keysFromLurd(clipboardText(), error);
-    if (keys.empty()) {
-        session_->dialogs().messageBox("剪贴板里没有步骤。", "粘贴步骤");
+    const std::string text = clipboardText();
+    if (text.size() > MAX_COLLECTION_BYTES) {
+        session_->dialogs().messageBox(overCapMessage("剪贴板里的文字"), PASTE_STEPS_TITLE);
+        return;
+    }
+    const LurdMoves moves = readLurd(text);
+    if (moves.problem != LurdProblem::None) {
+        session_->dialogs().messageBox(lurdProblemMessage(text, moves), PASTE_STEPS_TITLE);
+        return;
+    }
+    if (moves.keys.empty()) {
+        session_->dialogs().messageBox("剪贴板里没有步骤。", PASTE_STEPS_TITLE);
         return;
     }
     session_->game().restartLevel();
-    const std::size_t failed = session_->navigator().playSteps(keys);
-    if (failed > 0) session_->dialogs().messageBox("第" + std::to_string(failed) + "步走不通", "粘贴步骤");
+    const std::size_t failed = session_->navigator().playSteps(moves.keys);
+    if (failed > 0) session_->dialogs().messageBox("第" + std::to_string(failed) + "步走不通", PASTE_STEPS_TITLE);
 }
 
 }  // namespace tarrik

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/Assistant.h"
+#include "app/LevelTransfer.h"
 #include "core/GameView.h"
 #include "gui/TextStrip.h"
 #include "gui/Windows.h"
@@ -65,6 +66,7 @@ public:
     QLabel* assistPart() const { return assistPart_; }
     QAction* deadlockWarningAction() const { return deadlockItem_; }
     const QTimer& animationTimer() const { return animationTimer_; }
+    const QTimer& moveSoundTimer() const { return moveSoundTimer_; }
 
     // GameView
     void drawCell(int row, int col, CellCode code) override;
@@ -118,6 +120,14 @@ private:
     void offerCommands(const GameStatus& status);
     // A collection file imported, with the summary shown at the end.
     void importLevelFile(const std::string& path);
+    // Runs an import under the wait cursor; a question whether to add
+    // levels the game has already is put under `title`.
+    ImportOutcome importAsking(const std::string& title,
+                               const std::function<ImportOutcome(const CopiesQuestion&)>& import);
+    // Where the collection dialogs start: the folder last used, else the
+    // player's documents folder, else his home.
+    std::string collectionFolder() const;
+    void collectionFileChosen(const std::string& path);
     void showImportOutcome(const std::string& message);
     void boardPressed(Qt::MouseButton button, int row, int col);
     // Puts each label over the status-bar part that shows its text: same

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "levels/BuiltInLevels.h"
@@ -21,6 +22,26 @@ const char* const SMALL =
     "#@$. #\n"
     "#    #\n"
     "######\n";
+
+std::vector<CollectionLevel> readAll(std::string_view text) {
+    std::vector<CollectionLevel> levels;
+    readLevelCollection(text, [&levels](const CollectionLevel& level) { levels.push_back(level); });
+    return levels;
+}
+
+// The board row by row in the notation, '~' for an empty cell: a failure
+// shows where two boards differ.
+std::string picture(const Board& board) {
+    std::string out;
+    for (int r = 1; r <= BOARD_ROWS; ++r) {
+        for (int c = 1; c <= BOARD_COLS; ++c) {
+            const char ch = notationOf(board.cellAt(r, c));
+            out += ch ? ch : '~';
+        }
+        out += '\n';
+    }
+    return out;
+}
 
 struct ShapeCase {
     const char* name;
@@ -54,7 +75,7 @@ TEST(LevelCollectionReader, readsTheShapesFoundInRealCollections) {
     };
     for (const ShapeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto levels = readLevelCollection(c.text);
+        const auto levels = readAll(c.text);
         ASSERT_EQ(levels.size(), c.titles.size());
         for (std::size_t i = 0; i < levels.size(); ++i) {
             EXPECT_EQ(levels[i].title, c.titles[i]);
@@ -73,7 +94,7 @@ TEST(LevelCollectionReader, turnsABoardThatFitsOnlyTurned) {
     std::string text = "############\n#@$.       #\n";
     for (int i = 0; i < 13; ++i) text += "#          #\n";
     text += "############\n";
-    const auto levels = readLevelCollection(text);
+    const auto levels = readAll(text);
     ASSERT_EQ(levels.size(), 1u);
     ASSERT_EQ(levels[0].refusal, LevelRefusal::None) << levels[0].detail;
     // Turned: 12 rows by 16 columns, one row of margin above and below.
@@ -109,6 +130,11 @@ TEST(LevelCollectionReader, refusesEachUnplayableBoardWithItsReasonAndReadsOn) {
         {"20 x 20", square(20, 20), LevelRefusal::TooLarge, "20 x 20"},
         {"17 columns by 15 rows", square(15, 17), LevelRefusal::TooLarge, "15 x 17"},
         {"a row beyond any board", "300#\n#@$.#\n#####\n", LevelRefusal::TooLarge, ""},
+        {"more rows on one line than any board", "5#|#@$.#" + [] {
+             std::string rows;
+             for (int i = 0; i < 300; ++i) rows += "|#---#";
+             return rows;
+         }() + "|5#\n", LevelRefusal::TooLarge, ""},
         {"no man", "#####\n# $.#\n#####\n", LevelRefusal::NoMan, ""},
         {"two men", "######\n#@$.@#\n######\n", LevelRefusal::TwoMen, ""},
         {"no boxes", "####\n#@ #\n####\n", LevelRefusal::NoBoxes, ""},
@@ -122,7 +148,7 @@ TEST(LevelCollectionReader, refusesEachUnplayableBoardWithItsReasonAndReadsOn) {
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
         // The refused board sits between two good ones, which are still read.
-        const auto levels = readLevelCollection(std::string(SMALL) + "\n; bad\n" + c.text + "\n" + SMALL);
+        const auto levels = readAll(std::string(SMALL) + "\n; bad\n" + c.text + "\n" + SMALL);
         ASSERT_EQ(levels.size(), 3u);
         EXPECT_EQ(levels[0].refusal, LevelRefusal::None);
         EXPECT_EQ(levels[1].refusal, c.refusal);
@@ -136,7 +162,7 @@ TEST(LevelCollectionReader, refusesEachUnplayableBoardWithItsReasonAndReadsOn) {
 
 // The solver and the tools take a board of any size as it was written.
 TEST(LevelCollectionReader, keepsEveryBoardAsWrittenUnlessItsTextIsSpoilt) {
-    const auto levels = readLevelCollection(square(20, 21) + "\n#####\n#@$.#\n##x##\n\n300#\n#@$.#\n#####\n");
+    const auto levels = readAll(square(20, 21) + "\n#####\n#@$.#\n##x##\n\n300#\n#@$.#\n#####\n");
     ASSERT_EQ(levels.size(), 3u);
     EXPECT_EQ(levels[0].refusal, LevelRefusal::TooLarge);
     ASSERT_EQ(levels[0].written.height, 20);
@@ -153,7 +179,7 @@ TEST(LevelCollectionReader, everyBuiltInLevelWrittenOutReadsBackAsTheSameMap) {
     for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
         text += collectionEntry(builtInTextLevel(n), std::to_string(n));
     }
-    const auto levels = readLevelCollection(text);
+    const auto levels = readAll(text);
     ASSERT_EQ(levels.size(), static_cast<std::size_t>(BUILT_IN_LEVEL_COUNT));
     for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
         const CollectionLevel& level = levels[static_cast<std::size_t>(n - 1)];
@@ -164,18 +190,68 @@ TEST(LevelCollectionReader, everyBuiltInLevelWrittenOutReadsBackAsTheSameMap) {
     }
 }
 
-TEST(LurdNotation, readsMovesWithRunLengthsAndRefusesOtherText) {
-    std::string error;
-    EXPECT_EQ(keysFromLurd("lUrD", error), (std::vector<std::int32_t>{KEY_LEFT, KEY_UP, KEY_RIGHT, KEY_DOWN}));
-    EXPECT_EQ(keysFromLurd("3r2L\r\n u", error),
+// The bytes of `text` (ASCII) as UTF-16 with a byte order mark.
+std::string utf16(const std::string& text, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : text) {
+        out += bigEndian ? '\0' : c;
+        out += bigEndian ? c : '\0';
+    }
+    return out;
+}
+
+TEST(LevelCollectionReader, readsUtf16WithAByteOrderMark) {
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        const auto levels = readAll(utf16(std::string("; one\r\n") + SMALL, bigEndian));
+        ASSERT_EQ(levels.size(), 1u);
+        EXPECT_EQ(levels[0].title, "one");
+        EXPECT_EQ(levels[0].refusal, LevelRefusal::None);
+        EXPECT_EQ(picture(levels[0].board), picture(readAll(SMALL)[0].board));
+    }
+}
+
+// Blank rows above or below a board, or blank columns beside it, are no part
+// of it: the board stands where it would without them, so a board written
+// out (cropped) and read back stands where it stood.
+TEST(LevelCollectionReader, placesABoardTheSameWayWhateverItsBlankMargins) {
+    const Board plain = readAll("6#|#@$.-#|6#\n")[0].board;
+    for (const char* text : {"-|6#|#@$.-#|6#\n", "-|-|-|6#|#@$.-#|6#\n", "6#|#@$.-#|6#|-\n", "-|  6#|  #@$.-#|  6#\n"}) {
+        SCOPED_TRACE(text);
+        const auto levels = readAll(text);
+        ASSERT_EQ(levels.size(), 1u);
+        ASSERT_EQ(levels[0].refusal, LevelRefusal::None);
+        EXPECT_EQ(picture(levels[0].board), picture(plain));
+        const auto again = readAll(collectionEntry(textLevelFromBoard(levels[0].board), "1"));
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(picture(again[0].board), picture(levels[0].board));
+    }
+}
+
+TEST(LurdNotation, readsMovesWithRunLengthsAndSaysWhereOtherTextStands) {
+    EXPECT_EQ(readLurd("lUrD").keys, (std::vector<std::int32_t>{KEY_LEFT, KEY_UP, KEY_RIGHT, KEY_DOWN}));
+    EXPECT_EQ(readLurd("3r2L\r\n u").keys,
               (std::vector<std::int32_t>{KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_LEFT, KEY_LEFT, KEY_UP}));
-    EXPECT_EQ(error, "");
-    EXPECT_TRUE(keysFromLurd("rrx", error).empty());
-    EXPECT_EQ(error, "character 3: 'x' is not a move");
-    EXPECT_TRUE(keysFromLurd("rr3", error).empty());
-    EXPECT_EQ(error, "the text ends with a number");
-    EXPECT_TRUE(keysFromLurd("99999999r", error).empty());
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(readLurd(std::string(MAX_LURD_MOVES, 'r')).keys.size(), MAX_LURD_MOVES);
+    struct Case {
+        std::string text;
+        LurdProblem problem;
+        std::size_t offset;
+    };
+    const Case cases[] = {
+        {"rrx", LurdProblem::ForeignCharacter, 2},
+        {"r\nr 中", LurdProblem::ForeignCharacter, 4},
+        {"rr3", LurdProblem::EndsWithNumber, 3},
+        {"99999999r", LurdProblem::TooManyMoves, 8},
+        {std::string(MAX_LURD_MOVES, 'u') + "d", LurdProblem::TooManyMoves, MAX_LURD_MOVES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 20));
+        const LurdMoves moves = readLurd(c.text);
+        EXPECT_TRUE(moves.keys.empty());
+        EXPECT_EQ(moves.problem, c.problem);
+        EXPECT_EQ(moves.offset, c.offset);
+    }
     EXPECT_EQ(std::string({lurdChar(-1, 0, false), lurdChar(1, 0, true), lurdChar(0, -1, true), lurdChar(0, 1, false)}),
               "uDLr");
 }

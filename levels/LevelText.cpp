@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
+#include <functional>
 
 namespace tarrik {
 
@@ -32,6 +33,48 @@ std::string describeChar(char c) {
         return std::string("byte 0x") + digits[u >> 4] + digits[u & 15];
     }
     return std::string("'") + c + "'";
+}
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// UTF-16 text (after its byte order mark) as UTF-8. A surrogate without
+// its partner becomes U+FFFD; an odd last byte is dropped.
+std::string utf8FromUtf16(std::string_view bytes, bool bigEndian) {
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    const auto unit = [&](std::size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<std::uint32_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    };
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const std::uint32_t u = unit(i);
+        if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
+            const std::uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        appendUtf8(out, u >= 0xD800 && u < 0xE000 ? 0xFFFD : u);
+    }
+    return out;
 }
 
 // Turns the collected rows of one level into a padded rectangle.
@@ -318,18 +361,31 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 enum class RowKind { Board, Spoilt, Text };
 
-// The rows one line of a collection holds: run-length digits expanded, '|'
-// starting a new row. A line holding anything else is text, unless it
-// starts like a board row (a wall after blanks and digits): then it is a
-// row spoilt by a foreign character, which refuses its board.
+// Adds the rows one line of a collection holds to `rows`: run-length digits
+// expanded, '|' starting a new row, trailing floor trimmed. A line holding
+// anything else adds nothing and is text, unless it starts like a board row
+// (a wall after blanks and digits): then it is a row spoilt by a foreign
+// character, which refuses its board. No row is made past the board's
+// MAX_LEVEL_LINE_BYTES rows, nor a cell past a row's MAX_LEVEL_LINE_BYTES:
+// `tooLong` tells that some were left out.
 RowKind readRowLine(std::string_view line, std::vector<std::string>& rows, std::string& foreign, bool& tooLong) {
+    const std::size_t before = rows.size();
     const auto spoiltOrText = [&](const std::string& what) {
+        rows.resize(before);
         const std::size_t lead = line.find_first_not_of(" 0123456789");
         if (lead == std::string_view::npos || line[lead] != '#') return RowKind::Text;
         if (foreign.empty()) foreign = what;
         return RowKind::Spoilt;
     };
-    std::vector<std::string> out(1);
+    bool cut = false;
+    bool open = false;  // rows.back() is this line's row being read
+    const auto startRow = [&] {
+        if (open) rows.back().erase(rows.back().find_last_not_of(' ') + 1);
+        open = rows.size() < MAX_LEVEL_LINE_BYTES;
+        if (open) rows.emplace_back();
+        else cut = true;
+    };
+    startRow();
     std::size_t run = 0;
     bool counting = false;
     for (const char c : line) {
@@ -339,25 +395,19 @@ RowKind readRowLine(std::string_view line, std::vector<std::string>& rows, std::
             continue;
         }
         if (c == '|' && !counting) {
-            out.emplace_back();
+            startRow();
             continue;
         }
         if (!isNotationChar(c) || (counting && run == 0)) return spoiltOrText(describeChar(c));
         const std::size_t n = counting ? run : 1;
-        std::string& row = out.back();
-        if (row.size() + n > MAX_LEVEL_LINE_BYTES) {
-            tooLong = true;
-        } else {
-            row.append(n, (c == '-' || c == '_') ? ' ' : c);
-        }
+        if (open && rows.back().size() + n > MAX_LEVEL_LINE_BYTES) cut = true;
+        else if (open) rows.back().append(n, (c == '-' || c == '_') ? ' ' : c);
         run = 0;
         counting = false;
     }
     if (counting) return spoiltOrText("a number with nothing after it");
-    for (auto& r : out) {
-        r.erase(r.find_last_not_of(' ') + 1);
-        rows.push_back(std::move(r));
-    }
+    if (open) rows.back().erase(rows.back().find_last_not_of(' ') + 1);
+    tooLong = tooLong || cut;
     return RowKind::Board;
 }
 
@@ -392,28 +442,44 @@ TextLevel transposed(const TextLevel& level) {
 }
 
 void judge(CollectionLevel& entry, std::vector<std::string>& rows, bool tooLong) {
+    // Blank rows above and below are no part of the board (nor are blank
+    // columns, which makeLevel drops): a board stands where it would
+    // without them, as it does when written out again, cropped.
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
-    TextLevel level = makeLevel(rows, entry.firstLine, entry.title);
+    const auto firstRow = std::find_if(rows.begin(), rows.end(), [](const std::string& r) { return !r.empty(); });
+    rows.erase(rows.begin(), firstRow);
+    entry.written = makeLevel(rows, entry.firstLine, entry.title);
+    const TextLevel& level = entry.written;
     const std::string size = std::to_string(level.height) + " x " + std::to_string(level.width);
-    if (!tooLong) entry.written = level;
     if (tooLong) {
         entry.refusal = LevelRefusal::TooLarge;
         entry.detail = size;
+        entry.written = {};
         return;
     }
     const bool fits = level.height <= BOARD_ROWS && level.width <= BOARD_COLS;
-    if (!fits && level.width <= BOARD_ROWS && level.height <= BOARD_COLS) level = transposed(level);
-    const MapCheck check = checkStoredMap(level);
+    const bool turn = !fits && level.width <= BOARD_ROWS && level.height <= BOARD_COLS;
+    const TextLevel turned = turn ? transposed(level) : TextLevel{};
+    const TextLevel& onBoard = turn ? turned : level;
+    const MapCheck check = checkStoredMap(onBoard);
     entry.refusal = check.refusal;
     if (check.refusal == LevelRefusal::TooLarge) entry.detail = size;
-    if (check.refusal == LevelRefusal::None) entry.board = storedBoard(level);
+    if (check.refusal == LevelRefusal::None) entry.board = storedBoard(onBoard);
 }
 
 }  // namespace
 
-std::vector<CollectionLevel> readLevelCollection(std::string_view text) {
+void readLevelCollection(std::string_view text, const std::function<void(const CollectionLevel&)>& take) {
+    std::string decoded;
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+        decoded = utf8FromUtf16(text.substr(2), text[0] == '\xFE');
+        text = decoded;
+    }
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    std::vector<CollectionLevel> out;
+    // A board is handed on only once the lines after it are read, since a
+    // "Title:" line after it may still name it.
+    CollectionLevel pending;
+    bool hasPending = false;
     std::vector<std::string> rows;  // of the board being read
     bool anyRow = false;            // it has a row that is not spoilt
     bool tooLong = false;
@@ -429,17 +495,20 @@ std::vector<CollectionLevel> readLevelCollection(std::string_view text) {
         if (rows.empty() && foreign.empty()) return;
         // A lone line that merely starts like a row is text, not a board.
         if (anyRow) {
-            CollectionLevel entry;
-            entry.firstLine = firstLine;
+            if (hasPending) take(pending);
+            hasPending = true;
+            pending.firstLine = firstLine;
             lastTitledByKey = !titleAhead.empty();
-            entry.title = lastTitledByKey ? titleAhead : comment;
+            pending.title = lastTitledByKey ? titleAhead : comment;
+            pending.detail.clear();
+            pending.board = Board{};
+            pending.written = TextLevel{};
             if (!foreign.empty()) {
-                entry.refusal = LevelRefusal::ForeignCharacter;
-                entry.detail = foreign;
+                pending.refusal = LevelRefusal::ForeignCharacter;
+                pending.detail = foreign;
             } else {
-                judge(entry, rows, tooLong);
+                judge(pending, rows, tooLong);
             }
-            out.push_back(std::move(entry));
             comment.clear();
             titleAhead.clear();
             keysFollowBoard = true;
@@ -472,22 +541,22 @@ std::vector<CollectionLevel> readLevelCollection(std::string_view text) {
         if (readKeyLine(line, key, value)) {
             finish();
             if (key != "title") continue;
-            if (keysFollowBoard && !out.empty() && !lastTitledByKey) {
-                out.back().title = value;
+            if (keysFollowBoard && hasPending && !lastTitledByKey) {
+                pending.title = std::move(value);
                 lastTitledByKey = true;
             } else {
-                titleAhead = value;
+                titleAhead = std::move(value);
             }
             continue;
         }
-        std::vector<std::string> lineRows;
-        std::string spoilt;
-        bool longRow = false;
-        const RowKind kind = readRowLine(line, lineRows, spoilt, longRow);
-        const bool hasWall = std::any_of(lineRows.begin(), lineRows.end(),
-                                         [](const std::string& r) { return r.find('#') != std::string::npos; });
         const bool inBoard = !rows.empty() || !foreign.empty();
-        if (kind == RowKind::Text || (kind == RowKind::Board && !hasWall && !longRow && !inBoard)) {
+        const std::size_t before = rows.size();
+        std::string spoilt;
+        bool cut = false;
+        const RowKind kind = readRowLine(line, rows, spoilt, cut);
+        const bool hasWall = line.find('#') != std::string_view::npos;
+        if (kind == RowKind::Text || (kind == RowKind::Board && !hasWall && !cut && !inBoard)) {
+            rows.resize(before);
             finish();
             keysFollowBoard = false;
             continue;
@@ -499,12 +568,10 @@ std::vector<CollectionLevel> readLevelCollection(std::string_view text) {
             continue;
         }
         anyRow = true;
-        tooLong = tooLong || longRow || rows.size() + lineRows.size() > MAX_LEVEL_LINE_BYTES;
-        if (rows.size() + lineRows.size() <= MAX_LEVEL_LINE_BYTES)
-            for (auto& r : lineRows) rows.push_back(std::move(r));
+        tooLong = tooLong || cut;
     }
     finish();
-    return out;
+    if (hasPending) take(pending);
 }
 
 std::string collectionEntry(const TextLevel& level, const std::string& title) {
@@ -516,17 +583,20 @@ char lurdChar(int dRow, int dCol, bool pushed) {
     return pushed ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::vector<std::int32_t> keysFromLurd(std::string_view text, std::string& error) {
-    std::vector<std::int32_t> keys;
-    error.clear();
-    // A number larger than any level could use would only stall the game.
-    constexpr std::size_t maxRun = 100000;
+LurdMoves readLurd(std::string_view text) {
+    LurdMoves moves;
+    const auto refuse = [&moves](LurdProblem problem, std::size_t offset) {
+        moves.keys.clear();
+        moves.problem = problem;
+        moves.offset = offset;
+        return moves;
+    };
     std::size_t run = 0;
     bool counting = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (isDigit(c)) {
-            run = std::min<std::size_t>(run * 10 + static_cast<std::size_t>(c - '0'), maxRun + 1);
+            run = std::min<std::size_t>(run * 10 + static_cast<std::size_t>(c - '0'), MAX_LURD_MOVES + 1);
             counting = true;
             continue;
         }
@@ -537,24 +607,16 @@ std::vector<std::int32_t> keysFromLurd(std::string_view text, std::string& error
             case 'u': key = KEY_UP; break;
             case 'r': key = KEY_RIGHT; break;
             case 'd': key = KEY_DOWN; break;
-            default:
-                error = "character " + std::to_string(i + 1) + ": " + describeChar(c) + " is not a move";
-                return {};
+            default: return refuse(LurdProblem::ForeignCharacter, i);
         }
         const std::size_t n = counting ? run : 1;
-        if (keys.size() + n > maxRun) {
-            error = "more than " + std::to_string(maxRun) + " moves";
-            return {};
-        }
-        keys.insert(keys.end(), n, key);
+        if (moves.keys.size() + n > MAX_LURD_MOVES) return refuse(LurdProblem::TooManyMoves, i);
+        moves.keys.insert(moves.keys.end(), n, key);
         run = 0;
         counting = false;
     }
-    if (counting) {
-        error = "the text ends with a number";
-        return {};
-    }
-    return keys;
+    if (counting) return refuse(LurdProblem::EndsWithNumber, text.size());
+    return moves;
 }
 
 std::string builtInBlockFromText(std::string_view text, Bytes& block, int& levelCount) {

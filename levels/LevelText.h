@@ -9,6 +9,7 @@
 // a file never take more memory than that many bytes per byte of the file.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,7 +82,8 @@ Bytes storedMapBytes(const Board& board);
 // "Key: value" lines belong to the board they follow without a blank line
 // between, else to the next one, and a "Title:" line names its board; any
 // other text (a header, notes) is skipped. CRLF or LF, a UTF-8 byte order
-// mark and trailing blanks and tabs are all accepted.
+// mark and trailing blanks and tabs are all accepted; a text that starts
+// with a UTF-16 byte order mark is read as UTF-16.
 
 // Why a board of a collection cannot be played here.
 enum class LevelRefusal {
@@ -103,14 +105,19 @@ struct CollectionLevel {
     std::string detail;  // the size of a board too large, the foreign character
     // When refusal is None: the board as level loading reads it, turned a
     // quarter turn (transposed) when only so it fits, centred as the
-    // built-in levels are.
+    // built-in levels are (blank rows and columns round it left out).
+    // Otherwise empty.
     Board board;
     // The board as written, at any size, for the solver and the tools; no
     // cells when a foreign character or an overlong row spoilt it.
     TextLevel written;
 };
 
-std::vector<CollectionLevel> readLevelCollection(std::string_view text);
+// Hands every board of the text to `take`, in the text's order. Nothing of
+// a board is kept once it was handed on, so a collection of any length is
+// read in the memory of its longest line and one board; a caller that keeps
+// every board keeps about 1 KB a board.
+void readLevelCollection(std::string_view text, const std::function<void(const CollectionLevel&)>& take);
 
 // The level in the notation with a "; N" title line and a blank line after:
 // one entry of an exported collection.
@@ -119,11 +126,26 @@ std::string collectionEntry(const TextLevel& level, const std::string& title);
 // Moves in the notation: l, u, r, d for a walk, upper case for a push.
 char lurdChar(int dRow, int dCol, bool pushed);
 
+// More than a level could ever use; a longer text would only stall the game.
+inline constexpr std::size_t MAX_LURD_MOVES = 100000;
+
+enum class LurdProblem {
+    None,
+    ForeignCharacter,  // at `offset`
+    TooManyMoves,      // more than MAX_LURD_MOVES
+    EndsWithNumber,
+};
+
+struct LurdMoves {
+    std::vector<std::int32_t> keys;  // empty unless problem is None
+    LurdProblem problem = LurdProblem::None;
+    std::size_t offset = 0;  // byte offset of the foreign character
+};
+
 // The arrow-key codes of a move text. Case is ignored (the game finds out
 // itself whether a step pushes); a number before a letter repeats it;
-// blanks and line ends are skipped. An empty result and `error` set when
-// the text holds anything else.
-std::vector<std::int32_t> keysFromLurd(std::string_view text, std::string& error);
+// blanks and line ends are skipped. Reading stops at the first problem.
+LurdMoves readLurd(std::string_view text);
 
 // The built-in block from a level file: 100 maps of 896 bytes, levels missing
 // from the file left zero. Returns an empty string and fills `block` and

@@ -37,8 +37,10 @@ GamePaths GamePaths::portable(const std::string& programDir) {
     return {false, dir, "", dir, dir};
 }
 
-GamePaths gamePathsFor(const std::string& programDir, const UserFolders& user,
-                       const std::function<bool(const std::string&)>& isDirectory) {
+namespace {
+
+GamePaths layoutPaths(const std::string& programDir, const UserFolders& user,
+                      const std::function<bool(const std::string&)>& isDirectory) {
     const std::string dir = withoutTrailingSlashes(programDir);
     const std::size_t slash = dir.rfind('/');
     if (slash == std::string::npos || dir.compare(slash, std::string::npos, "/bin") != 0)
@@ -55,8 +57,19 @@ GamePaths gamePathsFor(const std::string& programDir, const UserFolders& user,
     return {true, configDir, dataDir, dataDir, shareDir};
 }
 
+}  // namespace
+
+GamePaths gamePathsFor(const std::string& programDir, const UserFolders& user,
+                       const std::function<bool(const std::string&)>& isDirectory) {
+    GamePaths paths = layoutPaths(programDir, user, isDirectory);
+    if (!user.settingsDir.empty()) paths.settingsDir = withoutTrailingSlashes(user.settingsDir);
+    if (!user.storeDir.empty()) paths.storeDir = withoutTrailingSlashes(user.storeDir);
+    return paths;
+}
+
 GamePaths gamePathsOf(const std::string& programDir) {
-    UserFolders user{environment("HOME"), environment("XDG_CONFIG_HOME"), environment("XDG_DATA_HOME")};
+    UserFolders user{environment("HOME"), environment("XDG_CONFIG_HOME"), environment("XDG_DATA_HOME"),
+                     environment("TARRIK_SETTINGS_DIR"), environment("TARRIK_STORE_DIR")};
     if (user.home.empty()) {
         if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) user.home = entry->pw_dir;
     }

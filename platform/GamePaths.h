@@ -30,6 +30,10 @@ struct UserFolders {
     std::string home;
     std::string xdgConfigHome;
     std::string xdgDataHome;
+    // TARRIK_SETTINGS_DIR and TARRIK_STORE_DIR: folders given for one run,
+    // in any layout, so that a test run leaves the player's own files alone.
+    std::string settingsDir = {};
+    std::string storeDir = {};
 };
 
 // `programDir` is the absolute folder of the running program; `isDirectory`

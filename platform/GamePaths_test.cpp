@@ -46,6 +46,14 @@ TEST(GamePaths, theLayoutTheProgramRunsInDecidesWhereFilesGo) {
          {true, "/c/tarrik", "/d/tarrik", "/d/tarrik", "/usr/share/tarrik"}},
         {"no home and no XDG folders: nowhere better than beside the program", "/usr/bin",
          {"/usr/share/tarrik"}, {"", "/c", ""}, GamePaths::portable("/usr/bin")},
+        {"folders given for the run take the settings and the store, in a build tree", "/src/tarrik/build", {},
+         {"/home/p", "", "", "/run/s/", "run/store"},
+         {false, "/run/s", "run/store", "/src/tarrik/build", "/src/tarrik/build"}},
+        {"folders given for the run take the settings and the store, installed", "/usr/bin", {"/usr/share/tarrik"},
+         {"/home/p", "", "", "/run/s", "/run/store"},
+         {true, "/run/s", "/run/store", "/home/p/.local/share/tarrik", "/usr/share/tarrik"}},
+        {"the settings folder alone", "/usr/bin", {"/usr/share/tarrik"}, {"/home/p", "", "", "/run/s", ""},
+         {true, "/run/s", "/home/p/.local/share/tarrik", "/home/p/.local/share/tarrik", "/usr/share/tarrik"}},
     };
     for (const LayoutCase& c : cases) {
         const GamePaths got =

@@ -16,9 +16,12 @@
 #include <QToolBar>
 #include <QtTest>
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "app/GameSession.h"
+#include "app/LevelTransfer.h"
 #include "levels/LevelMap.h"
 #include "gui/BoardWidget.h"
 #include "gui/LevelListWindow.h"
@@ -40,12 +43,32 @@ class MainWindowTest : public QObject {
 
     static constexpr int ROOM_LEVEL = 101;
 
+    // The program's waits, with a way to have something happen inside a
+    // chosen one: posted as its wait begins, it is handled in the wait's
+    // event loop however late the machine's load makes that loop run.
+    class PausingPump : public QtEventPump {
+    public:
+        // `act` arrives during the `index`th wait from now, counted from 0.
+        void during(int index, std::function<void()> act) {
+            waitsToGo_ = index;
+            act_ = std::move(act);
+        }
+        bool pauseWithEvents(int milliseconds) override {
+            if (act_ && waitsToGo_-- == 0) QMetaObject::invokeMethod(qApp, std::exchange(act_, {}), Qt::QueuedConnection);
+            return QtEventPump::pauseWithEvents(milliseconds);
+        }
+
+    private:
+        int waitsToGo_ = 0;
+        std::function<void()> act_;
+    };
+
     struct Running {
         QTemporaryDir dir;
         QString oldDir = QDir::currentPath();
         testing::FakeSound sound;
         testing::FakeDialogs dialogs;
-        QtEventPump pump;
+        PausingPump pump;
         QtPictureService pictures;
         QtWorker worker;
         MainWindow window;
@@ -657,10 +680,11 @@ private slots:
             r.sendKey(QEvent::KeyRelease, Qt::Key_Right, true);
             r.sendKey(QEvent::KeyPress, Qt::Key_Right, true);
         }
-        // A slow repeat: longer from its release to its press than the
-        // sound lasts after a real release.
+        // A repeat's release leaves the sound running, however long its
+        // press takes to follow.
+        const QTimer& soundEnds = r.window.moveSoundTimer();
         r.sendKey(QEvent::KeyRelease, Qt::Key_Right, true);
-        QTest::qWait(400);
+        QVERIFY(!soundEnds.isActive());
         r.sendKey(QEvent::KeyPress, Qt::Key_Right, true);
         QCOMPARE(st.manCol, 13);
         QCOMPARE(st.stepCount, 5);
@@ -670,10 +694,11 @@ private slots:
         QCOMPARE(r.sound.stops, 0);
         r.sendKey(QEvent::KeyRelease, Qt::Key_Right, false);
         // It ends a little after the real release, and only once.
-        QTest::qWait(100);
         QCOMPARE(r.sound.stops, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(r.sound.stops, 1, 1000);
-        QTest::qWait(300);
+        QVERIFY(soundEnds.isActive());
+        QCOMPARE(soundEnds.interval(), 200);
+        QTRY_COMPARE_WITH_TIMEOUT(r.sound.stops, 1, 10000);
+        QVERIFY(!soundEnds.isActive());
         QCOMPARE(r.sound.stops, 1);
     }
 
@@ -694,10 +719,10 @@ private slots:
                 r.keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
                 r.session->recording().stopRecording();
             }
-            // The close arrives while the walk or playback waits between steps;
-            // not one step may follow it.
+            // The close arrives while the walk or playback waits after its
+            // second step; not one step may follow it.
             int stepsAtClose = -1, colAtClose = -1;
-            QTimer::singleShot(120, &r.window, [&] {
+            r.pump.during(1, [&] {
                 stepsAtClose = st.stepCount;
                 colAtClose = st.manCol;
                 r.window.close();
@@ -797,7 +822,7 @@ private slots:
         r.session->recording().stopRecording();
         check("stop", &Row::stop);
         bool checkedWhilePlaying = false;
-        QTimer::singleShot(50, &r.window, [&] {
+        r.pump.during(0, [&] {
             check("playing", &Row::playing);
             checkedWhilePlaying = true;
         });
@@ -861,8 +886,8 @@ private slots:
             auto* toolbar = r.window.findChild<QToolBar*>(QStringLiteral("工具条1"));
             QAction* stopItem = r.window.menuAction(MenuItem::StopPlayback);
             bool tried = false;
-            // In the middle of the playback (its steps come at 0, 200, 400 ms ...).
-            QTimer::singleShot(250, &r.window, [&] {
+            // In the middle of the playback: the wait after its second step.
+            r.pump.during(1, [&] {
                 for (QAction* menu : r.window.menuBar()->actions()) {
                     const bool recordingMenu = menu->text() == QStringLiteral("&R.录像");
                     QVERIFY2(menu->isEnabled() == recordingMenu, qPrintable(menu->text()));
@@ -1124,6 +1149,98 @@ private slots:
         QCOMPARE(r.dialogs.messages.size(), told + 1);
         QCOMPARE(QString::fromStdString(r.dialogs.messages.back().title), QStringLiteral("恭喜"));
         QCOMPARE(r.session->bestSteps(ROOM_LEVEL), 3);
+    }
+    // Pasted moves the reader refuses say why; a clipboard over the cap is
+    // not read.
+    void pastedTextThatCannotBeUsedSaysWhy() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const struct {
+            QString clipboard;
+            Qt::KeyboardModifiers mods;
+            const char* title;
+            const char* message;
+        } cases[] = {
+            {QStringLiteral("rr\nu中"), Qt::ControlModifier | Qt::ShiftModifier, "粘贴步骤",
+             "第2行第2个字符“中”不是步骤：步骤只能是l、u、r、d（大小写都可以），前面可以有次数。"},
+            {QString(10000000, QLatin1Char('l')), Qt::ControlModifier | Qt::ShiftModifier, "粘贴步骤",
+             "步骤太多：最多100000步。"},
+            {QString(int(MAX_COLLECTION_BYTES) + 1, QLatin1Char('#')), Qt::ControlModifier, "粘贴关卡",
+             "剪贴板里的文字超过了64 MB，这么大的关卡集不读。"},
+        };
+        for (const auto& c : cases) {
+            clipboard->setText(c.clipboard);
+            QTest::keyClick(&r.window, Qt::Key_V, c.mods);
+            QCOMPARE(QString::fromStdString(r.dialogs.messages.back().title), QString::fromUtf8(c.title));
+            QCOMPARE(QString::fromStdString(r.dialogs.messages.back().text), QString::fromUtf8(c.message));
+        }
+        clipboard->clear();
+        QCOMPARE(r.session->game().state().stepCount, 0);
+    }
+
+    // The collection dialogs start in the player's documents folder (his
+    // home when there is none), then where he last chose a file; importing
+    // a collection again asks before adding its levels a second time, and
+    // an export says how many levels it wrote and where.
+    void collectionFilesStartInTheDocumentsFolderAndSayWhatWasDone() {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+        struct RestoreEnvironment {
+            QByteArray home, config;
+            ~RestoreEnvironment() {
+                qputenv("HOME", home);
+                if (config.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+                else qputenv("XDG_CONFIG_HOME", config);
+            }
+        } restore{oldHome, oldConfig};
+
+        Running r;
+        QVERIFY(r.session->startUp());
+        QAction* importItem = r.menuItem("&L.关卡", "导入关卡集...");
+        QAction* exportItem = r.menuItem("&L.关卡", "导出关卡集...");
+        QVERIFY(importItem && exportItem);
+        auto startedIn = [&r] { return QString::fromStdString(r.dialogs.fileRequests.back().initialDir); };
+
+        exportItem->trigger();
+        QCOMPARE(startedIn(), home.path());
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        importItem->trigger();
+        QCOMPARE(startedIn(), home.path() + "/Documents");
+
+        QTemporaryDir elsewhere;
+        const QString file = elsewhere.path() + "/mine.xsb";
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("; mine\n#######\n#@-$-.#\n#######\n");
+        out.close();
+        r.dialogs.files.push_back(file.toStdString());
+        importItem->trigger();
+        QCOMPARE(QString::fromStdString(r.dialogs.messages.back().text), QStringLiteral("添加了1个关卡：第101号。"));
+        r.dialogs.files.push_back(file.toStdString());
+        r.dialogs.answers.push_back(MessageResult::Cancel);
+        importItem->trigger();
+        QCOMPARE(startedIn(), elsewhere.path());
+        const auto& messages = r.dialogs.messages;
+        QVERIFY(messages[messages.size() - 2].buttons == MessageButtons::OkCancel);
+        QCOMPARE(QString::fromStdString(messages[messages.size() - 2].title), QStringLiteral("导入关卡集"));
+        QCOMPARE(QString::fromStdString(messages[messages.size() - 2].text),
+                 QStringLiteral("这些关卡（1个）存档里都已经有了（地图相同）。\n要把它们作为副本再导入一次吗？"));
+        QCOMPARE(QString::fromStdString(messages.back().text),
+                 QStringLiteral("添加了0个关卡。\n有1个关卡存档里已经有了（地图相同），没有再添加。"));
+
+        const QString exported = elsewhere.path() + "/all.xsb";
+        r.dialogs.files.push_back(exported.toStdString());
+        exportItem->trigger();
+        QCOMPARE(startedIn(), elsewhere.path());
+        QCOMPARE(QString::fromStdString(messages.back().title), QStringLiteral("导出关卡集"));
+        QCOMPARE(QString::fromStdString(messages.back().text), QStringLiteral("已导出101个关卡:\n") + exported);
+        QVERIFY(QFileInfo(exported).size() > 0);
+        QCOMPARE(QString::fromStdString(ProfileFile((r.dir.path() + "/box.ini").toStdString())
+                                            .getString("folders", "collections", "")),
+                 elsewhere.path());
     }
 };
 

@@ -118,12 +118,12 @@ int main(int argc, char** argv) {
         }
         std::stringstream text;
         text << in.rdbuf();
-        std::vector<tarrik::CollectionLevel> read = tarrik::readLevelCollection(text.str());
-        if (read.empty()) {
+        const std::size_t before = levels.size();
+        tarrik::readLevelCollection(text.str(), [&](const tarrik::CollectionLevel& entry) { levels.push_back(entry); });
+        if (levels.size() == before) {
             std::cerr << "tarrik_solve: " << path << ": no level in it\n";
             return 2;
         }
-        for (auto& entry : read) levels.push_back(std::move(entry));
     }
 
     struct Row {

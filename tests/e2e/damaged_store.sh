@@ -6,24 +6,20 @@ set -u
 binary=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
 
-enter_game_folder "$(dirname "$binary")"
+enter_game_copy "$binary"
 head -c 51200 /dev/urandom > Z-VEK.edb
 cp Z-VEK.edb "$workdir/original.bytes"
 SDL_AUDIODRIVER=dummy ./tarrik >"$workdir/stdout.log" 2>&1 &
 pid=$!
 
-box=$(timeout 30 xdotool search --sync --onlyvisible --all --pid "$pid" --name "^存档文件\$" | head -n 1)
-[ -n "$box" ] || fail "no message about the store file"
-xdotool windowfocus --sync "$box"
-sleep 0.2
+box=$(find_window "存档文件")
 xdotool key Return
 # What the player sees next: the main window itself, not a window that was
 # made but never shown.
-main_window=$(timeout 20 xdotool search --sync --onlyvisible --all --pid "$pid" --name "Tarrik2.2" | head -n 1)
+main_window=$(timeout "$deadline" xdotool search --sync --onlyvisible --all --pid "$pid" --name "Tarrik2.2" | head -n 1)
 [ -n "$main_window" ] || fail "the main window is not shown after the message"
-focus_main
-title=$(xdotool getwindowname "$main_window")
-[ "$title" = "Tarrik2.2 你现在推的是第1关" ] || fail "caption: $title"
+back_to_main_from "$box"
+expect_caption "Tarrik2.2 你现在推的是第1关" "caption"
 keys Down Up Up Right Left Down Left Left Right Up Up
 confirm_message "恭喜"
 keys ctrl+q

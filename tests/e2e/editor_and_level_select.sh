@@ -7,13 +7,11 @@ binary=$(realpath "$1")
 
 start_game "$binary"
 keys ctrl+n
-editor=$(timeout 20 xdotool search --sync --all --pid "$pid" --name "^设计关卡\$" | head -n 1)
-[ -n "$editor" ] || fail "the level editor did not open"
-xdotool windowfocus --sync "$editor"
+editor=$(find_window "设计关卡")
 eval "$(xdotool getwindowgeometry --shell "$editor")"   # X and Y of the editor's client area
 
 # Window-relative points of the editor's controls, as laid out.
-press_at() { xdotool mousemove $((X + $1)) $((Y + $2)) click "${3:-1}"; sleep 0.15; }
+press_at() { xdotool mousemove $((X + $1)) $((Y + $2)) click "${3:-1}"; }
 paint() { press_at $((1 + ($2 - 1) * 30 + 15)) $((1 + ($1 - 1) * 30 + 15)) "${3:-1}"; }
 palette() {  # column 0 or 1, row 0..3 of the palette
     press_at $((484 + (${1} == 0 ? 4 : 41) + 15)) $((27 + 10 + $2 * 37 + 15)) 1
@@ -25,11 +23,12 @@ palette 0 2; paint 5 5      # the man
 palette 0 1; paint 5 6      # a box
 palette 1 0; paint 5 7      # a goal
 press_at 526 301            # 保存为新地图
-confirm_message "Tarrik"
+box=$(find_window "Tarrik")
+xdotool key Return
+wait_for gone "$box" || fail "the message on saving did not close"
 xdotool windowfocus --sync "$editor"
 press_at 526 405            # 退出
-sleep 0.5
-focus_main
+back_to_main_from "$editor"
 
 choose_level 101
 keys Right

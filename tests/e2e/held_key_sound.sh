@@ -6,15 +6,27 @@ set -u
 binary=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
 
+# The sound driver writes the mix as it plays: the file's size marks a time.
+# The start-up sound is over once the mix has sounded and its last tenth of
+# a second is silent.
+start_up_sound_over() {
+    python3 - "$workdir/audio.raw" <<'PY'
+import array, sys
+data = open(sys.argv[1], "rb").read()
+mix = array.array("h")
+mix.frombytes(data[:len(data) // 4 * 4])
+tail = mix[-8820:]
+sys.exit(0 if len(mix) > len(tail) and any(mix) and not any(tail) else 1)
+PY
+}
+
 start_game "$binary"
-sleep 2                                  # the start-up sound is over
-# The sound driver writes the mix as it plays, so the file's size marks the hold.
+wait_for start_up_sound_over || fail "the start-up sound was not heard to its end"
 held_from=$(stat -c %s "$workdir/audio.raw")
 xdotool keydown Right                    # the man of level 1 has a wall to his right
-sleep 2
+sleep 2                                  # the length of the hold
 xdotool keyup Right
 held_to=$(stat -c %s "$workdir/audio.raw")
-sleep 0.5
 keys ctrl+q
 wait_for_exit || fail "exit code $?"
 grep -qx "lastscore=1" box.ini || fail "the man left level 1: $(cat box.ini)"
@@ -30,8 +42,9 @@ held = mix[int(sys.argv[2]) // 2:int(sys.argv[3]) // 2]
 window = 4410  # 50 ms
 levels = [math.sqrt(sum(s * s for s in held[i:i + window]) / window) for i in range(0, len(held) - window, window)]
 sounding = sum(1 for rms in levels if rms > 32768 * 10 ** (-40 / 20))
-# The key repeats after its first press: the wall sounds for most of the hold.
-assert sounding * 0.05 >= 1.2, f"{sounding * 0.05:.2f} s of sound in the {len(levels) * 0.05:.2f} s held"
+# The key repeats after its first press: the wall sounds for most of the
+# hold, however much of it a busy machine let the driver write.
+assert sounding >= 0.6 * len(levels), f"{sounding * 0.05:.2f} s of sound in the {len(levels) * 0.05:.2f} s held"
 peak = max(abs(s) for s in held)
 print(f"held: {sounding * 0.05:.2f} s of sound, peak {20 * math.log10(peak / 32768):.1f} dBFS")
 PY

@@ -19,6 +19,8 @@ confirm_message "导入关卡集"
 choose_level 101
 
 printf 'r\n2R' | xclip -selection clipboard
+clipboard_holds_moves() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$(printf 'r\n2R')" ]; }
+wait_for clipboard_holds_moves || fail "the moves did not reach the clipboard"
 keys ctrl+shift+v
 confirm_message "恭喜"
 keys ctrl+q

@@ -7,8 +7,7 @@ set -u
 build=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
 
-workdir=$(mktemp -d)
-trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null; fi; rm -rf "$workdir"' EXIT
+make_workdir
 prefix=$workdir/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
 export HOME=$workdir/home XDG_CONFIG_HOME=$workdir/config XDG_DATA_HOME=$workdir/data SDL_AUDIODRIVER=dummy
@@ -29,8 +28,7 @@ strays=$(find "$HOME" "$prefix" -name box.ini -o -name 'Z-VEK*')
 [ -z "$strays" ] || fail "files written outside the XDG folders: $strays"
 
 launch 30 "$prefix/bin/tarrik"
-title=$(xdotool getwindowname "$main_window")
-[ "$title" = "Tarrik2.2 你现在推的是第2关" ] || fail "the second start did not resume at level 2: $title"
+expect_caption "Tarrik2.2 你现在推的是第2关" "the second start did not resume at level 2"
 keys ctrl+q
 wait_for_exit || fail "exit code $?"
 grep -qx "box1=11" "$settings" || fail "the best score was lost on the second start: $(cat "$settings")"

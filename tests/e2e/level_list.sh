@@ -12,17 +12,14 @@ keys Down Up Left Left Right Up Up Down Right Right    # the fewest moves: 10
 confirm_message "恭喜"
 
 keys F5
-list=$(timeout 20 xdotool search --sync --all --pid "$pid" --name "^关卡一览\$" | head -n 1)
-[ -n "$list" ] || fail "the level list did not open"
-xdotool windowfocus --sync "$list"
-sleep 0.3
+list=$(find_window "关卡一览")
 keys Up                                   # from level 2, the current one, to level 1
 report() { grep "^level list" "$workdir/stdout.log"; }
+row_reported() { report | tail -n 1 | grep -qx "level list row: 1 已完成 10 6"; }
+wait_for row_reported || fail "level 1 in the list: $(report)"
 report | grep -qx "level list: 已完成 1 / 100" || fail "solved count: $(report)"
-report | tail -n 1 | grep -qx "level list row: 1 已完成 10 6" || fail "level 1 in the list: $(report)"
 keys Return                               # plays level 1 the way 选关 does
-sleep 0.5
-focus_main
+back_to_main_from "$list"
 expect_caption "Tarrik2.2 你现在推的是1关" "caption after playing level 1 from the list"
 keys ctrl+q
 wait_for_exit || fail "exit code $?"

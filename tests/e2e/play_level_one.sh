@@ -7,13 +7,11 @@ binary=$(realpath "$1")
 . "$(dirname "$0")/lib.sh"
 
 start_game "$binary"
-cp "$(dirname "$binary")/box.html" .
 keys F1                          # no program here opens the help page: the game says so
 confirm_message "帮助"
 keys Down Up Up Right Left Down Left Left Right Up Up
 confirm_message "恭喜"
-title=$(xdotool getwindowname "$main_window")
-[ "$title" = "Tarrik2.2 你现在推的是2关" ] || fail "caption after level 1: $title"
+expect_caption "Tarrik2.2 你现在推的是2关" "caption after level 1"
 keys ctrl+q
 wait_for_exit || fail "exit code $?"
 

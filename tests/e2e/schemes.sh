@@ -22,28 +22,21 @@ PY
 in_window() {  # window, x, y, [clicks]
     eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove $((X + $2)) $((Y + $3)) click --repeat "${4:-1}" --delay 80 1
-    sleep 0.4
 }
-find_window() {
-    local w
-    w=$(timeout 20 xdotool search --sync --all --pid "$pid" --name "^$1\$" | head -n 1)
-    [ -n "$w" ] || fail "no window titled $1"
-    xdotool windowfocus --sync "$w"
-    echo "$w"
-}
-pick_second_item() {  # opens a combo box and picks its second item
+pick_second_item() {  # window, x, y: opens a combo box there and picks its second item
     in_window "$1" "$2" "$3"
+    wait_for popup_over "$main_window" "$1" || fail "the list did not drop down"
     xdotool key Down Return
-    sleep 0.4
+    wait_for gone "$popup" || fail "the list did not close"
 }
 
 keys ctrl+p
 designer=$(find_window "方案设计")
 in_window "$designer" 48 292                       # 新建方案 of the scene group
-find_window "新的方案" >/dev/null
+name_box=$(find_window "新的方案")
 xdotool type "mine"
 xdotool key Return
-sleep 0.5
+wait_for gone "$name_box" || fail "the name box did not close"
 xdotool windowfocus --sync "$designer"
 pick_second_item "$designer" 80 43                 # "mine" in the scene list
 in_window "$designer" 111 111 2                    # double click on 墙图
@@ -51,22 +44,19 @@ answer_file_dialog "请选择一个图片文件" "$workdir/wall.bmp"
 xdotool windowfocus --sync "$designer"
 in_window "$designer" 112 308                      # 更新到数据库
 xdotool key Escape
-sleep 0.5
-focus_main
+back_to_main_from "$designer"
 
-xdotool key alt+n Down Down Return                 # 选择方案
+xdotool key alt+n
+wait_for popup_over "$main_window" || fail "the design menu did not open"
+xdotool key Down Down Return                       # 选择方案
 chooser=$(find_window "选择方案")
 pick_second_item "$chooser" 176 27                 # "mine" as the scene scheme
 in_window "$chooser" 72 128                        # 确定
-focus_main
-sleep 0.5
+back_to_main_from "$chooser"
 
 # Level 1 has a wall at row 4, column 7.
-pixel=$(import -window root -depth 8 -crop "1x1+$((board_x + 6 * 30 + 10))+$((board_y + 3 * 30 + 10))" txt:- | tail -n 1)
-case "$pixel" in
-    *"#FF00FF"*) ;;
-    *) fail "the wall is not drawn with the new picture: $pixel" ;;
-esac
+new_wall() { [ "$(pixel 4 7 10 10)" = "#FF00FF" ]; }
+wait_for new_wall || fail "the wall is not drawn with the new picture: $(pixel 4 7 10 10)"
 keys ctrl+q
 wait_for_exit || fail "exit code $?"
 grep -qx "gui=mine" box.ini || fail "the chosen scene scheme was not saved: $(cat box.ini)"

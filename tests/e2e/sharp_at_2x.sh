@@ -10,10 +10,12 @@ export QT_SCALE_FACTOR=2 TARRIK_TEST_REPORT_BOARD=1
 start_game "$binary"
 read_board_position
 # The position is in the window's own pixels; the screen has two to each.
-sleep 0.5
-import -window root -depth 8 rgb:"$workdir/screen.rgb" || fail "no screenshot"
-screen_width=$(import -window root -format "%w" info:)
-python3 - "$workdir/screen.rgb" "$screen_width" "$((board_x * 2))" "$((board_y * 2))" <<'PY' || fail "the board is not sharp at 2x"
+# A board not drawn yet shows no detail: the check is made again until it
+# passes or the deadline ends, and says what it saw last.
+drawn_sharp() {
+    import -window root -depth 8 rgb:"$workdir/screen.rgb" || return 1
+    screen_width=$(import -window root -format "%w" info:)
+    python3 - "$workdir/screen.rgb" "$screen_width" "$((board_x * 2))" "$((board_y * 2))" >"$workdir/check.log" <<'PY'
 import sys
 data = open(sys.argv[1], "rb").read()
 width, left, top = (int(a) for a in sys.argv[2:])
@@ -43,6 +45,9 @@ if detailed < 20:
     sys.exit(1)
 print(f"{detailed} drawn squares, every picture pixel a 2 x 2 block")
 PY
+}
+wait_for drawn_sharp || fail "the board is not sharp at 2x: $(cat "$workdir/check.log")"
+cat "$workdir/check.log"
 keys ctrl+q
 wait_for_exit || fail "exit code $?"
 echo "e2e: at QT_SCALE_FACTOR=2 every picture pixel of the board is a 2 x 2 block of one colour"
