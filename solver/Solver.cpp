@@ -398,6 +398,9 @@ private:
     // The children of `cur` when any solution will do: one for each run of
     // each box the corral rule leaves.
     Expansion expandRuns(const Node& cur, std::uint32_t idx);
+    // The man's walk to the push of `box` in direction `dir` and the push,
+    // onto `out`; `boxes` and `man` follow.
+    void appendPush(std::string& out, Bits& boxes, int& man, int box, int dir);
     void appendRun(std::string& out, Bits& boxes, int& man, const Node& n);
     std::vector<Run> runs_;
     std::vector<std::uint32_t> runMark_;  // [square * 4 + direction]: runStamp_ when reached
@@ -778,22 +781,26 @@ std::string Search::lurd(std::uint32_t goalNode) {
             appendRun(out, boxes, man, n);
             continue;
         }
-        const int behind = m_.next[n.from][n.dir ^ 1u];
-        int count = 0;
-        walk(man, boxes, count);
-        std::string steps;
-        for (int s = behind; s != man;) {
-            const int d = pathFrom_[static_cast<std::size_t>(s)];
-            steps.push_back(MOVE_LETTER[d]);
-            s = m_.next[static_cast<std::size_t>(s)][static_cast<std::size_t>(d ^ 1)];
-        }
-        out.append(steps.rbegin(), steps.rend());
-        out.push_back(PUSH_LETTER[n.dir]);
-        drop(boxes, n.from);
-        put(boxes, m_.next[n.from][n.dir]);
-        man = n.from;
+        appendPush(out, boxes, man, n.from, n.dir);
     }
     return out;
+}
+
+void Search::appendPush(std::string& out, Bits& boxes, int& man, int box, int dir) {
+    const int behind = m_.next[static_cast<std::size_t>(box)][static_cast<std::size_t>(dir ^ 1)];
+    int count = 0;
+    walk(man, boxes, count);
+    std::string steps;
+    for (int s = behind; s != man;) {
+        const int d = pathFrom_[static_cast<std::size_t>(s)];
+        steps.push_back(MOVE_LETTER[d]);
+        s = m_.next[static_cast<std::size_t>(s)][static_cast<std::size_t>(d ^ 1)];
+    }
+    out.append(steps.rbegin(), steps.rend());
+    out.push_back(PUSH_LETTER[dir]);
+    drop(boxes, box);
+    put(boxes, m_.next[static_cast<std::size_t>(box)][static_cast<std::size_t>(dir)]);
+    man = box;
 }
 
 void Search::boxRuns(const Bits& boxes, int box, unsigned firstDirs) {
@@ -902,25 +909,11 @@ void Search::appendRun(std::string& out, Bits& boxes, int& man, const Node& n) {
     std::vector<Run> chain;
     for (int k = last; k >= 0; k = runs_[static_cast<std::size_t>(k)].parent) chain.push_back(runs_[static_cast<std::size_t>(k)]);
     std::reverse(chain.begin(), chain.end());
-    drop(boxes, n.from);
     int box = n.from;
     for (const Run& r : chain) {
-        const int behind = m_.next[static_cast<std::size_t>(box)][static_cast<std::size_t>(r.dir ^ 1)];
-        put(boxes, box);
-        walk(man, boxes, count);
-        std::string steps;
-        for (int s = behind; s != man;) {
-            const int d = pathFrom_[static_cast<std::size_t>(s)];
-            steps.push_back(MOVE_LETTER[d]);
-            s = m_.next[static_cast<std::size_t>(s)][static_cast<std::size_t>(d ^ 1)];
-        }
-        out.append(steps.rbegin(), steps.rend());
-        out.push_back(PUSH_LETTER[r.dir]);
-        drop(boxes, box);
-        man = box;
+        appendPush(out, boxes, man, box, r.dir);
         box = r.square;
     }
-    put(boxes, box);
 }
 
 SolveResult Search::run() {

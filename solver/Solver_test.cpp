@@ -146,15 +146,16 @@ TEST(Solver, findsTheFewestPushesWhereFewerMovesWouldNeedMorePushes) {
     expectValidSolution(lv, r);
 }
 
+const char* const SMALL_LEVELS[] = {
+    "######\n#..$ #\n# $# #\n#  @ #\n######",
+    "#######\n#    ##\n##.$$ #\n# . @ #\n#######",
+    "#######\n# #@  #\n#  $  #\n#. $.##\n#######",
+    "######\n#.  @#\n# $  #\n# $ .#\n######",
+    "#######\n# . ###\n# $$  #\n#   .@#\n#######",
+};
+
 TEST(Solver, matchesTheExhaustiveOptimumOnSmallLevels) {
-    const char* cases[] = {
-        "######\n#..$ #\n# $# #\n#  @ #\n######",
-        "#######\n#    ##\n##.$$ #\n# . @ #\n#######",
-        "#######\n# #@  #\n#  $  #\n#. $.##\n#######",
-        "######\n#.  @#\n# $  #\n# $ .#\n######",
-        "#######\n# . ###\n# $$  #\n#   .@#\n#######",
-    };
-    for (const char* text : cases) {
+    for (const char* text : SMALL_LEVELS) {
         const TextLevel lv = level(text);
         const SolveResult r = solveLevel(lv);
         ASSERT_EQ(r.status, SolveStatus::Solved) << text;
@@ -310,19 +311,15 @@ TEST(Solver, searchesFromTheGamesBoard) {
 // pushes than the optimum, and the hint's search, which tries the optimum
 // first, finds the optimum on every one.
 TEST(AnySolution, solvesSmallPositionsAndTheOptimalSearchAgreesOnTheFewestPushes) {
-    const char* cases[] = {
-        "######\n#..$ #\n# $# #\n#  @ #\n######",
-        "#######\n#    ##\n##.$$ #\n# . @ #\n#######",
-        "#######\n# #@  #\n#  $  #\n#. $.##\n#######",
-        "######\n#.  @#\n# $  #\n# $ .#\n######",
-        "#######\n# . ###\n# $$  #\n#   .@#\n#######",
+    std::vector<const char*> cases(std::begin(SMALL_LEVELS), std::end(SMALL_LEVELS));
+    cases.insert(cases.end(), {
         // A dead-end corridor of goals: the far one first.
         "########\n#...   #\n#### $ #\n#  $ $@#\n#      #\n########",
         // A goal room behind a door, the box for its back filled first.
         "#########\n#..#    #\n#. $ $  #\n#    $@ #\n##      #\n ########",
         // The man must go round to reach the far side of a box.
         "#######\n#.  # #\n# $   #\n## #  #\n#@    #\n#######",
-    };
+    });
     for (const char* text : cases) {
         SCOPED_TRACE(text);
         const TextLevel lv = level(text);
