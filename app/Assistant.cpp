@@ -1,16 +1,18 @@
 #include "app/Assistant.h"
 
+#include <limits>
+
 #include "solver/GamePosition.h"
 
 namespace tarrik {
 
-namespace {
-// The pace of a walk with the mouse.
-constexpr int WALK_STEP_MS = 50;
-}  // namespace
-
 Assistant::Assistant(Game& game, EventPump& pump, Worker& worker, const SolverLimits& limits)
-    : game_(game), pump_(pump), worker_(worker), limits_(limits), stamp_(stampOf(game.state())) {}
+    : game_(game), pump_(pump), worker_(worker), limits_(limits), stamp_(stampOf(game.state())) {
+    // A search cut short by the clock answers by the machine's load: 提示
+    // would find a push where 自动完成, a moment later, gives up. Nodes and
+    // memory bound the search alike on every run; Esc ends a long one.
+    limits_.maxSeconds = std::numeric_limits<double>::infinity();
+}
 
 Assistant::~Assistant() { cancelSearch(); }
 
@@ -37,7 +39,7 @@ bool Assistant::gameOnTheBoard() const {
 }
 
 void Assistant::search(bool wholeRest) {
-    if (thinking_ || walking_ || !gameOnTheBoard()) return;
+    if (thinking_ || walking() || !gameOnTheBoard()) return;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto result = std::make_shared<SolveResult>();
     const TextLevel position = positionOf(game_.state().board);
@@ -69,7 +71,7 @@ void Assistant::searchEnded(const SolveResult& result, bool wholeRest) {
             refresh();
             const std::string_view keys =
                 wholeRest ? std::string_view(result.solution) : upToFirstPush(result.solution);
-            walk(arrowKeysOf(keys));
+            walk(arrowKeysOf(keys), wholeRest ? StepBy::autoComplete : StepBy::hint);
             break;
         }
         case SolveStatus::Unsolvable:
@@ -90,29 +92,47 @@ void Assistant::cancelSearch() {
     thinking_ = false;
 }
 
-void Assistant::walk(const std::vector<std::int32_t>& keys) {
+void Assistant::walk(const std::vector<std::int32_t>& keys, StepBy by) {
     if (keys.empty()) return;
     const GameState& st = game_.state();
     const std::uint64_t loads = st.levelLoads;
+    const std::uint64_t id = ++walks_;
     walking_ = true;
-    stopRequested_ = false;
+    walkStops_ = st.walkStops;
+    // A stopped walk may still wait out its pause beneath this one, in an
+    // event loop of its own; it ends when it wakes, as any walk older than
+    // the newest does.
+    auto stopped = [&, stops = walkStops_] {
+        return stoppedWalks_ >= id || walks_ != id || st.levelLoads != loads || st.walkStops != stops;
+    };
     // The steps go the way of a mouse walk's, so they are counted, undone,
     // recorded and heard alike; solving the level ends the walk with the
     // level-solved flow as ever.
     for (std::size_t i = 0; i < keys.size(); ++i) {
         ownStep_ = true;
-        game_.applyFedKey(keys[i]);
+        game_.applyFedKey(keys[i], by);
         ownStep_ = false;
-        if (stopRequested_ || st.levelLoads != loads || i + 1 == keys.size()) break;
-        if (!pump_.pauseWithEvents(WALK_STEP_MS) || stopRequested_ || st.levelLoads != loads) break;
+        if (stopped() || i + 1 == keys.size()) break;
+        if (!pump_.pauseWithEvents(walkStepMs_) || stopped()) break;
     }
     game_.endFedKeys();
     walking_ = false;
 }
 
+bool Assistant::walking() const {
+    return walking_ && stoppedWalks_ < walks_ && game_.state().walkStops == walkStops_;
+}
+
 bool Assistant::stopWalk() {
-    if (!walking_) return false;
-    stopRequested_ = true;
+    if (!walking()) return false;
+    stoppedWalks_ = walks_;
+    return true;
+}
+
+bool Assistant::stopSearch() {
+    if (!thinking_) return false;
+    cancelSearch();
+    refresh();
     return true;
 }
 
@@ -120,7 +140,7 @@ void Assistant::gameChanged() {
     const Stamp now = stampOf(game_.state());
     if (now != stamp_ && !ownStep_) {
         if (thinking_) cancelSearch();
-        stopRequested_ = true;
+        stoppedWalks_ = walks_;
         followed_ = "";
     }
     stamp_ = now;

@@ -43,13 +43,21 @@ public:
     static constexpr const char* NOT_OPTIMAL_TEXT = "按找到的一个解走，推箱未必最少";
     static constexpr const char* MESSAGE_TITLE = "提示";
 
-    // All three must outlive the assistant; `pump` serves the pauses of its walks.
+    // All three must outlive the assistant; `pump` serves the pauses of its
+    // walks. Its searches keep to the node and memory budget of `limits`,
+    // never to a time: the same position always gets the same answer.
     Assistant(Game& game, EventPump& pump, Worker& worker, const SolverLimits& limits = {});
     // A search still running is told to stop.
     ~Assistant();
 
     void setView(AssistView* view);
     const AssistStatus& status() const { return status_; }
+
+    // The pause between two steps of a hint's or auto-complete's walk.
+    int walkStepMs() const { return walkStepMs_; }
+    void setWalkStepMs(int milliseconds) { walkStepMs_ = milliseconds; }
+    // The pace of a walk with the mouse, unless set otherwise.
+    static constexpr int WALK_STEP_MS = 50;
 
     bool deadlockWarning() const { return status_.deadlockWarning; }
     void setDeadlockWarning(bool on);
@@ -62,10 +70,15 @@ public:
     // 自动完成: the same search, then the whole rest of the solution.
     void autoComplete();
     // A key or click while the assistant walks the man: the walk stops where
-    // it is. Returns whether there was a walk to stop.
+    // it is. Returns whether there was a walk going on to stop; one already
+    // stopped, still winding down, takes no key.
     bool stopWalk();
+    // Esc or a command: the search under way, if any, is dropped unanswered.
+    // Returns whether there was one.
+    bool stopSearch();
     bool thinking() const { return thinking_; }
-    bool walking() const { return walking_; }
+    // Whether the assistant walks the man and nothing has stopped him yet.
+    bool walking() const;
 
     // After every change the game reports. A move, undo, restart or level
     // load that is not the assistant's own cancels its search and stops its
@@ -88,7 +101,7 @@ private:
     void search(bool wholeRest);
     void searchEnded(const SolveResult& result, bool wholeRest);
     void cancelSearch();
-    void walk(const std::vector<std::int32_t>& keys);
+    void walk(const std::vector<std::int32_t>& keys, StepBy by);
     void refresh();
 
     Game& game_;
@@ -104,8 +117,11 @@ private:
     std::uint64_t searchId_ = 0;
     std::shared_ptr<std::atomic<bool>> cancel_;
     bool walking_ = false;
+    std::uint64_t walks_ = 0;         // walks begun
+    std::uint64_t stoppedWalks_ = 0;  // every walk up to this one is stopped
+    std::uint64_t walkStops_ = 0;     // GameState::walkStops when the last walk began
     bool ownStep_ = false;
-    bool stopRequested_ = false;
+    int walkStepMs_ = WALK_STEP_MS;
 };
 
 }  // namespace tarrik

@@ -119,6 +119,25 @@ TEST_F(AssistantTest, aPositionWithNoSolutionGetsAMessageAndKeepsItsBoard) {
     }
 }
 
+// The answer follows from the position and the node budget alone: a
+// search on a busy machine finds what it finds on an idle one.
+TEST_F(AssistantTest, hintAndAutoCompleteAnswerAlikeWhateverTheClockSays) {
+    for (const bool wholeRest : {false, true}) {
+        testing::FakeServices f;
+        Game g({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+        SolverLimits noTimeAtAll;
+        noTimeAtAll.maxSeconds = 0;
+        Assistant a(g, f.pump, f.worker, noTimeAtAll);
+        testing::putInPlay(g, {"#######", "#-$-.-#", "#-@---#", "#-$-.-#", "#######"});
+        g.beginRecording();  // keeps the level on the board once solved
+        wholeRest ? a.autoComplete() : a.hint();
+        f.worker.finishAll();
+        EXPECT_TRUE(f.dialogs.messages.empty()) << wholeRest;
+        if (wholeRest) EXPECT_EQ(g.state().boxesOffGoal, 0);
+        else EXPECT_EQ(g.state().pushCount, 1);
+    }
+}
+
 TEST_F(AssistantTest, aMoveUndoRestartOrLoadDuringTheSearchCancelsIt) {
     struct Case {
         const char* name;
@@ -183,6 +202,28 @@ TEST_F(AssistantTest, aKeyDuringAutoCompleteStopsItWhereItIs) {
     EXPECT_TRUE(f.dialogs.messages.empty());
     EXPECT_FALSE(assistant.walking());
     EXPECT_FALSE(assistant.stopWalk());
+    EXPECT_FALSE(st().autoWalkOn);
+}
+
+// A stopped walk still waits out its pause; a hint asked for meanwhile
+// walks at once, and the old walk never takes another step.
+TEST_F(AssistantTest, aHintDuringAStoppedAutoCompleteWalksAloneAndTheStopIsSpentOnce) {
+    load({"#######", "#-$-.-#", "#-@---#", "#-$-.-#", "#######"});
+    int pushesAtStop = -1;
+    f.pump.duringPause = [&](int pause) {
+        if (pause != 1) return;
+        EXPECT_TRUE(assistant.stopWalk());
+        EXPECT_FALSE(assistant.stopWalk());  // a second key is a key again
+        EXPECT_FALSE(assistant.walking());
+        pushesAtStop = st().pushCount;
+        assistant.hint();
+        f.worker.finishAll();
+    };
+    assistant.autoComplete();
+    f.worker.finishAll();
+    EXPECT_EQ(st().pushCount, pushesAtStop + 1);
+    EXPECT_TRUE(st().undoHistory.back().pushed);
+    EXPECT_TRUE(f.dialogs.messages.empty());
     EXPECT_FALSE(st().autoWalkOn);
 }
 

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "app/LevelTransfer.h"
 #include "app/SolutionFile.h"
+#include "levels/LevelText.h"
+#include "solver/GamePosition.h"
+#include "solver/Solver.h"
 #include "platform/Files.h"
 #include "platform/ProfileFile.h"
 
@@ -35,13 +39,29 @@ bool GameSession::recordBestSteps(int level, int steps) {
 
 std::string GameSession::solutionsPath() const { return settingsDir_ + "/" + SOLUTION_FILE_NAME; }
 
-LevelBests GameSession::bestSolutions(int level) { return SolutionFile(solutionsPath()).bestsOf(level); }
-
-bool GameSession::recordBestSolutions(int level, const LevelBests& bests) {
-    return SolutionFile(solutionsPath()).write(level, bests);
+LevelBests GameSession::bestSolutions(int level, const Bytes& map) {
+    return SolutionFile(solutionsPath()).bestsOf(level, map);
 }
 
-std::map<int, LevelBests> GameSession::allBestSolutions() const { return SolutionFile(solutionsPath()).read().levels; }
+bool GameSession::recordBestSolutions(int level, const Bytes& map, const LevelBests& bests) {
+    return SolutionFile(solutionsPath()).write(level, map, bests);
+}
+
+bool GameSession::solvedOnlyWithHelp(int level) {
+    return ProfileFile(settingsPath()).getInt(HELPED_SECTION, scoreKey(level), 0) == 1;
+}
+
+bool GameSession::recordSolvedOnlyWithHelp(int level, bool onlyWithHelp) {
+    return ProfileFile(settingsPath()).writeString(HELPED_SECTION, scoreKey(level), onlyWithHelp ? "1" : "0");
+}
+
+std::string GameSession::stepsFilePath() const { return absolutePath(settingsPath()); }
+
+std::string GameSession::solutionsFilePath() const { return absolutePath(solutionsPath()); }
+
+KeptResults GameSession::keptResults() const {
+    return {ProfileFile(settingsPath()).snapshot(), SolutionFile(solutionsPath()).read()};
+}
 
 bool GameSession::startUp() {
     // What writes cut short by a crash left behind; a write in progress
@@ -76,8 +96,12 @@ bool GameSession::startUp() {
     loadMusic();
     game_.setSoundOn(settings.getInt("sound", "sound", 1) == 1);
     assistant_.setDeadlockWarning(settings.getInt("assist", "deadlock", 1) == 1);
+    setPacePercent(settings.getInt("pace", "percent", 100));
     if (game_.loadLevel(settings.getInt("score", "lastscore", 1)) == 1) {
         game_.redrawBoard();
+        resumeAttempt(settings);
+        game_.showPosition();
+        game_.showSteps();
         s_.view.setCaption(Game::captionText(game_.state().currentLevel, true));
         s_.view.setAnimationInterval(500);
     } else {
@@ -99,16 +123,84 @@ void GameSession::saveSettingsAndQuit() {
         if (name->empty()) *name = defaultName;
     ProfileFile settings(settingsPath());
     const GameState& st = game_.state();
+    bool written = true;
+    auto write = [&](const std::string& section, const std::string& key, const GbkText& value) {
+        written = settings.writeString(section, key, value) && written;
+    };
     // After a failed load no level is on the board: the level saved before
     // stays, rather than a number that names none.
-    if (st.currentLevel >= 1) settings.writeString("score", "lastscore", std::to_string(st.currentLevel));
-    settings.writeString("config", "ren", names_.manSchemeName);
-    settings.writeString("config", "sound", names_.musicSchemeName);
-    settings.writeString("config", "gui", names_.sceneSchemeName);
-    settings.writeString("sound", "sound", st.soundOn ? "1" : "0");
-    settings.writeString("assist", "deadlock", assistant_.deadlockWarning() ? "1" : "0");
-    settings.writeString("view", "zoom", std::to_string(zoomPercent()));
+    if (st.currentLevel >= 1) write("score", "lastscore", std::to_string(st.currentLevel));
+    write("config", "ren", names_.manSchemeName);
+    write("config", "sound", names_.musicSchemeName);
+    write("config", "gui", names_.sceneSchemeName);
+    write("sound", "sound", st.soundOn ? "1" : "0");
+    write("assist", "deadlock", assistant_.deadlockWarning() ? "1" : "0");
+    write("view", "zoom", std::to_string(zoomPercent()));
+    write("pace", "percent", std::to_string(pacePercent_));
+    if (levelListLayoutSet_) {
+        const LevelListLayout& layout = *levelListLayout_;
+        write(LEVEL_LIST_SECTION, "width", std::to_string(layout.width));
+        write(LEVEL_LIST_SECTION, "height", std::to_string(layout.height));
+        write(LEVEL_LIST_SECTION, "sortcolumn", std::to_string(layout.sortColumn));
+        write(LEVEL_LIST_SECTION, "descending", layout.descending ? "1" : "0");
+    }
+    written = saveAttempt(settings) && written;
+    if (!written) s_.dialogs.messageBox(SETTINGS_NOT_KEPT_TEXT + stepsFilePath(), "退出");
     store_.closeTable();
+}
+
+namespace {
+std::string attemptPartKey(int part) {
+    std::string key = "m";
+    key += std::to_string(part);
+    return key;
+}
+}  // namespace
+
+bool GameSession::saveAttempt(ProfileFile& settings) {
+    const GameState& st = game_.state();
+    // While a playback is on show the board is not the attempt's: nothing
+    // is kept, as after a level change.
+    const bool onTheBoard = st.mode != GameMode::playbackRunning && st.mode != GameMode::playbackOnShow;
+    const std::string moves = onTheBoard && st.currentLevel >= 1 ? attemptMoves(st) : "";
+    const int parts = static_cast<int>((moves.size() + ATTEMPT_PART_BYTES - 1) / ATTEMPT_PART_BYTES);
+    const int partsBefore = settings.getInt("attempt", "parts", 0);
+    bool written = settings.writeString("attempt", "level", std::to_string(st.currentLevel));
+    written = settings.writeString("attempt", "parts", std::to_string(parts)) && written;
+    for (int i = 0; i < std::max(parts, partsBefore); ++i) {
+        const std::size_t from = static_cast<std::size_t>(i) * ATTEMPT_PART_BYTES;
+        written = settings.writeString("attempt", attemptPartKey(i + 1),
+                                       from < moves.size() ? moves.substr(from, ATTEMPT_PART_BYTES) : "") &&
+                  written;
+    }
+    return written;
+}
+
+void GameSession::resumeAttempt(const ProfileFile& settings) {
+    const GameState& st = game_.state();
+    const int parts = settings.getInt("attempt", "parts", 0);
+    if (parts <= 0 || settings.getInt("attempt", "level", 0) != st.currentLevel) return;
+    std::string moves;
+    bool whole = true;
+    for (int i = 1; i <= parts && whole; ++i) {
+        const std::string part = settings.getString("attempt", attemptPartKey(i), "");
+        // Every part but the last is full; a short one was cut or damaged.
+        whole = !part.empty() && (i == parts || part.size() == ATTEMPT_PART_BYTES);
+        moves += part;
+    }
+    const std::vector<std::int32_t> keys = whole ? readLurd(moves).keys : std::vector<std::int32_t>{};
+    const SolutionStats replayed = keys.empty() ? SolutionStats{} : replaySolution(positionOf(st.board), moves);
+    if (!replayed.legal || replayed.solved) {
+        s_.dialogs.messageBox("上次没走完的第" + std::to_string(st.currentLevel) + "关接不上了，这一关从头开始。",
+                              ATTEMPT_TITLE);
+        return;
+    }
+    // Played in silence, as the player left it: counted and undoable, not heard.
+    const bool soundOn = st.soundOn;
+    game_.setSoundOn(false);
+    for (std::int32_t key : keys) game_.applyFedKey(key);
+    game_.endFedKeys();
+    game_.setSoundOn(soundOn);
 }
 
 int GameSession::zoomPercent() {
@@ -118,6 +210,41 @@ int GameSession::zoomPercent() {
         zoomPercent_ = known ? stored : 100;
     }
     return zoomPercent_;
+}
+
+LevelListLayout GameSession::levelListLayout() {
+    if (!levelListLayout_) {
+        const ProfileFile settings(settingsPath());
+        LevelListLayout layout;
+        // Beyond any screen, or too small to show a row: the window's own size.
+        auto side = [&](const char* key) {
+            const int n = settings.getInt(LEVEL_LIST_SECTION, key, 0);
+            return n >= 200 && n <= 20000 ? n : 0;
+        };
+        layout.width = side("width");
+        layout.height = side("height");
+        layout.sortColumn = std::max(settings.getInt(LEVEL_LIST_SECTION, "sortcolumn", 0), 0);
+        layout.descending = settings.getInt(LEVEL_LIST_SECTION, "descending", 0) == 1;
+        levelListLayout_ = layout;
+    }
+    return *levelListLayout_;
+}
+
+void GameSession::setLevelListLayout(const LevelListLayout& layout) {
+    levelListLayout_ = layout;
+    levelListLayoutSet_ = true;
+}
+
+void GameSession::setPacePercent(int percent) {
+    const bool known = std::find(PACE_PERCENTS.begin(), PACE_PERCENTS.end(), percent) != PACE_PERCENTS.end();
+    pacePercent_ = known ? percent : 100;
+    assistant_.setWalkStepMs(Assistant::WALK_STEP_MS * pacePercent_ / 100);
+    recording_.setSolutionStepMs(PLAYBACK_STEP_MS * pacePercent_ / 100);
+}
+
+bool GameSession::stopWalks() {
+    const bool searching = assistant_.stopSearch();
+    return game_.stopWalks() || searching;
 }
 
 void GameSession::reloadSchemes() {

@@ -9,13 +9,16 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Assistant.h"
+#include "app/LevelList.h"
 #include "core/Game.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/GamePaths.h"
+#include "platform/ProfileFile.h"
 #include "recording/RecordingController.h"
 #include "schemes/SchemeLoader.h"
 #include "schemes/SchemeStore.h"
@@ -33,6 +36,8 @@ struct SessionServices {
 
 // The sizes the main window shows its board at, in percent.
 inline constexpr std::array<int, 5> ZOOM_PERCENTS{100, 150, 200, 250, 300};
+// The paces of a shown solution: slow, as ever, fast.
+inline constexpr std::array<int, 3> PACE_PERCENTS{200, 100, 50};
 
 // The session keeps the best step counts in box.ini, in the section "box",
 // and the best solutions in a file of their own beside it.
@@ -66,12 +71,22 @@ public:
     // ScoreBook
     int bestSteps(int level) override;
     bool recordBestSteps(int level, int steps) override;
-    LevelBests bestSolutions(int level) override;
-    bool recordBestSolutions(int level, const LevelBests& bests) override;
-    // The key of a level's best step count in the "box" section of box.ini.
+    LevelBests bestSolutions(int level, const Bytes& map) override;
+    bool recordBestSolutions(int level, const Bytes& map, const LevelBests& bests) override;
+    bool solvedOnlyWithHelp(int level) override;
+    bool recordSolvedOnlyWithHelp(int level, bool onlyWithHelp) override;
+    std::string stepsFilePath() const override;
+    std::string solutionsFilePath() const override;
+    // The key of a level's best step count in the "box" section of box.ini,
+    // and of its mark in HELPED_SECTION.
     static std::string scoreKey(int level);
-    // Every level's best solutions, for the level list.
-    std::map<int, LevelBests> allBestSolutions() const;
+    // Levels solved so far only with the assistant doing most of it: key
+    // scoreKey, value 1 (0 once the player has solved it on his own).
+    static constexpr const char* HELPED_SECTION = "helped";
+    // Said on quitting when box.ini refused a setting; its path follows.
+    static constexpr const char* SETTINGS_NOT_KEPT_TEXT = "设置没有保存下来，无法写入:\n";
+    // Every level's results, each file read once, for the level list.
+    KeptResults keptResults() const;
     std::string solutionsPath() const;
 
     Game& game() { return game_; }
@@ -88,15 +103,44 @@ public:
     PictureService& pictures() { return s_.pictures; }
     EventPump& pump() { return s_.pump; }
     PictureHandle tilePicture(CellCode code) const { return tilePictures_[code]; }
+    // 演示速度: the time between two steps of auto-complete (and hints) and
+    // of a best solution shown, in percent of 50 ms and 200 ms; one of
+    // PACE_PERCENTS, as box.ini says ("pace", "percent") and 100 for
+    // anything else. Saved on quitting.
+    int pacePercent() const { return pacePercent_; }
+    void setPacePercent(int percent);
+    // Esc, a menu opened or a command chosen: the assistant's search is
+    // dropped and the walk under way stops; a playback goes on. Returns
+    // whether there was anything to stop.
+    bool stopWalks();
     // Reloads the chosen schemes into the pictures and sounds.
     void reloadSchemes();
     // The board's zoom: as box.ini says ("view", "zoom") until it is set;
     // anything but one of ZOOM_PERCENTS reads as 100. Saved on quitting.
     int zoomPercent();
     void setZoomPercent(int percent) { zoomPercent_ = percent; }
+    // 关卡一览's layout: as box.ini says (section LEVEL_LIST_SECTION) until
+    // it is set; a size out of range reads as none kept, a column below 0
+    // as the first. Saved on quitting once set.
+    LevelListLayout levelListLayout();
+    void setLevelListLayout(const LevelListLayout& layout);
+    static constexpr const char* LEVEL_LIST_SECTION = "levellist";
+
+    // The attempt on the board when the game quits, kept in box.ini's
+    // "attempt" section (the level, and its moves in LURD over keys "m1",
+    // "m2", ... of at most ATTEMPT_PART_BYTES each, as many as "parts"
+    // says); a start on that level plays them again.
+    static constexpr std::size_t ATTEMPT_PART_BYTES = 200;
+    static constexpr const char* ATTEMPT_TITLE = "接着玩";
 
 private:
     void loadMusic();
+    // False when box.ini refused a write.
+    bool saveAttempt(ProfileFile& settings);
+    // Replays the kept attempt when it belongs to the level on the board and
+    // every move of it can be made there without solving the level; says so
+    // and leaves the level at its start otherwise.
+    void resumeAttempt(const ProfileFile& settings);
 
     SessionServices s_;
     SchemeStore store_;
@@ -112,6 +156,9 @@ private:
     std::string helpDir_;
     bool saved_ = false;
     int zoomPercent_ = 0;  // 0: not read yet
+    std::optional<LevelListLayout> levelListLayout_;  // nullopt: not read yet
+    bool levelListLayoutSet_ = false;
+    int pacePercent_ = 100;
 };
 
 }  // namespace tarrik

@@ -7,9 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "app/LevelTransfer.h"
 #include "app/SolutionFile.h"
+#include "levels/BuiltInLevels.h"
+#include "levels/LevelMap.h"
 #include "platform/ProfileFile.h"
+#include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
 
 namespace tarrik {
@@ -173,10 +178,201 @@ TEST_F(GameSessionTest, aSolvedLevelKeepsItsBestsBesideBoxIni) {
     for (std::int32_t key : keysOfLurd("DuuRldLLrUU")) game.applyArrowKey(key);
     EXPECT_EQ(settings().getInt("box", "box1", 0), 11);
     EXPECT_EQ(f.dialogs.messages.back().title, "没进步");
-    const LevelBests bests = session->allBestSolutions().at(1);
+    const auto one = builtInLevel(1);
+    const LevelBests bests = session->bestSolutions(1, Bytes(one.begin(), one.end()));
     EXPECT_EQ(bests.byMoves, (Solution{11, 6, "DuuRldLLrUU"}));
     EXPECT_EQ(bests.byPushes, bests.byMoves);
     EXPECT_TRUE(std::filesystem::exists(dir / SOLUTION_FILE_NAME));
+}
+
+TEST_F(GameSessionTest, settingsThatCannotBeWrittenOnQuittingAreToldWithTheFile) {
+    auto session = makeSession();
+    ASSERT_TRUE(session->startUp());
+    f.dialogs.messages.clear();
+    std::filesystem::create_directory(dir / "box.ini");  // no file can be written there
+    session->saveSettingsAndQuit();
+    ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    EXPECT_EQ(f.dialogs.messages[0].text, GameSession::SETTINGS_NOT_KEPT_TEXT + session->settingsPath());
+}
+
+// What 关卡一览 lists of each level: only solutions that solve the level's
+// map as it is now, whatever best.txt holds for its number, the step count
+// and the mark of a level solved with help from box.ini.
+TEST_F(GameSessionTest, theLevelListCountsOnlySolutionsOfEachLevelsMapAsItIsNow) {
+    auto session = makeSession();
+    ASSERT_TRUE(session->startUp());
+    const Bytes replaced = encodeLevelMap(testing::boardFromText({"######", "#@-$.#", "######"}));
+    const Bytes now = encodeLevelMap(testing::boardFromText({"#####", "#@$.#", "#####"}));
+    ASSERT_TRUE(session->recordBestSolutions(101, replaced, LevelBests{Solution{2, 1, "rR"}, Solution{2, 1, "rR"}}));
+    ASSERT_TRUE(session->store().addLevelRecord(101, now));
+    ASSERT_TRUE(session->store().addLevelRecord(102, now));
+    std::ofstream(dir / SOLUTION_FILE_NAME, std::ios::app) << "102 moves 1 1 R\n"   // the first version's line
+                                                           << "1 moves 3 0 lrl\n";  // one that solves nothing
+    settings().writeString("box", "box101", "2");
+    settings().writeString(GameSession::HELPED_SECTION, "box101", "1");
+    settings().writeString(GameSession::HELPED_SECTION, "box2", "1");  // a mark without a solve shows nothing
+
+    const std::vector<LevelEntry> list = listLevels(session->store(), session->keptResults());
+    ASSERT_EQ(list.size(), 102u);
+    const LevelEntry &one = list[0], &two = list[1], &stale = list[100], &kept = list[101];
+    EXPECT_FALSE(one.solved());
+    EXPECT_FALSE(two.solved() || two.onlyWithHelp);
+    EXPECT_FALSE(stale.bests.solved());
+    EXPECT_EQ(stale.bestSteps, 2);
+    EXPECT_TRUE(stale.onlyWithHelp);
+    EXPECT_EQ(kept.bests.byMoves, (Solution{1, 1, "R"}));
+    EXPECT_FALSE(kept.onlyWithHelp);
+}
+
+TEST_F(GameSessionTest, theLevelListsLayoutIsKeptInItsOwnSectionOnceSet) {
+    {
+        auto session = makeSession();
+        ASSERT_TRUE(session->startUp());
+        EXPECT_EQ(session->levelListLayout(), LevelListLayout{});
+        session->saveSettingsAndQuit();
+        EXPECT_EQ(readFile(dir / "box.ini").find("[levellist]"), std::string::npos);  // never opened, nothing written
+    }
+    {
+        auto session = makeSession();
+        ASSERT_TRUE(session->startUp());
+        session->setLevelListLayout({640, 500, 3, true});
+        session->saveSettingsAndQuit();
+    }
+    auto session = makeSession();
+    EXPECT_EQ(session->levelListLayout(), (LevelListLayout{640, 500, 3, true}));
+    // A size no screen shows, or a column below the first, is as if none were kept.
+    settings().writeString(GameSession::LEVEL_LIST_SECTION, "width", "90000");
+    settings().writeString(GameSession::LEVEL_LIST_SECTION, "height", "12");
+    settings().writeString(GameSession::LEVEL_LIST_SECTION, "sortcolumn", "-2");
+    EXPECT_EQ(makeSession()->levelListLayout(), (LevelListLayout{0, 0, 0, true}));
+}
+
+// Level 1's man steps up and back down without pushing; "D" pushes the box
+// below him. What is left at quitting is there again on the next start: the
+// board, the counts and every step to undo, replayed without a sound; long
+// attempts span several keys of the "attempt" section.
+TEST_F(GameSessionTest, anAttemptLeftMidLevelIsTakenUpAgainOnTheNextStart) {
+    std::string longWay;
+    for (int i = 0; i < 150; ++i) longWay += "ud";
+    for (const std::string& moves : {std::string("Du"), longWay + "D"}) {
+        SCOPED_TRACE(moves.size());
+        std::filesystem::remove(dir / "box.ini");
+        Board left;
+        {
+            auto session = makeSession();
+            ASSERT_TRUE(session->startUp());
+            for (std::int32_t key : keysOfLurd(moves)) session->game().applyArrowKey(key);
+            left = session->game().state().board;
+            session->saveSettingsAndQuit();
+        }
+        EXPECT_EQ(settings().getInt("attempt", "parts", 0), static_cast<int>((moves.size() + 199) / 200));
+        f.sound.plays.clear();
+        auto session = makeSession();
+        ASSERT_TRUE(session->startUp());
+        const GameState& st = session->game().state();
+        EXPECT_TRUE(f.dialogs.messages.empty());
+        EXPECT_EQ(st.board, left);
+        EXPECT_EQ(st.stepCount, static_cast<int>(moves.size()));
+        EXPECT_EQ(st.pushCount, 1);
+        EXPECT_EQ(f.view.stepsText, Game::stepsText(st.stepCount));
+        EXPECT_EQ(f.sound.plays.size(), 1u);  // the start-up sound only
+        EXPECT_TRUE(st.soundOn);
+        EXPECT_EQ(attemptMoves(st), moves);
+        session->game().undoLastMove();
+        EXPECT_EQ(st.stepCount, static_cast<int>(moves.size()) - 1);
+        session->game().restartLevel();
+        EXPECT_EQ(st.stepCount, 0);
+        EXPECT_EQ(st.manRow, 8);
+    }
+}
+
+// A level change or a solve forgets the attempt; one that cannot be played
+// again where it is (damaged, edited by hand, or the level changed since)
+// is said and the level starts afresh; one for another level is not asked.
+TEST_F(GameSessionTest, anAttemptThatDoesNotFitTheLevelIsSaidAndTheLevelStartsAfresh) {
+    struct Case {
+        const char* name;
+        std::function<void(ProfileFile&)> write;
+        bool said;
+    };
+    auto attempt = [](const char* level, const char* parts, const char* m1) {
+        return [=](ProfileFile& ini) {
+            ini.writeString("attempt", "level", level);
+            ini.writeString("attempt", "parts", parts);
+            ini.writeString("attempt", "m1", m1);
+        };
+    };
+    const Case cases[] = {
+        {"another level", attempt("2", "1", "ud"), false},
+        {"no parts", attempt("1", "-5", "ud"), false},
+        {"into a wall", attempt("1", "1", "r"), true},
+        {"a push written as a walk", attempt("1", "1", "d"), true},
+        {"not moves", attempt("1", "1", "u?d"), true},
+        {"solving it", attempt("1", "1", "DuuRldLLrUU"), true},
+        {"a part missing", attempt("1", "2", "ud"), true},
+        {"a part cut short", [&](ProfileFile& ini) { attempt("1", "2", "ud")(ini), ini.writeString("attempt", "m2", "u"); },
+         true},
+        {"a level change", [this](ProfileFile&) {
+             auto session = makeSession();
+             ASSERT_TRUE(session->startUp());
+             session->game().applyArrowKey(KEY_UP);
+             session->game().chooseLevel(2);
+             session->game().chooseLevel(1);
+             session->saveSettingsAndQuit();
+         }, false},
+        {"a solve", [this](ProfileFile&) {
+             auto session = makeSession();
+             ASSERT_TRUE(session->startUp());
+             for (std::int32_t key : keysOfLurd("DuuRldLLrUU")) session->game().applyArrowKey(key);
+             session->game().chooseLevel(1);
+             session->saveSettingsAndQuit();
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir / "box.ini");
+        ProfileFile ini = settings();
+        c.write(ini);
+        f.dialogs.messages.clear();
+        auto session = makeSession();
+        ASSERT_TRUE(session->startUp());
+        EXPECT_EQ(session->game().state().currentLevel, 1);
+        EXPECT_EQ(session->game().state().stepCount, 0);
+        EXPECT_EQ(session->game().state().manRow, 8);
+        ASSERT_EQ(f.dialogs.messages.size(), c.said ? 1u : 0u);
+        if (c.said) {
+            EXPECT_EQ(f.dialogs.messages[0].title, GameSession::ATTEMPT_TITLE);
+        }
+    }
+}
+
+// The pace box.ini keeps: auto-complete's steps and a shown best solution's
+// at the chosen part of 50 ms and 200 ms; anything unknown is as ever.
+TEST_F(GameSessionTest, thePaceOfAutoCompleteAndShownSolutionsIsKeptInBoxIni) {
+    struct Case {
+        const char* saved;
+        int walkMs, solutionMs;
+        const char* written;
+    };
+    for (const Case& c : {Case{"200", 100, 400, "200"}, Case{"50", 25, 100, "50"}, Case{"75", 50, 200, "100"},
+                          Case{"fast", 50, 200, "100"}, Case{"", 50, 200, "100"}}) {
+        SCOPED_TRACE(c.saved);
+        std::filesystem::remove(dir / "box.ini");
+        settings().writeString("pace", "percent", c.saved);
+        auto session = makeSession();
+        ASSERT_TRUE(session->startUp());
+        f.pump.pauses.clear();
+        session->assistant().autoComplete();
+        f.worker.finishAll();
+        ASSERT_FALSE(f.pump.pauses.empty());
+        for (int ms : f.pump.pauses) EXPECT_EQ(ms, c.walkMs);
+        f.pump.pauses.clear();
+        const Bytes levelOne(builtInLevel(1).begin(), builtInLevel(1).end());
+        session->recording().playSolution(keysOfLurd("DuuRldLLrUU"), levelOne, 1);
+        EXPECT_EQ(f.pump.pauses, std::vector<int>(11, c.solutionMs));
+        session->saveSettingsAndQuit();
+        EXPECT_EQ(settings().getString("pace", "percent", ""), c.written);
+    }
 }
 
 TEST_F(GameSessionTest, aSavedLevelBelowOneStartsLevelOne) {

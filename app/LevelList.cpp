@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/GameSession.h"
 #include "levels/BuiltInLevels.h"
 
 namespace tarrik {
@@ -19,8 +20,7 @@ int levelNamed(const GbkText& name) {
 
 }  // namespace
 
-std::vector<LevelEntry> listLevels(SchemeStore& store, ScoreBook& scores,
-                                   const std::map<int, LevelBests>& bestSolutions) {
+std::vector<LevelEntry> listLevels(SchemeStore& store, const KeptResults& kept) {
     std::map<int, LevelEntry> levels;
     for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) levels[n].level = n;
     for (const ListedRecord& record : store.listLevelRecords().items) {
@@ -33,8 +33,11 @@ std::vector<LevelEntry> listLevels(SchemeStore& store, ScoreBook& scores,
     std::vector<LevelEntry> list;
     list.reserve(levels.size());
     for (auto& [level, entry] : levels) {
-        if (auto it = bestSolutions.find(level); it != bestSolutions.end()) entry.bests = it->second;
-        if (!entry.bests.solved()) entry.bestSteps = scores.bestSteps(level);
+        // Only a level with kept solutions has its map read, to check them.
+        if (kept.solutions.levels.count(level)) entry.bests = kept.solutions.bestsOf(level, levelMapOf(store, entry));
+        if (!entry.bests.solved()) entry.bestSteps = kept.settings.getInt("box", GameSession::scoreKey(level), 0);
+        entry.onlyWithHelp =
+            entry.solved() && kept.settings.getInt(GameSession::HELPED_SECTION, GameSession::scoreKey(level), 0) == 1;
         list.push_back(entry);
     }
     return list;

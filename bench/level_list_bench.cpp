@@ -1,9 +1,13 @@
-// How long 关卡一览 takes to open with a thousand of the player's levels in
-// the store (and half of them solved): listing the levels, then building
-// the window and showing its first screen of rows, offscreen.
+// How long 关卡一览 takes to open with many of the player's levels in the
+// store: listing the levels (with box.ini's best step counts and best.txt's
+// solutions, each read once), then building the window and showing its
+// first screen of rows, offscreen. Each size runs with a thousand levels
+// solved: half with their solutions kept, half with only a step count.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <map>
+#include <memory>
 
 #include "app/LevelList.h"
 #include "gui/LevelListWindow.h"
@@ -14,35 +18,53 @@
 namespace tarrik {
 namespace {
 
-constexpr int PLAYER_LEVELS = 1000;
+constexpr int SOLVED_LEVELS = 1000;
 
-struct ThousandLevels : testing::SessionUnderTest {
-    ThousandLevels() {
+struct PlayerLevels : testing::SessionUnderTest {
+    explicit PlayerLevels(int count) {
         session.startUp();
         const Bytes map = encodeLevelMap(testing::boardFromText(
             {"", "", "", "", "    ########", "    #@-$--.#", "    #--$--.#", "    ########"}));
-        for (int n = 0; n < PLAYER_LEVELS; ++n) {
-            const int level = 101 + n;
-            session.store().addLevelRecord(level, map);
-            if (n % 2 == 0) session.recordBestSolutions(level, LevelBests{Solution{6, 2, "rRRRdL"}, Solution{6, 2, "rRRRdL"}});
+        std::vector<std::pair<int, Bytes>> levels;
+        for (int n = 0; n < count; ++n) levels.emplace_back(101 + n, map);
+        session.store().addLevelRecords(levels);
+        std::string scores = "[box]\n", solutions;
+        const std::string mark = levelMapMark(map);
+        for (int n = 0; n < SOLVED_LEVELS; ++n) {
+            const int level = 101 + n * (count / SOLVED_LEVELS);
+            scores += GameSession::scoreKey(level) + "=11\n";
+            if (n % 2 == 0)
+                for (const char* kind : {"moves", "pushes"})
+                    solutions += std::to_string(level) + " " + kind + " 11 6 rRRRllldRRR " + mark + "\n";
         }
+        testing::putFile(session.settingsPath(), scores);
+        testing::putFile(session.solutionsPath(), solutions);
     }
-    std::vector<LevelEntry> list() { return listLevels(session.store(), session, session.allBestSolutions()); }
+    std::vector<LevelEntry> list() { return listLevels(session.store(), session.keptResults()); }
 };
 
-ThousandLevels& levels() {
-    static ThousandLevels instance;
-    return instance;
+PlayerLevels& levels(int count) {
+    static std::map<int, std::unique_ptr<PlayerLevels>> made;
+    auto& g = made[count];
+    if (!g) g = std::make_unique<PlayerLevels>(count);
+    return *g;
 }
 
 void listingTheLevels(benchmark::State& state) {
-    ThousandLevels& g = levels();
+    PlayerLevels& g = levels(static_cast<int>(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(g.list());
 }
-BENCHMARK(listingTheLevels)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(listingTheLevels)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The part of the listing that is the store's own: every level record's name.
+void listingTheStoredLevels(benchmark::State& state) {
+    PlayerLevels& g = levels(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(g.session.store().listLevelRecords());
+}
+BENCHMARK(listingTheStoredLevels)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void openingTheLevelList(benchmark::State& state) {
-    ThousandLevels& g = levels();
+    PlayerLevels& g = levels(static_cast<int>(state.range(0)));
     SchemeStore& store = g.session.store();
     for (auto _ : state) {
         LevelListWindow window(g.list(), 600, [&store](const LevelEntry& e) { return levelMapOf(store, e); },
@@ -52,7 +74,7 @@ void openingTheLevelList(benchmark::State& state) {
         benchmark::DoNotOptimize(window.model().picturesDrawn());
     }
 }
-BENCHMARK(openingTheLevelList)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(openingTheLevelList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tarrik

@@ -1,7 +1,9 @@
 #include "core/Game.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "core/MoveRule.h"
 #include "core/Solution.h"
 #include "levels/BuiltInLevels.h"
 #include "levels/LevelMap.h"
@@ -53,20 +55,14 @@ void Game::showSteps() {
     s_.view.showPushesText(pushesText(st_.pushCount));
 }
 
+void Game::dropRedo() {
+    st_.redoKeys.clear();
+    st_.redoBy.clear();
+}
+
 void Game::resetCounters() {
     st_.stepCount = 0;
     st_.pushCount = 0;
-}
-
-void Game::vacateManCell() {
-    const CellCode old = st_.board.cellAt(st_.manRow, st_.manCol);
-    if (isManOnFloor(old)) {
-        st_.board.setCell(st_.manRow, st_.manCol, CELL_FLOOR);
-        s_.view.drawCell(st_.manRow, st_.manCol, CELL_FLOOR);
-    } else if (isManOnGoal(old)) {
-        st_.board.setCell(st_.manRow, st_.manCol, CELL_GOAL);
-        s_.view.drawCell(st_.manRow, st_.manCol, CELL_GOAL);
-    }
 }
 
 std::int32_t Game::applyArrowKey(std::int32_t keyCode) { return takeStep(keyCode, true); }
@@ -75,8 +71,12 @@ void Game::redoMove() {
     if (st_.redoKeys.empty() || st_.mode == GameMode::playbackOnShow || st_.mode == GameMode::playbackRunning)
         return;
     const std::int32_t key = st_.redoKeys.back();
+    // A step made again is the step it was, whoever made it first.
+    stepBy_ = st_.redoBy.back();
     st_.redoKeys.pop_back();
+    st_.redoBy.pop_back();
     takeStep(key, false);
+    stepBy_ = StepBy::player;
 }
 
 std::int32_t Game::takeStep(std::int32_t keyCode, bool newStep) {
@@ -87,50 +87,29 @@ std::int32_t Game::takeStep(std::int32_t keyCode, bool newStep) {
     }
     if (st_.mode == GameMode::playbackOnShow) return 1;
     // A new step, refused or not, leaves the undone ones behind for good.
-    if (newStep) st_.redoKeys.clear();
+    if (newStep) dropRedo();
 
     st_.lastMovePushed = false;
     // With no man placed (a failed load, or a stored map without one) every
     // step is refused; nothing off the board is ever read or written.
     const bool manPlaced = isOnBoard(st_.manRow, st_.manCol);
-    const int r1 = st_.manRow + d.dRow, c1 = st_.manCol + d.dCol;
-    const int r2 = st_.manRow + 2 * d.dRow, c2 = st_.manCol + 2 * d.dCol;
-    const CellCode t1 = manPlaced ? st_.board.cellOrWall(r1, c1) : CELL_WALL;
-
-    auto moveManInto = [&](bool onGoal) {
-        const CellCode man = manCode(onGoal, d.dRow, d.dCol);
-        st_.board.setCell(r1, c1, man);
-        s_.view.drawCell(r1, c1, man);
-    };
-    auto putBox = [&](CellCode box) {
-        st_.board.setCell(r2, c2, box);
-        s_.view.drawCell(r2, c2, box);
-    };
-
-    bool refused = false;
-    if (t1 == CELL_FLOOR || t1 == CELL_GOAL) {
+    const int fromRow = st_.manRow, fromCol = st_.manCol;
+    int row = st_.manRow, col = st_.manCol;
+    const StepOutcome outcome = stepMan(st_.board, row, col, d.dRow, d.dCol, st_.boxesOffGoal);
+    const bool refused = outcome == StepOutcome::refused;
+    if (outcome == StepOutcome::walked) {
         if (st_.soundOn && !st_.moveSoundLooping) s_.sound.play(st_.sounds[SoundSlot::moveSound], true);
-        moveManInto(t1 == CELL_GOAL);
-        vacateManCell();
-    } else if (t1 == CELL_BOX || t1 == CELL_BOX_ON_GOAL) {
-        const CellCode t2 = st_.board.cellOrWall(r2, c2);
-        if (t2 == CELL_FLOOR || t2 == CELL_GOAL) {
-            playSound(SoundSlot::pushSound);
-            putBox(t2 == CELL_GOAL ? CELL_BOX_ON_GOAL : CELL_BOX);
-            moveManInto(t1 == CELL_BOX_ON_GOAL);
-            if (t1 == CELL_BOX && t2 == CELL_GOAL) --st_.boxesOffGoal;
-            if (t1 == CELL_BOX_ON_GOAL && t2 == CELL_FLOOR) ++st_.boxesOffGoal;
-            vacateManCell();
-            st_.lastMovePushed = true;
-        } else {
-            refused = true;
-        }
-    } else {
-        refused = true;
+    } else if (outcome == StepOutcome::pushed) {
+        playSound(SoundSlot::pushSound);
+        s_.view.drawCell(row + d.dRow, col + d.dCol, st_.board.cellAt(row + d.dRow, col + d.dCol));
+        st_.lastMovePushed = true;
     }
     if (refused) {
         playSound(SoundSlot::blockedSound);
         d = {0, 0};
+    } else {
+        s_.view.drawCell(row, col, st_.board.cellAt(row, col));
+        s_.view.drawCell(fromRow, fromCol, st_.board.cellAt(fromRow, fromCol));
     }
 
     st_.prevManRow = st_.manRow;
@@ -138,7 +117,7 @@ std::int32_t Game::takeStep(std::int32_t keyCode, bool newStep) {
     st_.manRow += d.dRow;
     st_.manCol += d.dCol;
     if (st_.mode != GameMode::playbackRunning)
-        st_.undoHistory.push_back({st_.prevManRow, st_.prevManCol, st_.lastMovePushed});
+        st_.undoHistory.push_back({st_.prevManRow, st_.prevManCol, st_.lastMovePushed, stepBy_});
     if (st_.mode == GameMode::recording) st_.recordedKeys.push_back(keyCode);
     showPosition();
     s_.view.setAnimationInterval(0);
@@ -205,7 +184,10 @@ void Game::undoLastMove() {
                 }
                 // The step's key, for redo: the way from the recorded cell
                 // to the one the man stood on.
-                if (const std::int32_t key = keyOfStep(mr - rec.row, mc - rec.col)) st_.redoKeys.push_back(key);
+                if (const std::int32_t key = keyOfStep(mr - rec.row, mc - rec.col)) {
+                    st_.redoKeys.push_back(key);
+                    st_.redoBy.push_back(rec.by);
+                }
                 st_.manRow = st_.prevManRow;
                 st_.manCol = st_.prevManCol;
                 st_.prevManRow = 0;
@@ -230,7 +212,7 @@ void Game::restartLevel() {
 
 void Game::resetAttempt() {
     st_.undoHistory.clear();
-    st_.redoKeys.clear();
+    dropRedo();
     // The board saved by a playback belongs to the attempt this load ends;
     // returning to it later would bring back a board the load threw away
     // (another level's, maybe) under the new level's caption and score.
@@ -278,6 +260,7 @@ int Game::loadLevel(std::int32_t level) {
         } else {
             s_.view.setCaption(captionText(st_.currentLevel, false));
             const DecodedLevel decoded = decodeLevelMap(map, st_.board);
+            st_.levelMap = map;
             st_.manRow = decoded.manRow;
             st_.manCol = decoded.manCol;
             st_.boxesOffGoal = decoded.boxesOffGoal;
@@ -285,23 +268,37 @@ int Game::loadLevel(std::int32_t level) {
     } else {
         st_.currentLevel = 0;
     }
+    if (result == 0) st_.levelMap.clear();
     resetAttempt();
     return result;
 }
 
 void Game::completeLevel() {
     playSound(SoundSlot::finishSound);
+    const int level = st_.currentLevel;
+    // Whatever cannot be kept takes nothing from the play just made: the
+    // player is praised all the same, and then told which file refused it.
+    std::vector<std::string> notKept;
+    auto kept = [&](bool written, const std::string& path) {
+        if (!written && std::find(notKept.begin(), notKept.end(), path) == notKept.end()) notKept.push_back(path);
+    };
     const Solution solution = solutionOf(st_.undoHistory, st_.manRow, st_.manCol);
     if (solution.moves > 0) {
-        LevelBests bests = s_.scores.bestSolutions(st_.currentLevel);
-        if (improveBests(bests, solution)) s_.scores.recordBestSolutions(st_.currentLevel, bests);
+        LevelBests bests = s_.scores.bestSolutions(level, st_.levelMap);
+        if (improveBests(bests, solution))
+            kept(s_.scores.recordBestSolutions(level, st_.levelMap, bests), s_.scores.solutionsFilePath());
     }
-    const int best = s_.scores.bestSteps(st_.currentLevel);
+    const int best = s_.scores.bestSteps(level);
+    // A level first solved with the assistant doing most of it is marked
+    // until the player solves it on his own; one he has solved on his own
+    // before is never marked again.
+    const bool helped = solvedByAssistant(st_.undoHistory);
+    const bool marked = s_.scores.solvedOnlyWithHelp(level);
+    if (helped ? best == 0 && !marked : marked)
+        kept(s_.scores.recordSolvedOnlyWithHelp(level, helped), s_.scores.stepsFilePath());
     std::string text, title;
     if (best == 0 || st_.stepCount < best) {
-        // A best that cannot be kept takes nothing from the play just made:
-        // the player is praised all the same.
-        s_.scores.recordBestSteps(st_.currentLevel, st_.stepCount);
+        kept(s_.scores.recordBestSteps(level, st_.stepCount), s_.scores.stepsFilePath());
         text = "你做的真不错!我佩服你!继续努力吧!";
         title = "恭喜";
     } else if (best == st_.stepCount) {
@@ -312,6 +309,11 @@ void Game::completeLevel() {
         title = "你的成绩......";
     }
     s_.dialogs.messageBox(text, title);
+    if (!notKept.empty()) {
+        std::string where;
+        for (const std::string& path : notKept) where += "\n" + path;
+        s_.dialogs.messageBox(NOT_KEPT_TEXT + where, NOT_KEPT_TITLE);
+    }
     resetCounters();
     showSteps();
     loadLevel(st_.currentLevel + 1);
@@ -367,9 +369,11 @@ void Game::setSoundOn(bool on) {
     changed();
 }
 
-std::int32_t Game::applyFedKey(std::int32_t keyCode) {
+std::int32_t Game::applyFedKey(std::int32_t keyCode, StepBy by) {
     st_.autoWalkOn = true;
+    stepBy_ = by;
     const std::int32_t taken = applyArrowKey(keyCode);
+    stepBy_ = StepBy::player;
     // Also after a key that was not taken in: the walk or playback goes on,
     // and its next step must not start the move sound again.
     st_.moveSoundLooping = true;
@@ -380,6 +384,14 @@ void Game::endFedKeys() {
     s_.sound.stopAllSound();
     st_.moveSoundLooping = false;
     st_.autoWalkOn = false;
+}
+
+bool Game::stopWalks() {
+    if (!st_.autoWalkOn || st_.mode == GameMode::playbackRunning) return false;
+    ++st_.walkStops;
+    endFedKeys();
+    dropRoute();
+    return true;
 }
 
 void Game::beginRecording() {
@@ -406,14 +418,14 @@ bool Game::canPlayRecording() const {
     return !st_.recordedKeys.empty() && st_.recordedStartMap.size() == LEVEL_MAP_BYTES;
 }
 
-void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow) {
+void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int shownLevel) {
     const bool fromTheGame = st_.savedGameMap.empty();
     // A recording played over a solution on show still ends holding the
     // recording; a solution played over a playback on show keeps its return.
     if (fromTheGame || modeAfterShow == GameMode::recordingHeld) st_.modeAfterShow = modeAfterShow;
     st_.mode = GameMode::playbackRunning;
     // The steps undone belong to the game's board, which the playback replaces.
-    st_.redoKeys.clear();
+    dropRedo();
     changed();
     if (fromTheGame) {
         st_.savedGameMap = encodeLevelMap(st_.board);
@@ -423,8 +435,7 @@ void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow) {
     restoreBoard(startMap);
     s_.view.clearBoard();
     redrawBoard();
-    // The recording carries no level number: the caption names the level loaded.
-    s_.view.setCaption(captionText(st_.currentLevel, true));
+    s_.view.setCaption(captionText(shownLevel, true));
 }
 
 void Game::endPlayback() {
@@ -443,7 +454,7 @@ void Game::returnToGame() {
         showSteps();
     }
     st_.savedGameMap.clear();
-    st_.redoKeys.clear();
+    dropRedo();
     s_.view.clearBoard();
     redrawBoard();
     s_.view.setCaption(captionText(st_.currentLevel, true));

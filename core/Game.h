@@ -88,10 +88,16 @@ public:
     // ---- keys fed by a mouse walk or a playback ----
     // One step of a walk or playback: while they feed keys, clicks start no
     // other walk, and the looping move sound is not started afresh.
-    std::int32_t applyFedKey(std::int32_t keyCode);
+    // `by`: the assistant's steps are told apart, so that a level it solved
+    // can be shown apart from one the player solved on his own.
+    std::int32_t applyFedKey(std::int32_t keyCode, StepBy by = StepBy::player);
     // The end of a walk or playback: the sound stops, and the next step
     // starts the move sound again.
     void endFedKeys();
+    // Ends the walk under way (a route, pasted steps, the assistant's) before
+    // its next step, and frees the way for a new one at once; a playback
+    // goes on. Returns whether a walk was under way.
+    bool stopWalks();
     // Every left click on the board lets the next step start the move sound afresh.
     void restartMoveSoundOnNextStep() { st_.moveSoundLooping = false; }
     // The route a walk follows; it stays held while the walk runs, so that no
@@ -111,11 +117,12 @@ public:
     // Puts the held recording's start board on show, after saving the game's
     // board and step count unless a playback's end is on show (that saved
     // board is the one to return to). Precondition: canPlayRecording().
-    void beginPlayback() { beginPlayback(st_.recordedStartMap, GameMode::recordingHeld); }
-    // The same for another start board (a level's, for its best solution);
-    // returnToGame then goes back to `modeAfterShow`. Precondition: `startMap`
-    // is LEVEL_MAP_BYTES long.
-    void beginPlayback(const Bytes& startMap, GameMode modeAfterShow);
+    // The caption names the level loaded: a recording carries no level number.
+    void beginPlayback() { beginPlayback(st_.recordedStartMap, GameMode::recordingHeld, st_.currentLevel); }
+    // The same for another start board (a level's, for its best solution),
+    // with the caption naming `shownLevel`; returnToGame then goes back to
+    // `modeAfterShow`. Precondition: `startMap` is LEVEL_MAP_BYTES long.
+    void beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int shownLevel);
     // The playback ends; its last board stays on show until returnToGame.
     void endPlayback();
     // Brings back the board and step count saved when the first playback
@@ -137,6 +144,10 @@ public:
     static std::string stepsText(int steps);
     static std::string pushesText(int pushes);
     static std::string captionText(int level, bool withDi);
+    // After the level-solved message, when a result could not be written;
+    // the files that refused it follow, one a line.
+    static constexpr const char* NOT_KEPT_TEXT = "这次的成绩没有保存下来，无法写入:";
+    static constexpr const char* NOT_KEPT_TITLE = "成绩没有保存";
 
 private:
     friend struct testing::GameAccess;
@@ -144,7 +155,7 @@ private:
     std::int32_t takeStep(std::int32_t keyCode, bool newStep);
     void resetCounters();
     void resetAttempt();
-    void vacateManCell();
+    void dropRedo();
     void changed() {
         s_.view.gameStateChanged(status());
         if (changeListener_) changeListener_();
@@ -153,6 +164,7 @@ private:
     GameServices s_;
     GameState st_;
     bool storeWriteFailureTold_ = false;
+    StepBy stepBy_ = StepBy::player;  // who makes the step being taken
     std::function<void()> changeListener_;
 };
 

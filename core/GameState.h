@@ -10,10 +10,14 @@
 
 namespace tarrik {
 
+// Who made a step: the player (keys, mouse, pasted moves) or the assistant.
+enum class StepBy : std::uint8_t { player, hint, autoComplete };
+
 struct UndoRecord {
     std::int32_t row = 0;     // manRow before the step
     std::int32_t col = 0;     // manCol before the step
     bool pushed = false;      // the step pushed a box
+    StepBy by = StepBy::player;
     bool operator==(const UndoRecord&) const = default;
 };
 
@@ -37,12 +41,14 @@ struct GameState {
     std::int32_t manRow = 0, manCol = 0;          // 0 while no man is placed
     std::int32_t prevManRow = 0, prevManCol = 0;
     std::int32_t currentLevel = 0;                // 0 when no level could be loaded
+    Bytes levelMap;                               // the loaded level's map; empty when none is loaded
     std::int32_t stepCount = 0;
     std::int32_t pushCount = 0;                   // the steps of this attempt that pushed a box
     std::int32_t boxesOffGoal = 0;
     std::vector<UndoRecord> undoHistory;
     // The keys of the steps undone since the last new step, the latest undone last.
     std::vector<std::int32_t> redoKeys;
+    std::vector<StepBy> redoBy;                   // beside redoKeys: who made each undone step
     bool lastMovePushed = false;
     bool soundOn = true;
     bool moveSoundLooping = false;
@@ -59,6 +65,9 @@ struct GameState {
     // Counts level loads; a walk or playback that sees it change during a
     // pause stops, so its remaining keys never move the man on a new level.
     std::uint64_t levelLoads = 0;
+    // Counts the times walks were stopped (Esc, a menu or a command); a walk
+    // that sees it change during a pause stops too.
+    std::uint64_t walkStops = 0;
 };
 
 }  // namespace tarrik

@@ -698,6 +698,101 @@ TEST_F(GameTest, theBestSolutionsByMovesAndByPushesAreKeptApart) {
     }
 }
 
+// A new best the files refuse: the praise as ever, then which file refused it.
+TEST_F(GameTest, aResultThatCannotBeKeptIsToldAfterTheMessageWithItsFile) {
+    storeLevel(9, {"#@-$.#"});
+    struct Case {
+        bool stepsFail, solutionsFail;
+        const char* where;
+    };
+    for (const Case& c : {Case{false, false, nullptr}, Case{true, false, "\n/saves/box.ini"},
+                          Case{false, true, "\n/saves/best.txt"}, Case{true, true, "\n/saves/best.txt\n/saves/box.ini"}}) {
+        SCOPED_TRACE(c.where ? c.where : "none");
+        f.scores = {};
+        f.scores.stepsFail = c.stepsFail;
+        f.scores.solutionsFail = c.solutionsFail;
+        f.dialogs.messages.clear();
+        game.loadLevel(9);
+        playOps(game, "RR");
+        ASSERT_EQ(f.dialogs.messages.size(), c.where ? 2u : 1u);
+        EXPECT_EQ(f.dialogs.messages[0].title, "恭喜");
+        if (c.where) {
+            EXPECT_EQ(f.dialogs.messages[1].text, std::string(Game::NOT_KEPT_TEXT) + c.where);
+            EXPECT_EQ(f.dialogs.messages[1].title, Game::NOT_KEPT_TITLE);
+        } else {
+            // The solution goes with the map it solved, so that it can be checked against the level later.
+            EXPECT_EQ(f.scores.solutionMaps.at(9), f.levels.records.front().second);
+        }
+    }
+}
+
+// Plays `ops` as playOps does, each arrow key made by `by`.
+void playBy(Game& game, StepBy by, std::string_view ops) {
+    for (char op : ops) {
+        if (by == StepBy::player || op == 'z' || op == 'y') {
+            playOps(game, std::string(1, op));
+        } else {
+            game.applyFedKey(keysOfLurd(std::string(1, op)).at(0), by);
+            game.endFedKeys();
+        }
+    }
+}
+
+// Four pushes; the assistant's 自动完成 made the last, or the assistant made
+// more than half of them: solved with help.
+TEST_F(GameTest, aLevelIsSolvedWithHelpWhenTheAssistantDidMostOfIt) {
+    storeLevel(9, {"######", "#@$-.#", "#-$-.#", "######"});
+    const StepBy player = StepBy::player, hint = StepBy::hint, autoComplete = StepBy::autoComplete;
+    struct Part {
+        StepBy by;
+        const char* ops;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Part> parts;
+        bool helped;
+    };
+    const Case cases[] = {
+        {"all 自动完成", {{autoComplete, "DRRLLURR"}}, true},
+        {"自动完成 the last push", {{player, "DRRLLUR"}, {autoComplete, "R"}}, true},
+        {"hints, three pushes of four", {{hint, "DR"}, {hint, "R"}, {hint, "LLUR"}, {player, "R"}}, true},
+        {"hints, two pushes of four", {{hint, "DR"}, {player, "RLLUR"}, {hint, "R"}}, false},
+        {"the assistant's steps undone and made again", {{autoComplete, "DRRLLUR"}, {player, "zzzzzzzyyyyyyyR"}}, true},
+        {"the assistant's steps undone and made anew", {{autoComplete, "DRR"}, {player, "zzzDRRLLURR"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.scores = {};
+        f.dialogs.messages.clear();
+        game.loadLevel(9);
+        for (const Part& part : c.parts) playBy(game, part.by, part.ops);
+        ASSERT_EQ(f.dialogs.messages.size(), 1u);
+        EXPECT_EQ(f.dialogs.messages[0].title, "恭喜");
+        EXPECT_EQ(f.scores.best.at(9), 8);
+        EXPECT_EQ(f.scores.solvedOnlyWithHelp(9), c.helped);
+    }
+}
+
+// The mark stays until the player solves the level on his own; a level he
+// solved on his own before is never marked.
+TEST_F(GameTest, theMarkOfALevelSolvedWithHelpLastsUntilItIsSolvedAlone) {
+    storeLevel(9, {"#@-$.#"});
+    struct Case {
+        int best;
+        bool markedBefore, helped, markedAfter;
+    };
+    for (const Case& c : {Case{0, false, true, true}, Case{0, false, false, false}, Case{5, true, false, false},
+                          Case{5, true, true, true}, Case{5, false, true, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.best << c.markedBefore << c.helped);
+        f.scores = {};
+        if (c.best) f.scores.best[9] = c.best;
+        if (c.markedBefore) f.scores.onlyWithHelp.insert(9);
+        game.loadLevel(9);
+        playBy(game, c.helped ? StepBy::autoComplete : StepBy::player, "RR");
+        EXPECT_EQ(f.scores.solvedOnlyWithHelp(9), c.markedAfter);
+    }
+}
+
 TEST(SolutionTest, aLurdStringIsReadOnlyWhenItIsStepsAndNothingElse) {
     EXPECT_EQ(solutionFromLurd("urDDl"), (Solution{5, 2, "urDDl"}));
     EXPECT_EQ(keysOfLurd("urDDl"), (std::vector<std::int32_t>{KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_LEFT}));

@@ -51,6 +51,17 @@ Solution solutionOf(const std::vector<UndoRecord>& history, int manRow, int manC
     return solution;
 }
 
+bool solvedByAssistant(const std::vector<UndoRecord>& history) {
+    if (!history.empty() && history.back().by == StepBy::autoComplete) return true;
+    int pushes = 0, helped = 0;
+    for (const UndoRecord& step : history) {
+        if (!step.pushed) continue;
+        ++pushes;
+        if (step.by != StepBy::player) ++helped;
+    }
+    return 2 * helped > pushes;
+}
+
 bool improveBests(LevelBests& bests, const Solution& solution) {
     bool changed = false;
     auto fewer = [](int a1, int a2, int b1, int b2) { return a1 < b1 || (a1 == b1 && a2 < b2); };

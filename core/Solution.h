@@ -35,6 +35,10 @@ std::int32_t keyOfStep(int dRow, int dCol);
 // man's cell (manRow, manCol). Refused steps leave no letter.
 Solution solutionOf(const std::vector<UndoRecord>& history, int manRow, int manCol);
 
+// True when the assistant solved the level: its 自动完成 made the last
+// step, or it made more than half of the pushes that stand.
+bool solvedByAssistant(const std::vector<UndoRecord>& history);
+
 // Takes `solution` as a new best either way it beats the kept one; true
 // when either changed.
 bool improveBests(LevelBests& bests, const Solution& solution);

@@ -8,9 +8,10 @@ namespace tarrik {
 
 namespace {
 
-// The palette board that shows the floor: its picture covers the square a
-// moved man leaves behind.
+// The palette boards that show the floor and the goal: their pictures cover
+// the square a moved man leaves behind.
 constexpr int FLOOR_PALETTE_BOARD = 5;
+constexpr int GOAL_PALETTE_BOARD = 3;
 
 }  // namespace
 
@@ -64,8 +65,10 @@ void LevelEditor::paintCell(EditorButton button, int row, int col) {
     grid_.setCell(row, col, tile);
     if (tile == CELL_MAN_DOWN) {
         if (manRow_ != 0) {
-            canvas_.copyBoardToCanvas(FLOOR_PALETTE_BOARD, manRow_, manCol_);
-            grid_.setCell(manRow_, manCol_, CELL_FLOOR);
+            // A loaded level's man may stand on a goal, which he leaves there.
+            const CellCode ground = groundUnderMan(grid_.cellAt(manRow_, manCol_));
+            canvas_.copyBoardToCanvas(ground == CELL_GOAL ? GOAL_PALETTE_BOARD : FLOOR_PALETTE_BOARD, manRow_, manCol_);
+            grid_.setCell(manRow_, manCol_, ground);
         }
         manRow_ = row;
         manCol_ = col;
@@ -93,7 +96,8 @@ void LevelEditor::loadLevelIntoEditor() {
         const int col = k % BOARD_COLS + 1;
         const CellCode code = readInt32LE(map.data() + 4 * k);
         grid_.setCell(row, col, code);
-        if (code == CELL_MAN_DOWN) {
+        // Every man code: a level brought in from text may start him on a goal.
+        if (isMan(code)) {
             manRow_ = row;
             manCol_ = col;
         }
@@ -109,7 +113,7 @@ void LevelEditor::saveAsNewLevel() {
     int boxes = 0, goals = 0;
     for (CellCode code : grid_.cells) {
         if (code == CELL_BOX) ++boxes;
-        if (code == CELL_GOAL) ++goals;
+        if (code == CELL_GOAL || isManOnGoal(code)) ++goals;
     }
     if (boxes != goals) {
         dialogs_.messageBox("箱子数和放箱子的地方数不等!", "");

@@ -268,6 +268,24 @@ TEST_F(LevelEditorTest, LoadedManIsTheOneMovedWhenTheManIsPlacedElsewhere) {
     EXPECT_EQ(editor.editorGrid().cellAt(2, 2), CELL_MAN_DOWN);
 }
 
+// A level brought in from text may start the man on a goal: he is the man,
+// his goal counts against the boxes, and he leaves it behind when moved.
+TEST_F(LevelEditorTest, ALoadedManOnAGoalIsTheManAndLeavesHisGoalBehind) {
+    addLevel("101", encodeLevelMap(boardFromText({"#######", "#+-$$.#", "#######"})));
+    editor.resetEditor();
+    editor.selectListItem(0);
+    EXPECT_EQ(editor.editorManRow(), 2);
+    EXPECT_EQ(editor.editorManCol(), 2);
+    editor.saveAsNewLevel();
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"已添加为第102号地图"});
+
+    editor.selectListItem(0);
+    canvas.ops.clear();
+    put(2, 3, CELL_MAN_DOWN);
+    EXPECT_EQ(editor.editorGrid().cellAt(2, 2), CELL_GOAL);
+    EXPECT_EQ(canvas.ops.back(), (FakeCanvas::Op{"copyToCanvas", boardOf(CELL_GOAL), 2, 2}));
+}
+
 TEST_F(LevelEditorTest, LoadingDrawsEveryCellOverTheCanvasWithoutClearing) {
     const Board stored = boardFromText({"#@$.#"});
     addLevel("101", encodeLevelMap(stored));

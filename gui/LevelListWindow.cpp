@@ -1,10 +1,14 @@
 #include "gui/LevelListWindow.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -12,18 +16,23 @@
 #include <climits>
 #include <cstdio>
 
+#include "gui/BoardWidget.h"
 #include "levels/LevelMap.h"
 
 namespace tarrik {
 
 namespace {
 
+// The box each picture is fitted into; a row is as tall as the box, with
+// MARGIN round it, and a column as wide as its widest text with room round it.
 constexpr int PICTURE_WIDTH = 112;
-constexpr int PICTURE_HEIGHT = 98;
-constexpr int MAX_CELL_PIXELS = 7;
+constexpr int PICTURE_HEIGHT = 84;
+constexpr int MARGIN = 4;
+constexpr const char* SOLVED_TEXT = "已完成";
+constexpr const char* SOLVED_WITH_HELP_TEXT = "已完成 (提示)";
 
 // The level's walls and what they hold, without the empty space round them,
-// each cell drawn with the scheme's picture of its code.
+// as large as the box allows.
 QImage drawLevel(const Bytes& map, const TileImages& tiles) {
     Board board;
     if (map.size() != LEVEL_MAP_BYTES) return {};
@@ -39,17 +48,24 @@ QImage drawLevel(const Bytes& map, const TileImages& tiles) {
             }
     if (bottom == 0) return {};
     const int rows = bottom - top + 1, cols = right - left + 1;
-    const int cell = std::max(1, std::min({MAX_CELL_PIXELS, PICTURE_WIDTH / cols, PICTURE_HEIGHT / rows}));
-    QImage image(cols * cell, rows * cell, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (int r = top; r <= bottom; ++r)
-        for (int c = left; c <= right; ++c) {
-            const QImage tile = tiles.image(board.cellAt(r, c));
-            if (!tile.isNull()) painter.drawImage(QRect((c - left) * cell, (r - top) * cell, cell, cell), tile);
-        }
-    return image;
+    const int cell = std::clamp(std::min(PICTURE_WIDTH / cols, PICTURE_HEIGHT / rows), 1, CELL_PIXELS);
+    // Each square as the board draws it, at the board's size (a man over
+    // the ground he stands on), and then the whole shrunk at once: that
+    // averages every square's picture, where drawing it small picks a few of
+    // its pixels and can leave a goal a dark blot.
+    QImage full(cols * CELL_PIXELS, rows * CELL_PIXELS, QImage::Format_ARGB32_Premultiplied);
+    full.fill(Qt::transparent);
+    {
+        QPainter painter(&full);
+        for (int r = top; r <= bottom; ++r)
+            for (int c = left; c <= right; ++c) {
+                const CellCode code = board.cellAt(r, c);
+                const QRect square((c - left) * CELL_PIXELS, (r - top) * CELL_PIXELS, CELL_PIXELS, CELL_PIXELS);
+                for (const QImage& layer : {isMan(code) ? tiles.image(groundUnderMan(code)) : QImage(), tiles.image(code)})
+                    if (!layer.isNull()) painter.drawImage(square, layer);
+            }
+    }
+    return full.scaled(cols * cell, rows * cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace
@@ -85,32 +101,39 @@ QImage LevelListModel::picture(int row) const {
     return pictures_[i];
 }
 
+int LevelListModel::sortKey(int row, int column) const {
+    const LevelEntry& e = entry(row);
+    switch (column) {
+        case SolvedColumn: return !e.solved() ? 2 : e.onlyWithHelp ? 1 : 0;
+        // A level solved before its solutions were kept has only box.ini's step count.
+        case MovesColumn: return !e.solved() ? INT_MAX : e.bests.byMoves ? e.bests.byMoves->moves : e.bestSteps;
+        case PushesColumn: return e.bests.byPushes ? e.bests.byPushes->pushes : INT_MAX;
+        default: return e.level;
+    }
+}
+
 QVariant LevelListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const LevelEntry& e = entry(index.row());
     // A level solved before its solutions were kept has only box.ini's step count.
-    const int moves = e.bests.byMoves ? e.bests.byMoves->moves : e.bestSteps;
-    const int pushes = e.bests.byPushes ? e.bests.byPushes->pushes : 0;
-    const bool hasPushes = e.bests.byPushes.has_value();
+    if (role == SORT_ROLE) return sortKey(index.row(), index.column());
     switch (index.column()) {
         case NumberColumn:
-            if (role == Qt::DisplayRole || role == SORT_ROLE) return e.level;
+            if (role == Qt::DisplayRole) return e.level;
             break;
         case PictureColumn:
             if (role == Qt::DecorationRole) return picture(index.row());
-            if (role == SORT_ROLE) return e.level;
             break;
         case SolvedColumn:
-            if (role == Qt::DisplayRole) return e.solved() ? QStringLiteral("已完成") : QString();
-            if (role == SORT_ROLE) return e.solved() ? 0 : 1;
+            if (role == Qt::DisplayRole)
+                return e.solved() ? QString::fromUtf8(e.onlyWithHelp ? SOLVED_WITH_HELP_TEXT : SOLVED_TEXT) : QString();
             break;
         case MovesColumn:
-            if (role == Qt::DisplayRole) return e.solved() ? QVariant(moves) : QVariant();
-            if (role == SORT_ROLE) return e.solved() ? moves : INT_MAX;
-            break;
         case PushesColumn:
-            if (role == Qt::DisplayRole) return hasPushes ? QVariant(pushes) : QVariant();
-            if (role == SORT_ROLE) return hasPushes ? pushes : INT_MAX;
+            if (role == Qt::DisplayRole) {
+                const int key = sortKey(index.row(), index.column());
+                return key == INT_MAX ? QVariant() : QVariant(key);
+            }
             break;
         default: break;
     }
@@ -124,17 +147,40 @@ QVariant LevelListModel::headerData(int section, Qt::Orientation orientation, in
     return QString::fromUtf8(titles[section]);
 }
 
+namespace {
+
+// Compares the model's sort keys as they are, not through QVariant: a list
+// of a hundred thousand levels sorts several times faster.
+class SortedLevels : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& a, const QModelIndex& b) const override {
+        const auto& model = static_cast<const LevelListModel&>(*sourceModel());
+        return model.sortKey(a.row(), a.column()) < model.sortKey(b.row(), b.column());
+    }
+};
+
+}  // namespace
+
 LevelListWindow::LevelListWindow(std::vector<LevelEntry> levels, int currentLevel,
-                                 std::function<Bytes(const LevelEntry&)> mapOf, TileImages tiles, QWidget* parent)
+                                 std::function<Bytes(const LevelEntry&)> mapOf, TileImages tiles,
+                                 const LevelListLayout& layout, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("LevelListWindow"));
     setWindowTitle(QStringLiteral("关卡一览"));
-    resize(520, 560);
+    int widestLevel = 0, widestCount = 0;
+    for (const LevelEntry& e : levels) {
+        widestLevel = std::max(widestLevel, e.level);
+        widestCount = std::max({widestCount, e.bestSteps, e.bests.byMoves ? e.bests.byMoves->moves : 0,
+                                e.bests.byPushes ? e.bests.byPushes->pushes : 0});
+    }
     const auto solved = std::count_if(levels.begin(), levels.end(), [](const LevelEntry& e) { return e.solved(); });
     const auto total = levels.size();
 
     model_ = new LevelListModel(std::move(levels), std::move(mapOf), tiles, this);
-    sorted_ = new QSortFilterProxyModel(this);
+    sorted_ = new SortedLevels(this);
     sorted_->setSourceModel(model_);
     sorted_->setSortRole(LevelListModel::SORT_ROLE);
 
@@ -148,19 +194,39 @@ LevelListWindow::LevelListWindow(std::vector<LevelEntry> levels, int currentLeve
     table_->verticalHeader()->hide();
     // Fixed row heights: sizing rows to their contents would draw every picture.
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->verticalHeader()->setDefaultSectionSize(PICTURE_HEIGHT + 6);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->setColumnWidth(LevelListModel::PictureColumn, PICTURE_WIDTH + 12);
-    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->verticalHeader()->setDefaultSectionSize(PICTURE_HEIGHT + MARGIN);
+    // Columns as wide as their title or their widest text, whichever is
+    // wider; measured from the texts rather than the rows, which would ask
+    // for pictures.
+    QHeaderView* header = table_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    const QFontMetrics metrics = table_->fontMetrics();
+    const QString widest[LevelListModel::COLUMN_COUNT] = {QString::number(widestLevel), QString(),
+                                                          QString::fromUtf8(SOLVED_WITH_HELP_TEXT),
+                                                          QString::number(widestCount), QString::number(widestCount)};
+    int tableWidth = 0;
+    for (int column = 0; column < LevelListModel::COLUMN_COUNT; ++column) {
+        const int width = column == LevelListModel::PictureColumn
+                              ? PICTURE_WIDTH + 2 * MARGIN
+                              : std::max(header->sectionSizeHint(column),
+                                         metrics.horizontalAdvance(widest[column]) + 4 * MARGIN);
+        table_->setColumnWidth(column, width);
+        tableWidth += width;
+    }
+    header->setStretchLastSection(true);
     table_->setSortingEnabled(true);
-    table_->sortByColumn(LevelListModel::NumberColumn, Qt::AscendingOrder);
+    const int sortColumn = layout.sortColumn < LevelListModel::COLUMN_COUNT ? layout.sortColumn : 0;
+    table_->sortByColumn(sortColumn, layout.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 
     playButton_ = new QPushButton(QStringLiteral("开始"), this);
     playButton_->setDefault(true);
     watchButton_ = new QPushButton(QStringLiteral("看最佳解法"), this);
+    copyButton_ = new QPushButton(QStringLiteral("复制最佳解法"), this);
+    copyButton_->setToolTip(QStringLiteral("把最少步数的解法以 LURD 复制到剪贴板"));
     auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
     connect(playButton_, &QPushButton::clicked, this, [this] { choose(Choice::Play); });
     connect(watchButton_, &QPushButton::clicked, this, [this] { choose(Choice::WatchBest); });
+    connect(copyButton_, &QPushButton::clicked, this, &LevelListWindow::copyBest);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     // Enter reaches the default button 开始; a double click plays at once.
     connect(table_, &QTableView::doubleClicked, this, [this] { choose(Choice::Play); });
@@ -171,11 +237,24 @@ LevelListWindow::LevelListWindow(std::vector<LevelEntry> levels, int currentLeve
     buttons->addStretch();
     buttons->addWidget(playButton_);
     buttons->addWidget(watchButton_);
+    buttons->addWidget(copyButton_);
     buttons->addWidget(closeButton);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(solvedLabel_);
-    layout->addWidget(table_);
-    layout->addLayout(buttons);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(solvedLabel_);
+    column->addWidget(table_);
+    column->addLayout(buttons);
+
+    // Wide enough for every column beside the scrollbar, tall enough for a
+    // few rows; or as the player left it. Never beyond the screen.
+    const QMargins margins = column->contentsMargins();
+    QSize size(std::max(tableWidth + table_->verticalScrollBar()->sizeHint().width() + 2 * table_->frameWidth() +
+                            margins.left() + margins.right(),
+                        buttons->sizeHint().width() + margins.left() + margins.right()),
+               560);
+    if (layout.width > 0 && layout.height > 0) size = QSize(layout.width, layout.height);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    resize(size);
 
     if (const int row = model_->rowOfLevel(currentLevel); row >= 0) {
         const QModelIndex at = sorted_->mapFromSource(model_->index(row, LevelListModel::NumberColumn));
@@ -200,6 +279,7 @@ void LevelListWindow::selectionChanged() {
     const LevelEntry* e = selected();
     playButton_->setEnabled(e != nullptr);
     watchButton_->setEnabled(e != nullptr && e->bests.solved());
+    copyButton_->setEnabled(e != nullptr && e->bests.solved());
     // End-to-end tests read what the list shows of the selected level.
     if (e && qEnvironmentVariableIsSet("TARRIK_TEST_REPORT_LEVEL_LIST")) {
         const int row = model_->rowOfLevel(e->level);
@@ -212,6 +292,16 @@ void LevelListWindow::selectionChanged() {
     }
 }
 
+LevelListLayout LevelListWindow::layout() const {
+    const QHeaderView* header = table_->horizontalHeader();
+    return {width(), height(), header->sortIndicatorSection(), header->sortIndicatorOrder() == Qt::DescendingOrder};
+}
+
+void LevelListWindow::copyBest() {
+    const LevelEntry* e = selected();
+    if (e && e->bests.byMoves) QGuiApplication::clipboard()->setText(QString::fromStdString(e->bests.byMoves->lurd));
+}
+
 void LevelListWindow::choose(Choice choice) {
     const LevelEntry* e = selected();
     if (!e || (choice == Choice::WatchBest && !e->bests.solved())) return;
@@ -222,9 +312,10 @@ void LevelListWindow::choose(Choice choice) {
 
 LevelListChoice showLevelListWindow(std::vector<LevelEntry> levels, int currentLevel,
                                     std::function<Bytes(const LevelEntry&)> mapOf, const TileImages& tiles,
-                                    QWidget* parent) {
-    LevelListWindow window(std::move(levels), currentLevel, std::move(mapOf), tiles, parent);
+                                    LevelListLayout& layout, QWidget* parent) {
+    LevelListWindow window(std::move(levels), currentLevel, std::move(mapOf), tiles, layout, parent);
     window.exec();
+    layout = window.layout();
     return {window.choice(), window.chosen()};
 }
 

@@ -36,6 +36,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     const LevelEntry& entry(int row) const { return levels_[static_cast<std::size_t>(row)]; }
+    // What the row sorts by in `column` (also its SORT_ROLE); INT_MAX for
+    // no result, so unsolved levels come last.
+    int sortKey(int row, int column) const;
     int rowOfLevel(int level) const;
     int picturesDrawn() const { return picturesDrawn_; }
 
@@ -52,14 +55,17 @@ private:
 
 // "关卡一览": every level, sortable by each column, with the current level
 // selected. 开始 (or Enter, or a double click) plays the chosen level;
-// 看最佳解法 shows a solved level's best solution.
+// 看最佳解法 shows a solved level's best solution, 复制最佳解法 puts it on
+// the clipboard in LURD.
 class LevelListWindow : public QDialog {
     Q_OBJECT
 public:
     using Choice = LevelListChoice::Kind;
 
+    // Opens as `layout` says: its size (or one that shows every column) and
+    // its sort order.
     LevelListWindow(std::vector<LevelEntry> levels, int currentLevel, std::function<Bytes(const LevelEntry&)> mapOf,
-                    TileImages tiles, QWidget* parent = nullptr);
+                    TileImages tiles, const LevelListLayout& layout = {}, QWidget* parent = nullptr);
 
     Choice choice() const { return choice_; }
     // The level of the row chosen; valid when choice() is not None.
@@ -69,6 +75,9 @@ public:
     QLabel* solvedLabel() const { return solvedLabel_; }
     QPushButton* playButton() const { return playButton_; }
     QPushButton* watchButton() const { return watchButton_; }
+    QPushButton* copyButton() const { return copyButton_; }
+    // The size and sort order as they are now, to open with next time.
+    LevelListLayout layout() const;
     const LevelListModel& model() const { return *model_; }
     // The entry of the selected row; null when none is selected.
     const LevelEntry* selected() const;
@@ -76,6 +85,7 @@ public:
 private:
     void choose(Choice choice);
     void selectionChanged();
+    void copyBest();
 
     LevelListModel* model_ = nullptr;
     QSortFilterProxyModel* sorted_ = nullptr;
@@ -83,6 +93,7 @@ private:
     QLabel* solvedLabel_ = nullptr;
     QPushButton* playButton_ = nullptr;
     QPushButton* watchButton_ = nullptr;
+    QPushButton* copyButton_ = nullptr;
     Choice choice_ = Choice::None;
     LevelEntry chosen_;
 };

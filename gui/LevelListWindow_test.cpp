@@ -1,8 +1,13 @@
 #include "gui/LevelListWindow.h"
 
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -21,22 +26,30 @@ namespace {
 
 // A store with two levels of the player's: 101 solved, with its best
 // solutions kept, and 102 not; level 5 solved before solutions were kept
-// (only its step count in box.ini); the game on level 102.
+// (only its step count in box.ini) with the assistant doing most of it; the
+// game on level 102.
 struct PlayerLevels : tarrik::testing::TestGame {
     PlayerLevels() {
         tarrik::SchemeStore& store = session.store();
-        store.addLevelRecord(101, tarrik::encodeLevelMap(tarrik::testing::boardFromText({"#####", "#@$.#", "#####"})));
+        const tarrik::Bytes map101 = tarrik::encodeLevelMap(tarrik::testing::boardFromText({"#####", "#@$.#", "#####"}));
+        store.addLevelRecord(101, map101);
         store.addLevelRecord(102, tarrik::encodeLevelMap(tarrik::testing::boardFromText({"######", "#@-$.#", "######"})));
-        session.recordBestSolutions(101, LevelBests{Solution{3, 1, "lrR"}, Solution{3, 1, "lrR"}});
+        session.recordBestSolutions(101, map101, LevelBests{Solution{1, 1, "R"}, Solution{1, 1, "R"}});
         tarrik::ProfileFile(session.settingsPath()).writeString("box", "box5", "40");
+        tarrik::ProfileFile(session.settingsPath()).writeString(tarrik::GameSession::HELPED_SECTION, "box5", "1");
         session.game().chooseLevel(102);
     }
-    LevelListWindow* open() {
+    LevelListWindow* open(const tarrik::LevelListLayout& layout = {}) {
         tarrik::SchemeStore& store = session.store();
         window = std::make_unique<LevelListWindow>(
-            tarrik::listLevels(store, session, session.allBestSolutions()), session.game().state().currentLevel,
-            [&store](const LevelEntry& e) { return tarrik::levelMapOf(store, e); }, tiles());
+            tarrik::listLevels(store, session.keptResults()), session.game().state().currentLevel,
+            [&store](const LevelEntry& e) { return tarrik::levelMapOf(store, e); }, tiles(), layout);
         return window.get();
+    }
+    void select(int level) {
+        const QModelIndex source = window->model().index(window->model().rowOfLevel(level), 0);
+        auto* sorted = static_cast<QSortFilterProxyModel*>(window->table()->model());
+        window->table()->selectRow(sorted->mapFromSource(source).row());
     }
     // The level numbers in the order the table shows them.
     std::vector<int> shownOrder() const {
@@ -57,6 +70,8 @@ private slots:
     void picturesAreDrawnWithTheSchemeOnlyWhenShown();
     void sortsByEachColumn();
     void playsAndWatchesTheSelectedLevel();
+    void copiesTheSelectedLevelsBestSolution();
+    void opensShowingEveryColumnOrAsItWasLeft();
 };
 
 void LevelListWindowTest::listsEveryLevelWithTheCurrentOneSelected() {
@@ -72,7 +87,7 @@ void LevelListWindowTest::listsEveryLevelWithTheCurrentOneSelected() {
         const char* solved;
         QVariant moves, pushes;
     };
-    for (const Row& r : {Row{101, "已完成", 3, 1}, Row{102, "", {}, {}}, Row{5, "已完成", 40, {}}, Row{7, "", {}, {}}}) {
+    for (const Row& r : {Row{101, "已完成", 1, 1}, Row{102, "", {}, {}}, Row{5, "已完成 (提示)", 40, {}}, Row{7, "", {}, {}}}) {
         const int row = w->model().rowOfLevel(r.level);
         QVERIFY(row >= 0);
         auto cell = [&](int column) { return w->model().index(row, column).data(); };
@@ -85,7 +100,18 @@ void LevelListWindowTest::listsEveryLevelWithTheCurrentOneSelected() {
 
 void LevelListWindowTest::picturesAreDrawnWithTheSchemeOnlyWhenShown() {
     PlayerLevels g;
-    g.useSolidTiles({tarrik::CELL_WALL, tarrik::CELL_FLOOR, tarrik::CELL_BOX, tarrik::CELL_GOAL, tarrik::CELL_MAN_DOWN});
+    g.useSolidTiles({tarrik::CELL_WALL, tarrik::CELL_FLOOR, tarrik::CELL_BOX, tarrik::CELL_GOAL});
+    // A man who fills only the middle of his square: what he stands on shows round him.
+    QImage man(tarrik::CELL_PIXELS, tarrik::CELL_PIXELS, QImage::Format_ARGB32);
+    man.fill(Qt::transparent);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 10; x < 20; ++x) man.setPixelColor(x, y, tarrik::testing::colourOf(tarrik::CELL_MAN_DOWN));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    man.save(&buffer, "PNG");
+    g.session.tilePictures().entries[tarrik::CELL_MAN_DOWN] =
+        g.pictures.loadPicture(tarrik::Bytes(png.begin(), png.end()));
     LevelListWindow* w = g.open();
     QCOMPARE(w->model().picturesDrawn(), 0);
     w->show();
@@ -93,16 +119,19 @@ void LevelListWindowTest::picturesAreDrawnWithTheSchemeOnlyWhenShown() {
     // The view paints when the window system asks, however late that is.
     QTRY_VERIFY_WITH_TIMEOUT(w->model().picturesDrawn() > 0, 10000);
     QVERIFY(w->model().picturesDrawn() < 20);
-    // Level 101 without the space round it: five cells by three, 7 pixels each.
+    // Level 101 without the space round it: five cells by three, as wide as
+    // the picture column allows (22 pixels a cell).
     const QImage picture = w->model()
                                .index(w->model().rowOfLevel(101), LevelListModel::PictureColumn)
                                .data(Qt::DecorationRole)
                                .value<QImage>();
-    QCOMPARE(picture.size(), QSize(35, 21));
-    const std::pair<QPoint, tarrik::CellCode> cells[] = {{{3, 3}, tarrik::CELL_WALL},
-                                                         {{10, 10}, tarrik::CELL_MAN_DOWN},
-                                                         {{17, 10}, tarrik::CELL_BOX},
-                                                         {{24, 10}, tarrik::CELL_GOAL}};
+    QCOMPARE(picture.size(), QSize(110, 66));
+    QVERIFY(picture.height() <= w->table()->verticalHeader()->defaultSectionSize());
+    const std::pair<QPoint, tarrik::CellCode> cells[] = {{{11, 11}, tarrik::CELL_WALL},
+                                                         {{33, 33}, tarrik::CELL_MAN_DOWN},
+                                                         {{24, 24}, tarrik::CELL_FLOOR},
+                                                         {{55, 33}, tarrik::CELL_BOX},
+                                                         {{77, 33}, tarrik::CELL_GOAL}};
     for (const auto& [at, code] : cells) QCOMPARE(picture.pixelColor(at), tarrik::testing::colourOf(code));
 }
 
@@ -166,6 +195,51 @@ void LevelListWindowTest::playsAndWatchesTheSelectedLevel() {
             QCOMPARE(w->result(), int(QDialog::Accepted));
         }
     }
+}
+
+void LevelListWindowTest::copiesTheSelectedLevelsBestSolution() {
+    PlayerLevels g;
+    LevelListWindow* w = g.open();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    for (int level : {7, 5}) {  // unsolved; solved before solutions were kept
+        g.select(level);
+        QVERIFY(!w->copyButton()->isEnabled());
+        w->copyButton()->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    }
+    g.select(101);
+    QVERIFY(w->copyButton()->isEnabled());
+    w->copyButton()->click();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("R"));
+    QCOMPARE(w->choice(), LevelListWindow::Choice::None);  // the list stays open
+}
+
+void LevelListWindowTest::opensShowingEveryColumnOrAsItWasLeft() {
+    {
+        PlayerLevels g;
+        LevelListWindow* w = g.open();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTableView* t = w->table();
+        QCOMPARE(t->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(t->horizontalHeader()->length() <= t->viewport()->width());
+        for (int column = 0; column < LevelListModel::COLUMN_COUNT; ++column) {
+            const QString title = t->model()->headerData(column, Qt::Horizontal).toString();
+            QVERIFY(t->columnWidth(column) >= t->fontMetrics().horizontalAdvance(title));
+        }
+        QVERIFY(t->columnWidth(LevelListModel::SolvedColumn) >= t->fontMetrics().horizontalAdvance("已完成 (提示)"));
+        // Sorted by the level number until the player sorts otherwise.
+        QCOMPARE(w->layout().sortColumn, int(LevelListModel::NumberColumn));
+        QVERIFY(!w->layout().descending);
+        t->sortByColumn(LevelListModel::PushesColumn, Qt::DescendingOrder);
+        w->resize(420, 380);
+        QCOMPARE(w->layout(), (tarrik::LevelListLayout{420, 380, LevelListModel::PushesColumn, true}));
+    }
+    PlayerLevels g;
+    LevelListWindow* w = g.open({430, 390, LevelListModel::MovesColumn, false});
+    QCOMPARE(w->size(), QSize(430, 390));
+    QCOMPARE(g.shownOrder().front(), 101);  // the fewest moves first
+    QCOMPARE(w->table()->horizontalHeader()->sortIndicatorSection(), int(LevelListModel::MovesColumn));
 }
 
 QTEST_MAIN(LevelListWindowTest)

@@ -22,6 +22,9 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <utility>
 
 #include "app/GameSession.h"
@@ -107,6 +110,8 @@ bool offered(const CommandRow& row, const GameStatus& status) {
 
 // At 1x; the window is as much wider as the zoomed board is.
 constexpr int WINDOW_WIDTH = 488;
+// What the board shrinks to, largest first, on a screen too small for it at 1x.
+constexpr std::array<int, 2> SHRUNK_ZOOM_PERCENTS{75, 50};
 
 constexpr const char* IMPORT_TITLE = "导入关卡集";
 constexpr const char* EXPORT_TITLE = "导出关卡集";
@@ -156,8 +161,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     statusBar()->addWidget(statusPart0_);
     statusBar()->addWidget(stepsBox_, 1);
     statusBar()->addWidget(statusPart2_);
-    assistPart_ = new QLabel(this);
-    statusBar()->addWidget(assistPart_);
+    // The status bar has no room left at 1x for "正在思考..." beside five
+    // digits of steps and of pushes: the assistant speaks in the label row,
+    // over the push count, where a text coming or going moves nothing.
+    assistPart_ = new QLabel(labelsRow_);
     statusBar()->setSizeGripEnabled(false);
 
     // Both rows are as tall as the step text from the start: its Chinese
@@ -168,7 +175,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     statusPart2_->setFixedHeight(rowHeight);
     statusPart0_->setFixedHeight(rowHeight);
     stepsBox_->setFixedHeight(rowHeight);
-    for (QWidget* part : {static_cast<QWidget*>(statusPart0_), stepsBox_}) part->installEventFilter(this);
+    for (QWidget* part : {static_cast<QWidget*>(statusPart0_), stepsBox_, static_cast<QWidget*>(statusPart2_)})
+        part->installEventFilter(this);
     labelsRow_->installEventFilter(this);
 
     animationTimer_.setObjectName(QStringLiteral("时钟1"));
@@ -197,7 +205,8 @@ MainWindow::~MainWindow() = default;
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool placed = event->type() == QEvent::Move || event->type() == QEvent::Resize;
     if (placed && watched == stepsBox_) statusPart1_->setFixedSize(stepsBox_->size());
-    if (placed && (watched == statusPart0_ || watched == stepsBox_ || watched == labelsRow_)) lineUpLabels();
+    if (placed && (watched == statusPart0_ || watched == stepsBox_ || watched == statusPart2_ || watched == labelsRow_))
+        lineUpLabels();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -208,6 +217,11 @@ void MainWindow::lineUpLabels() {
         label->setFixedSize(part->width(), labelsRow_->height());
         label->move(part->mapTo(this, QPoint(0, 0)).x() - rowLeft, 0);
     }
+    // Clear of the window's edge.
+    constexpr int EDGE_MARGIN = 4;
+    const int assistLeft = statusPart2_->mapTo(this, QPoint(0, 0)).x() - rowLeft;
+    assistPart_->setFixedSize(std::max(0, labelsRow_->width() - assistLeft - EDGE_MARGIN), labelsRow_->height());
+    assistPart_->move(assistLeft, 0);
 }
 
 void MainWindow::attach(GameSession& session, const QtPictureService& pictures) {
@@ -224,6 +238,7 @@ void MainWindow::buildMenus() {
     auto add = [this](QMenu* menu, const char* text, QKeySequence key, auto slot) {
         QAction* a = menu->addAction(QString::fromUtf8(text));
         if (!key.isEmpty()) a->setShortcut(key);
+        stopWalksOn(a);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
@@ -276,14 +291,42 @@ void MainWindow::buildMenus() {
     deadlockItem_->setChecked(true);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&V.视图"));
-    add(view, "放大", QKeySequence(), [this] { zoomIn(); })
-        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
+    zoomInItem_ = add(view, "放大", QKeySequence(), [this] { zoomIn(); });
+    zoomInItem_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
     add(view, "缩小", QKeySequence(Qt::CTRL | Qt::Key_Minus), [this] { zoomOut(); });
     add(view, "原始大小", QKeySequence(Qt::CTRL | Qt::Key_0), [this] { zoomToOriginal(); });
+    view->addSeparator();
+    // How fast 自动完成, 提示 and 看最佳解法 step.
+    QMenu* pace = view->addMenu(QStringLiteral("演示速度"));
+    auto* paces = new QActionGroup(pace);
+    const std::pair<int, const char*> paceItems[] = {{200, "慢"}, {100, "正常"}, {50, "快"}};
+    for (const auto& [percent, text] : paceItems) {
+        QAction* a = add(pace, text, QKeySequence(), [this, percent = percent] { session_->setPacePercent(percent); });
+        a->setCheckable(true);
+        a->setData(percent);
+        paces->addAction(a);
+    }
+    connect(pace, &QMenu::aboutToShow, this, [this, pace] {
+        for (QAction* a : pace->actions()) a->setChecked(a->data().toInt() == session_->pacePercent());
+    });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&H.帮助"));
     add(help, "帮助", QKeySequence(Qt::Key_F1), [this] { openHelp(); });
     add(help, "关于", QKeySequence(), [this] { openAbout(); });
+
+    for (QAction* menu : menuBar()->actions())
+        connect(menu->menu(), &QMenu::aboutToShow, this, [this] {
+            if (session_) session_->stopWalks();
+        });
+}
+
+void MainWindow::stopWalksOn(QAction* command) {
+    // Connected before the command itself, so the command finds the man
+    // standing: a walk going on under a menu or a dialog would move him
+    // behind the player's back.
+    connect(command, &QAction::triggered, this, [this] {
+        if (session_) session_->stopWalks();
+    });
 }
 
 void MainWindow::buildToolbar() {
@@ -317,6 +360,7 @@ void MainWindow::buildToolbar() {
         // The game's commands on the left, the design commands on the right.
         if (b.button == ToolbarButton::NewLevel) toolbar_->addSeparator();
         QAction* a = toolbar_->addAction(toolbarIcon(b.theme, b.icon), QString::fromUtf8(b.text));
+        stopWalksOn(a);
         connect(a, &QAction::triggered, this, b.command);
         buttons_[b.button] = a;
     }
@@ -349,28 +393,53 @@ bool MainWindow::zoomFits(int percent) const {
     return needed.width() <= available.width() && needed.height() <= available.height();
 }
 
-void MainWindow::setZoom(int percent) {
-    if (percent != 100 && !zoomFits(percent)) {
-        // A size that was saved on a larger screen: the largest that fits.
-        int fitting = 100;
-        for (int p : ZOOM_PERCENTS)
-            if (p < percent && zoomFits(p)) fitting = p;
-        percent = fitting;
+int MainWindow::fittingZoom(int percent) const {
+    if (zoomFits(percent)) return percent;
+    // A size that was saved on a larger screen: the largest that fits.
+    for (auto p = ZOOM_PERCENTS.rbegin(); p != ZOOM_PERCENTS.rend(); ++p)
+        if (*p < percent && zoomFits(*p)) return *p;
+    // Not even 1x fits (a large scale factor on a small screen): smaller,
+    // preferring a size at which every picture pixel is a whole number of
+    // screen pixels, so the board stays sharp.
+    int fitting = 0;
+    for (int p : SHRUNK_ZOOM_PERCENTS) {
+        if (!zoomFits(p)) continue;
+        const qreal screenPixels = p * devicePixelRatioF() / 100;
+        if (qFuzzyCompare(screenPixels, std::round(screenPixels))) return p;
+        if (fitting == 0) fitting = p;
     }
+    return fitting != 0 ? fitting : SHRUNK_ZOOM_PERCENTS.back();
+}
+
+void MainWindow::setZoom(int percent) {
+    percent = fittingZoom(percent);
     if (percent != board_->zoom()) {
         board_->setZoom(percent);
-        setFixedWidth(WINDOW_WIDTH + board_->width() - BOARD_COLS * CELL_PIXELS);
+        // Below 1x the window keeps its width: the menus and status bar need it.
+        setFixedWidth(std::max(WINDOW_WIDTH, WINDOW_WIDTH + board_->width() - BOARD_COLS * CELL_PIXELS));
+        // Before the window is first shown (the zoom saved in box.ini) no
+        // event has told the window's layout yet that the board changed.
+        centralWidget()->updateGeometry();
         adjustSize();
     }
     if (session_) session_->setZoomPercent(percent);
+    offerZoomIn();
+}
+
+std::optional<int> MainWindow::nextZoom() const {
+    for (int p : ZOOM_PERCENTS)
+        if (p > board_->zoom()) return p;
+    return std::nullopt;
+}
+
+void MainWindow::offerZoomIn() {
+    const std::optional<int> next = nextZoom();
+    zoomInItem_->setEnabled(!playbackRunning_ && next && zoomFits(*next));
 }
 
 void MainWindow::zoomIn() {
-    for (int p : ZOOM_PERCENTS)
-        if (p > board_->zoom()) {
-            if (zoomFits(p)) setZoom(p);
-            return;
-        }
+    const std::optional<int> next = nextZoom();
+    if (next && zoomFits(*next)) setZoom(*next);
 }
 
 void MainWindow::zoomOut() {
@@ -448,6 +517,7 @@ void MainWindow::offerCommands(const GameStatus& status) {
         if (row.item == MenuItem::Undo) buttons_[ToolbarButton::Undo]->setEnabled(on);
     }
     for (QAction* a : otherCommands_) a->setEnabled(!playbackRunning_ || a == recordingMenu_->menuAction());
+    offerZoomIn();
     for (QAction* a : {pasteLevelItem_, pasteStepsItem_}) a->setEnabled(menuAction(MenuItem::ChooseLevel)->isEnabled());
     offeredFor_ = status;
 }
@@ -467,12 +537,14 @@ void MainWindow::showAssist(const AssistStatus& status) {
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     if (!session_ || closing_) return;
     event->accept();
-    // Any key stops the solver's walk, and does nothing else.
-    if (session_->assistant().stopWalk()) return;
     if (playbackRunning_) {
         if (event->key() == Qt::Key_Escape) session_->recording().stopPlayback();
         return;
     }
+    // Esc stops every search and walk; any other key stops only the
+    // solver's walk. A key spent on stopping does nothing else; Esc with
+    // nothing to stop clicks as every other key does.
+    if (event->key() == Qt::Key_Escape ? session_->stopWalks() : session_->assistant().stopWalk()) return;
     session_->game().applyArrowKey(keyCodeOf(event->key()));
 }
 
@@ -512,6 +584,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
     const QString path = event->mimeData()->urls().value(0).toLocalFile();
     if (path.isEmpty()) return;
     event->acceptProposedAction();
+    session_->stopWalks();
     const QByteArray local = path.toUtf8();
     const std::string file(local.constData(), static_cast<std::size_t>(local.size()));
     // A recording opens only when its menu item could open one.
@@ -544,15 +617,17 @@ void MainWindow::chooseLevel() {
 
 void MainWindow::openLevelList() {
     SchemeStore& store = session_->store();
+    LevelListLayout layout = session_->levelListLayout();
     const LevelListChoice choice = showLevelListWindow(
-        listLevels(store, *session_, session_->allBestSolutions()), session_->game().state().currentLevel,
-        [&store](const LevelEntry& e) { return levelMapOf(store, e); }, tiles(), this);
+        listLevels(store, session_->keptResults()), session_->game().state().currentLevel,
+        [&store](const LevelEntry& e) { return levelMapOf(store, e); }, tiles(), layout, this);
+    session_->setLevelListLayout(layout);
     board_->setFocus();
     if (choice.kind == LevelListChoice::Kind::Play) {
         session_->game().chooseLevel(choice.entry.level);
     } else if (choice.kind == LevelListChoice::Kind::WatchBest) {
         session_->recording().playSolution(keysOfLurd(choice.entry.bests.byMoves->lurd),
-                                           levelMapOf(store, choice.entry));
+                                           levelMapOf(store, choice.entry), choice.entry.level);
     }
 }
 

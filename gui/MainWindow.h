@@ -62,7 +62,7 @@ public:
     QMenu* designMenu() const { return designMenu_; }
     // 0: the position, 1: the step count, 2: the push count.
     TextStrip* statusPart(int part) const { return part == 0 ? statusPart0_ : part == 1 ? statusPart1_ : statusPart2_; }
-    // Where the status bar says "正在思考..." or "死局!".
+    // Where the label row says "正在思考..." or "死局!".
     QLabel* assistPart() const { return assistPart_; }
     QAction* deadlockWarningAction() const { return deadlockItem_; }
     const QTimer& animationTimer() const { return animationTimer_; }
@@ -116,6 +116,8 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
+    // Choosing `command` stops the walk or search under way first.
+    void stopWalksOn(QAction* command);
     // Enables the commands the game's mode and moves allow.
     void offerCommands(const GameStatus& status);
     // A collection file imported, with the summary shown at the end.
@@ -131,13 +133,20 @@ private:
     void showImportOutcome(const std::string& message);
     void boardPressed(Qt::MouseButton button, int row, int col);
     // Puts each label over the status-bar part that shows its text: same
-    // left edge, same width, whatever the style makes of the status bar.
+    // left edge, same width, whatever the style makes of the status bar;
+    // the assistant's text over the push count, up to near the edge.
     void lineUpLabels();
 
     TileImages tiles() const;
-    // Shows the board at `percent` (one of ZOOM_PERCENTS) and fits the window
-    // round it; the session keeps the choice.
+    // Shows the board at `percent` (one of ZOOM_PERCENTS), or the largest
+    // size that fits the screen, and fits the window round it; the session
+    // keeps the choice.
     void setZoom(int percent);
+    int fittingZoom(int percent) const;
+    // The zoom 放大 goes to; none past the largest.
+    std::optional<int> nextZoom() const;
+    // 放大 is offered while the next zoom fits the screen.
+    void offerZoomIn();
     // Whether the window with the board at `percent` fits the screen's
     // available area.
     bool zoomFits(int percent) const;
@@ -158,6 +167,7 @@ private:
     std::map<MenuItem, QAction*> items_;
     QAction* soundItem_ = nullptr;
     QAction* deadlockItem_ = nullptr;
+    QAction* zoomInItem_ = nullptr;
     QMenu* designMenu_ = nullptr;
     QMenu* recordingMenu_ = nullptr;
     // 粘贴关卡 and 粘贴步骤 load a level, so they are offered when 选关 is.

@@ -29,7 +29,8 @@ struct WindowMemory {
 // the next.
 int showLevelSelectWindow(int currentLevel, int& pictureFrame, QWidget* parent);
 // What the level list was closed with: a level to play, a level whose best
-// solution to watch, or nothing.
+// solution to watch, or nothing. `layout` is what it opens with and, after,
+// how it was left.
 struct LevelListChoice {
     enum class Kind { None, Play, WatchBest } kind = Kind::None;
     LevelEntry entry;
@@ -37,7 +38,7 @@ struct LevelListChoice {
 // `mapOf` gives a level's map for its picture.
 LevelListChoice showLevelListWindow(std::vector<LevelEntry> levels, int currentLevel,
                                     std::function<Bytes(const LevelEntry&)> mapOf, const TileImages& tiles,
-                                    QWidget* parent);
+                                    LevelListLayout& layout, QWidget* parent);
 // True when a new level was saved while the editor was open.
 bool showLevelEditorWindow(SchemeStore& store, Dialogs& dialogs, const TileImages& tiles, QWidget* parent);
 void showSchemeDesignerWindow(SchemeDesignerServices services, DesignerSounds& sounds, QWidget* parent);

@@ -44,14 +44,17 @@ bool passable(const Board& board, int row, int col) {
 // What a walk's route was found on. When it changes under a walk (a level
 // load, or a playback put on show or taken off between two steps), the
 // remaining keys would move the man on a board the route was never meant
-// for, so the walk stops.
+// for, so the walk stops; so it does when the walks were stopped.
 struct BoardIdentity {
     std::uint64_t levelLoads;
     bool showingPlayback;
+    std::uint64_t walkStops;
     bool operator==(const BoardIdentity&) const = default;
 };
 
-BoardIdentity identityOf(const GameState& st) { return {st.levelLoads, st.mode == GameMode::playbackOnShow}; }
+BoardIdentity identityOf(const GameState& st) {
+    return {st.levelLoads, st.mode == GameMode::playbackOnShow, st.walkStops};
+}
 
 }  // namespace
 

@@ -40,14 +40,16 @@ public:
     // Applies state().routeKeys one step every 50 ms, then stops the move
     // sound and clears the walk's state (autoWalkOn, routeKeys,
     // moveSoundLooping). Ends early, with the same clearing, when the program
-    // is quitting or when the board is replaced under the walk (a level
-    // load, or a playback's end put on show or taken off).
+    // is quitting, when the board is replaced under the walk (a level
+    // load, or a playback's end put on show or taken off) or when
+    // Game::stopWalks stopped it.
     void walkRoute();
 
     // Plays the keys as the player's own steps at a walk's pace. Stops at
     // the first step that moves no man and returns its number (from 1); 0
     // when every step was made, or when the walk ended early because the
-    // level was solved, the board replaced or the program is quitting.
+    // level was solved, the board replaced, the walk stopped or the program
+    // is quitting.
     // Refuses (0) while another walk or playback runs.
     std::size_t playSteps(const std::vector<std::int32_t>& keys);
 

@@ -192,24 +192,8 @@ std::optional<std::string> storedValue(const std::string& path, const std::strin
     return std::string(unquote(text.substr(line.valueBegin, line.valueEnd - line.valueBegin)));
 }
 
-}  // namespace
-
-GbkText ProfileFile::getString(const std::string& section, const std::string& key,
-                               const GbkText& defaultValue) const {
-    std::string value;
-    if (std::optional<std::string> stored = storedValue(path_, section, key)) {
-        value = std::move(*stored);
-    } else {
-        // Trailing blanks of a default are dropped, as the profile functions do.
-        value = defaultValue;
-        while (!value.empty() && isBlank(value.back())) value.pop_back();
-    }
-    if (value.size() > kMaxValueBytes) value.resize(kMaxValueBytes);
-    return value;
-}
-
-int ProfileFile::getInt(const std::string& section, const std::string& key, int defaultValue) const {
-    const std::optional<std::string> stored = storedValue(path_, section, key);
+// A value as getInt reads it.
+int intOfValue(const std::optional<std::string>& stored, int defaultValue) {
     if (!stored) return defaultValue;
     std::string_view s = trim(*stored);
     // An empty value reads like a missing key. A value that is there but
@@ -232,6 +216,38 @@ int ProfileFile::getInt(const std::string& section, const std::string& key, int 
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return static_cast<int>(value);
+}
+
+}  // namespace
+
+GbkText ProfileFile::getString(const std::string& section, const std::string& key,
+                               const GbkText& defaultValue) const {
+    std::string value;
+    if (std::optional<std::string> stored = storedValue(path_, section, key)) {
+        value = std::move(*stored);
+    } else {
+        // Trailing blanks of a default are dropped, as the profile functions do.
+        value = defaultValue;
+        while (!value.empty() && isBlank(value.back())) value.pop_back();
+    }
+    if (value.size() > kMaxValueBytes) value.resize(kMaxValueBytes);
+    return value;
+}
+
+int ProfileFile::getInt(const std::string& section, const std::string& key, int defaultValue) const {
+    return intOfValue(storedValue(path_, section, key), defaultValue);
+}
+
+ProfileFile::Snapshot ProfileFile::snapshot() const {
+    Snapshot snapshot;
+    if (const std::optional<Bytes> file = readWholeFile(path_, kMaxFileBytes))
+        snapshot.values_ = valuesOf(std::string_view(reinterpret_cast<const char*>(file->data()), file->size()));
+    return snapshot;
+}
+
+int ProfileFile::Snapshot::getInt(const std::string& section, const std::string& key, int defaultValue) const {
+    const auto it = values_.find({asciiLowerCopy(section), asciiLowerCopy(key)});
+    return intOfValue(it == values_.end() ? std::nullopt : std::optional<std::string>(it->second), defaultValue);
 }
 
 bool ProfileFile::writeString(const std::string& section, const std::string& key,

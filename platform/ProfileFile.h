@@ -8,6 +8,7 @@
 // values, and quotes around a whole value, are not part of them. When a
 // section name occurs twice the sections count as one, in file order.
 
+#include <map>
 #include <string>
 #include <utility>
 
@@ -40,6 +41,20 @@ public:
     // zero byte anywhere, an empty name, blanks around a name, "=" or a
     // leading ";" or "[" in the key, "[" or "]" in the section).
     bool writeString(const std::string& section, const std::string& key, const GbkText& value);
+
+    // The file read once, for many reads in a row (a score for every level):
+    // each read answers as the same read of the file would. A file that
+    // cannot be read has no values.
+    class Snapshot {
+    public:
+        int getInt(const std::string& section, const std::string& key, int defaultValue) const;
+
+    private:
+        friend class ProfileFile;
+        // By ASCII-lower-case section and key.
+        std::map<std::pair<std::string, std::string>, std::string> values_;
+    };
+    Snapshot snapshot() const;
 
 private:
     std::string path_;

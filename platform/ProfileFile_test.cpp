@@ -139,6 +139,22 @@ TEST_F(ProfileFileTest, getIntTakesTheLeadingDecimalNumber) {
     }
 }
 
+// A list of every level's score reads box.ini once; each of its reads must
+// answer as reading the file again would.
+TEST_F(ProfileFileTest, aSnapshotReadsEachValueAsTheFileDoes) {
+    putFile(path, "\xEF\xBB\xBF[Box]\r\nbox1=12\r\nBOX2 = 7 \r\nbox3=\r\nbox4=abc\r\nbox5=\"9\"\r\n"
+                  "box1=99\r\nstray\r\n[other]\r\nbox6=1\r\n[box]\r\nbox6=-3\r\nbox7=99999999999\r\n");
+    const ProfileFile file(path);
+    const ProfileFile::Snapshot snapshot = file.snapshot();
+    for (const char* section : {"box", "BOX", "other", "none"})
+        for (int n = 0; n <= 8; ++n) {
+            const std::string key = "box" + std::to_string(n);
+            EXPECT_EQ(snapshot.getInt(section, key, -1), file.getInt(section, key, -1)) << section << " " << key;
+        }
+    EXPECT_EQ(snapshot.getInt("box", "box2", 0), 7);
+    EXPECT_EQ(ProfileFile(path + ".missing").snapshot().getInt("box", "box1", 5), 5);
+}
+
 TEST_F(ProfileFileTest, writeChangesOnlyItsKeyAndKeepsEverythingElse) {
     putFile(path,
             "; Tarrik settings\r\n"

@@ -89,25 +89,6 @@ private:
     bool begun_;
 };
 
-// Holds one read transaction over a scan. Without it every field read is a
-// transaction of its own, which locks and unlocks the file each time: a
-// scan of a few hundred records then takes some 20 ms instead of well under
-// one. Inside an outer transaction it does nothing.
-class ReadTransaction {
-public:
-    explicit ReadTransaction(sqlite3* db)
-        : db_(db), begun_(sqlite3_get_autocommit(db) && exec(db, "BEGIN")) {}
-    ~ReadTransaction() {
-        if (begun_ && !sqlite3_get_autocommit(db_) && !exec(db_, "COMMIT")) exec(db_, "ROLLBACK");
-    }
-    ReadTransaction(const ReadTransaction&) = delete;
-    ReadTransaction& operator=(const ReadTransaction&) = delete;
-
-private:
-    sqlite3* db_;
-    bool begun_;
-};
-
 // An empty array must stay an empty BLOB: binding the null data() of an
 // empty vector would store NULL.
 int bindBytes(sqlite3_stmt* s, int index, const void* data, std::size_t size) {
@@ -469,7 +450,7 @@ bool RecordTable::findNext(const Condition& condition) {
         current_ = 0;
         return false;
     }
-    ReadTransaction reading(db_);
+    const ReadScope reading(*this);
     // The scan keeps its own position: a condition may move the cursor, or
     // even change the table, without throwing the scan off.
     for (int n = current_; n <= recordCount(); ++n) {
@@ -481,6 +462,17 @@ bool RecordTable::findNext(const Condition& condition) {
     }
     current_ = 0;
     return false;
+}
+
+// Without it every field read of a scan is a transaction of its own, which
+// locks and unlocks the file each time: a scan of a few hundred records then
+// takes some 20 ms instead of well under one. Inside an outer transaction it
+// does nothing.
+RecordTable::ReadScope::ReadScope(RecordTable& table)
+    : db_(table.db_), begun_(db_ && sqlite3_get_autocommit(db_) && exec(db_, "BEGIN")) {}
+
+RecordTable::ReadScope::~ReadScope() {
+    if (begun_ && !sqlite3_get_autocommit(db_) && !exec(db_, "COMMIT")) exec(db_, "ROLLBACK");
 }
 
 bool RecordTable::skipRecord() {

@@ -95,6 +95,19 @@ public:
     bool findNext(const Condition& condition);
     // Moves to the following record; false (no record current) when there is none.
     bool skipRecord();
+    // Holds one read transaction over a run of reads, such as a scan of
+    // every record, which otherwise locks and unlocks the file for each read.
+    class ReadScope {
+    public:
+        explicit ReadScope(RecordTable& table);
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+
+    private:
+        sqlite3* db_;
+        bool begun_;
+    };
 
     // Fields of the current record; empty when never written, when no record
     // is current, the name is unknown or the file cannot be read. Texts are

@@ -74,20 +74,20 @@ void RecordingController::playRecording() {
     game_.beginPlayback();
     // A copy: only the keys held at the start play, whatever happens to the
     // list meanwhile.
-    play(std::vector<std::int32_t>(game_.state().recordedKeys));
+    play(std::vector<std::int32_t>(game_.state().recordedKeys), PLAYBACK_STEP_MS);
 }
 
-void RecordingController::playSolution(const std::vector<std::int32_t>& keys, const Bytes& startMap) {
+void RecordingController::playSolution(const std::vector<std::int32_t>& keys, const Bytes& startMap, int level) {
     const GameMode mode = game_.mode();
     if (keys.empty() || startMap.size() != LEVEL_MAP_BYTES || mode == GameMode::recording ||
         mode == GameMode::playbackRunning)
         return;
     stopClock();
-    game_.beginPlayback(startMap, mode);
-    play(keys);
+    game_.beginPlayback(startMap, mode, level);
+    play(keys, solutionStepMs_);
 }
 
-void RecordingController::play(const std::vector<std::int32_t>& keys) {
+void RecordingController::play(const std::vector<std::int32_t>& keys, int stepMs) {
     playing_ = true;
     stopRequested_ = false;
     // Step n is due at start + n steps: a step's own work and a wait that
@@ -95,11 +95,11 @@ void RecordingController::play(const std::vector<std::int32_t>& keys) {
     long long due = pump_.nowMs();
     for (std::int32_t key : keys) {
         game_.applyFedKey(key);
-        due += PLAYBACK_STEP_MS;
+        due += stepMs;
         const long long now = pump_.nowMs();
         // After a stall longer than a step the missed steps are not made up
         // in a burst: the next one takes the next free time on the grid.
-        if (due < now) due += (now - due + PLAYBACK_STEP_MS - 1) / PLAYBACK_STEP_MS * PLAYBACK_STEP_MS;
+        if (due < now) due += (now - due + stepMs - 1) / stepMs * stepMs;
         const long long wait = due - now;
         // Stopped, or quitting: end the playback now, but through the same
         // steps as a finished one, so the game and the window are left

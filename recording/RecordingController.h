@@ -51,19 +51,24 @@ public:
     // play.
     void playRecording();
     // Plays `keys` from the board `startMap` (a level's, in level-map form)
-    // the way a recording is played; the held recording stays as it was.
+    // the way a recording is played, one key every solutionStepMs(); the
+    // held recording stays as it was.
     // Does nothing when there are no keys, the map is not a level map, or
-    // a recording is being made or played.
-    void playSolution(const std::vector<std::int32_t>& keys, const Bytes& startMap);
+    // a recording is being made or played. The caption names `level`, the
+    // level on show, until the return to the game.
+    void playSolution(const std::vector<std::int32_t>& keys, const Bytes& startMap, int level);
     // The end of every playback: the board keeps showing where it ended.
     // While a playback runs, it ends that playback after the step on show.
     void stopPlayback();
     // Brings back the game board and step count saved when the first
     // playback started.
     void returnToGame();
+    // The pace of a best solution shown (a recording keeps PLAYBACK_STEP_MS).
+    int solutionStepMs() const { return solutionStepMs_; }
+    void setSolutionStepMs(int milliseconds) { solutionStepMs_ = milliseconds; }
 
 private:
-    void play(const std::vector<std::int32_t>& keys);
+    void play(const std::vector<std::int32_t>& keys, int stepMs);
     void stopClock();
     void startClock();
 
@@ -72,6 +77,7 @@ private:
     std::string fileDir_;
     bool playing_ = false;        // playRecording is between its steps
     bool stopRequested_ = false;  // stopPlayback was chosen meanwhile
+    int solutionStepMs_ = PLAYBACK_STEP_MS;
 };
 
 }  // namespace tarrik

@@ -257,7 +257,9 @@ TEST_F(RecordingTest, aSolutionPlaysLikeARecordingAndLeavesTheHeldOneAlone) {
         const Board before = game.state().board;
         const GameState held = game.state();
         f.pump.pauses.clear();
-        rec.playSolution(keysOfLurd("rR"), level);
+        // The level on show is named, not the one on the board (看最佳解法 of 95 while on another).
+        rec.playSolution(keysOfLurd("rR"), level, 95);
+        EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第95关");
         EXPECT_EQ(game.state().board, boardFromText(AFTER_TWO));
         EXPECT_EQ(f.pump.pauses, (std::vector<int>{PLAYBACK_STEP_MS, PLAYBACK_STEP_MS}));
         EXPECT_EQ(game.mode(), GameMode::playbackOnShow);
@@ -265,6 +267,7 @@ TEST_F(RecordingTest, aSolutionPlaysLikeARecordingAndLeavesTheHeldOneAlone) {
         EXPECT_EQ(game.state().recordedStartMap, held.recordedStartMap);
         if (c.recordingPlayedOverIt) rec.playRecording();
         rec.returnToGame();
+        EXPECT_EQ(f.view.caption, Game::captionText(game.state().currentLevel, true));
         EXPECT_EQ(game.state().board, before);
         EXPECT_EQ(game.state().stepCount, held.stepCount);
         EXPECT_EQ(game.mode(), c.after);

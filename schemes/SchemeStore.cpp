@@ -112,6 +112,7 @@ bool SchemeStore::findScheme(std::string_view kind, std::string_view name) {
 
 RecordListing SchemeStore::listWhere(const RecordTable::Condition& condition) {
     RecordListing listing;
+    const RecordTable::ReadScope reading(table_);
     table_.gotoRecord(1);
     const int count = table_.recordCount();
     for (int step = 0; step < count; ++step) {

@@ -150,6 +150,18 @@ class MainWindowTest : public QObject {
         return title;
     }
 
+    // Runs `act` once, as soon as `ready` holds, from a timer: it fires
+    // inside a walk's or a playback's own event loops too.
+    static void onceReady(QTimer& poll, std::function<bool()> ready, std::function<void()> act) {
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&poll, ready = std::move(ready), act = std::move(act)] {
+            if (!ready()) return;
+            poll.stop();
+            act();
+        });
+        poll.start();
+    }
+
     static void writeZoom(const QString& dir, const std::string& value) {
         ProfileFile((dir + "/box.ini").toStdString()).writeString("view", "zoom", value);
     }
@@ -210,6 +222,50 @@ private slots:
         r.menuItem("&V.视图", "放大")->trigger();
         r.window.close();
         QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("view", "zoom", -1), 150);
+    }
+
+    // On the test's screen 2x is the largest zoom that fits: 放大 is greyed
+    // out there, and offered again below it.
+    void zoomInIsOfferedWhileTheNextSizeFits() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QAction* zoomIn = r.menuItem("&V.视图", "放大");
+        QVERIFY(zoomIn);
+        for (int expected : {150, 200}) {
+            QVERIFY(zoomIn->isEnabled());
+            zoomIn->trigger();
+            QCOMPARE(r.window.board()->zoom(), expected);
+        }
+        QVERIFY(!zoomIn->isEnabled());
+        r.menuItem("&V.视图", "缩小")->trigger();
+        QVERIFY(zoomIn->isEnabled());
+    }
+
+    // 演示速度 in the view menu sets the pace of auto-complete and of a best
+    // solution shown; box.ini keeps it.
+    void thePaceOfAShownSolutionIsChosenInTheViewMenu() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        struct Case {
+            const char* item;
+            int walkMs, solutionMs;
+        };
+        for (const Case& c : {Case{"快", 25, 100}, Case{"慢", 100, 400}, Case{"正常", 50, 200}, Case{"快", 25, 100}}) {
+            QAction* pace = r.menuItem("&V.视图", "演示速度");
+            QVERIFY(pace && pace->menu());
+            QAction* item = nullptr;
+            for (QAction* a : pace->menu()->actions())
+                if (a->text() == QString::fromUtf8(c.item)) item = a;
+            QVERIFY2(item, c.item);
+            item->trigger();
+            QCOMPARE(r.session->assistant().walkStepMs(), c.walkMs);
+            QCOMPARE(r.session->recording().solutionStepMs(), c.solutionMs);
+            pace->menu()->popup(QPoint(0, 0));
+            QVERIFY2(item->isChecked(), c.item);
+            pace->menu()->hide();
+        }
+        r.window.close();
+        QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("pace", "percent", -1), 50);
     }
 
     // At 2x every pixel of a square's picture is a 2 x 2 block on screen.
@@ -990,8 +1046,10 @@ private slots:
         QTest::keyClick(&r.window, Qt::Key_F5);
         QCOMPARE(st.mode, GameMode::playbackOnShow);
         QCOMPARE(st.board.cellAt(12, 15), CELL_BOX_ON_GOAL);
-        QCOMPARE(r.window.windowTitle(), QStringLiteral("Tarrik2.2 你现在推的是第1关"));
+        // The caption names the level on show, and the game's own again after.
+        QCOMPARE(r.window.windowTitle(), QStringLiteral("Tarrik2.2 你现在推的是第101关"));
         r.window.menuAction(MenuItem::ReturnToGame)->trigger();
+        QCOMPARE(r.window.windowTitle(), QStringLiteral("Tarrik2.2 你现在推的是第1关"));
         QVERIFY(st.board == levelOne);
         QCOMPARE(st.stepCount, 1);
         QCOMPARE(st.mode, GameMode::idle);  // nothing recorded to play or save
@@ -1150,6 +1208,151 @@ private slots:
         QCOMPARE(QString::fromStdString(r.dialogs.messages.back().title), QStringLiteral("恭喜"));
         QCOMPARE(r.session->bestSteps(ROOM_LEVEL), 3);
     }
+
+    // The texts under the board show the start's position and zero counts
+    // before the first move; the status bar's parts keep their places and
+    // widths whatever the assistant says, and no text reaches the window's
+    // right edge.
+    void theStatusBarShowsZerosFromTheStartAndItsPartsStayPut() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QCOMPARE(r.window.statusPart(0)->text(), QStringLiteral("X:8  Y:9"));
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:0"));
+        QCOMPARE(r.window.statusPart(2)->text(), QStringLiteral("推箱次数:0"));
+        QCOMPARE(r.window.findChild<TextStrip*>(QStringLiteral("标签1"))->text(), QStringLiteral("你的移动步数为:0"));
+        QTest::qWait(20);  // the layout settles as it would on screen
+        QLabel* assist = r.window.assistPart();
+        auto places = [&] {
+            QList<QRect> all;
+            for (int part = 0; part < 3; ++part) all += r.window.statusPart(part)->geometry();
+            all += assist->geometry();
+            return all;
+        };
+        const QList<QRect> atStart = places();
+        for (const char* text : {"正在思考...", "死局!", ""}) {
+            r.window.showAssist({{}, text, true});
+            QTest::qWait(20);
+            QVERIFY2(places() == atStart, text);
+            const int textRight = assist->mapTo(&r.window, QPoint(0, 0)).x() + assist->contentsRect().left() +
+                                  assist->fontMetrics().horizontalAdvance(QString::fromUtf8(text));
+            QVERIFY2(textRight <= r.window.width() - 4, text);
+            QVERIFY2(assist->geometry().right() < r.window.width() - 1, text);
+        }
+    }
+
+    // In the room: a walk (a click on (12, 2), ten steps), pasted steps (ten)
+    // or auto-complete (ten) is stopped after its second step by Esc, a menu
+    // opened, a command, a dialog, or 粘贴步骤, which then plays "rr" from
+    // the start.
+    void escAMenuACommandOrADialogStopsAnyWalk() {
+        struct Walk {
+            const char* name;
+            std::function<void(Running&)> start;
+        };
+        const Walk walks[] = {
+            {"walk", [](Running& r) {
+                 QTest::mousePress(r.window.board(), Qt::LeftButton, Qt::NoModifier, squareCentre(*r.window.board(), 12, 2));
+             }},
+            {"pasted", [](Running& r) {
+                 QGuiApplication::clipboard()->setText(QStringLiteral("dddlllllll"));
+                 QTest::keyClick(&r.window, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+             }},
+            {"auto-complete", [](Running& r) { QTest::keyClick(&r.window, Qt::Key_F6); }},
+        };
+        struct Stop {
+            const char* name;
+            std::function<void(Running&)> stop;
+            bool pastes = false;
+        };
+        const Stop stops[] = {
+            {"Esc", [](Running& r) { QTest::keyClick(r.window.board(), Qt::Key_Escape); }},
+            {"menu", [](Running& r) {
+                 QMenu* menu = r.window.menuBar()->actions().front()->menu();
+                 menu->popup(r.window.mapToGlobal(QPoint(0, 0)));
+                 menu->hide();
+             }},
+            {"command", [](Running& r) { r.window.toolbarAction(ToolbarButton::Sound)->trigger(); }},
+            {"dialog", [this](Running& r) {
+                 closeModalOpenedBy([&] { r.window.toolbarAction(ToolbarButton::ChooseScheme)->trigger(); });
+             }},
+            {"paste", [](Running& r) {
+                 QGuiApplication::clipboard()->setText(QStringLiteral("rr"));
+                 QTest::keyClick(&r.window, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+             }, true},
+        };
+        for (const Walk& walk : walks) {
+            for (const Stop& stop : stops) {
+                const QString what = QStringLiteral("%1 / %2").arg(walk.name, stop.name);
+                Running r;
+                r.resumeInTheRoom();
+                QVERIFY(r.session->startUp());
+                const GameState& st = r.session->game().state();
+                int stoppedAt = -1;
+                QTimer poll;
+                onceReady(poll, [&] { return st.stepCount >= 2; }, [&] {
+                    stop.stop(r);
+                    stoppedAt = st.stepCount;
+                });
+                walk.start(r);
+                // Seen only from here, outside the walk's loops: when it
+                // holds, the walk has ended.
+                QTRY_VERIFY2_WITH_TIMEOUT(stoppedAt >= 0 && !st.autoWalkOn, qPrintable(what), 5000);
+                QVERIFY2(st.stepCount == stoppedAt, qPrintable(what));
+                QVERIFY2(r.dialogs.messages.empty(), qPrintable(what));
+                if (stop.pastes) QVERIFY2(st.stepCount == 2 && st.manRow == 8 && st.manCol == 10, qPrintable(what));
+                else QVERIFY2(stoppedAt == 2, qPrintable(what));
+            }
+        }
+    }
+
+    // Esc drops the search at once: "正在思考..." goes, and no walk follows.
+    void escStopsTheSearchOfAHintOrAutoComplete() {
+        for (Qt::Key command : {Qt::Key_F3, Qt::Key_F6}) {
+            Running r;
+            r.resumeInTheRoom();
+            QVERIFY(r.session->startUp());
+            QTest::keyClick(&r.window, command);
+            QCOMPARE(r.window.assistPart()->text(), QStringLiteral("正在思考..."));
+            QTest::keyClick(r.window.board(), Qt::Key_Escape);
+            QVERIFY(!r.session->assistant().thinking());
+            QCOMPARE(r.window.assistPart()->text(), QString());
+        }
+    }
+
+    // Auto-complete while recording; 停止录像 and 播放录像 chosen from the
+    // menu while it walks, and the first Esc in that playback ends it.
+    void aRecordingStoppedDuringAutoCompletePlaysAndEscEndsThePlayback() {
+        Running r;
+        r.resumeInTheRoom();
+        QVERIFY(r.session->startUp());
+        const GameState& st = r.session->game().state();
+        r.session->recording().startRecording();
+        r.keys({Qt::Key_Right});
+        int stoppedAt = -1, escs = 0;
+        std::size_t recorded = 0, played = 0;
+        int stepsBefore = 0;
+        QTimer escape, poll;
+        onceReady(poll, [&] { return st.stepCount >= 3; }, [&] {
+            r.window.menuAction(MenuItem::StopRecording)->trigger();
+            stoppedAt = st.stepCount;
+            recorded = st.recordedKeys.size();
+            stepsBefore = st.stepCount;
+            onceReady(escape, [&] { return st.mode == GameMode::playbackRunning && st.stepCount > stepsBefore; }, [&] {
+                ++escs;
+                QTest::keyClick(r.window.board(), Qt::Key_Escape);
+            });
+            r.window.menuAction(MenuItem::PlayRecording)->trigger();  // returns when the playback ends
+            played = static_cast<std::size_t>(st.stepCount - stepsBefore);
+        });
+        QTest::keyClick(&r.window, Qt::Key_F6);
+        QTRY_VERIFY_WITH_TIMEOUT(stoppedAt >= 0 && !st.autoWalkOn && st.mode == GameMode::playbackOnShow, 5000);
+        QCOMPARE(escs, 1);
+        QVERIFY(played >= 1 && played < recorded);
+        r.window.menuAction(MenuItem::ReturnToGame)->trigger();
+        QCOMPARE(st.stepCount, stoppedAt);
+        QVERIFY(r.dialogs.messages.empty());
+    }
+
     // Pasted moves the reader refuses say why; a clipboard over the cap is
     // not read.
     void pastedTextThatCannotBeUsedSaysWhy() {

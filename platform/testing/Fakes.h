@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -160,21 +161,36 @@ public:
     std::string filePath() const override { return "/saves/Z-VEK.edb"; }
 };
 
-// Best scores in memory.
+// Best scores in memory. A record fails while its `...Fail` flag is set.
 class FakeScoreBook : public ScoreBook {
 public:
     std::map<int, int> best;
     std::map<int, LevelBests> solutions;
+    std::map<int, Bytes> solutionMaps;  // the map each level's solutions were recorded with
+    std::set<int> onlyWithHelp;
+    bool stepsFail = false, solutionsFail = false;
     int bestSteps(int level) override { return best.count(level) ? best.at(level) : 0; }
     bool recordBestSteps(int level, int steps) override {
+        if (stepsFail) return false;
         best[level] = steps;
         return true;
     }
-    LevelBests bestSolutions(int level) override { return solutions[level]; }
-    bool recordBestSolutions(int level, const LevelBests& bests) override {
+    LevelBests bestSolutions(int level, const Bytes&) override { return solutions[level]; }
+    bool recordBestSolutions(int level, const Bytes& map, const LevelBests& bests) override {
+        if (solutionsFail) return false;
         solutions[level] = bests;
+        solutionMaps[level] = map;
         return true;
     }
+    bool solvedOnlyWithHelp(int level) override { return onlyWithHelp.count(level) > 0; }
+    bool recordSolvedOnlyWithHelp(int level, bool helped) override {
+        if (stepsFail) return false;
+        if (helped) onlyWithHelp.insert(level);
+        else onlyWithHelp.erase(level);
+        return true;
+    }
+    std::string stepsFilePath() const override { return "/saves/box.ini"; }
+    std::string solutionsFilePath() const override { return "/saves/best.txt"; }
 };
 
 class FakePictures : public PictureService {

@@ -2,8 +2,10 @@
 // the game's store and settings writes, fifty times, and checks after each
 // kill what a player would meet at the next start: the store opens as ours
 // and holds every record the writer reported, box.ini reads whole with every
-// value reported, and the game starts without a word and with no stale
-// temporary file left.
+// value reported, best.txt reads whole with every solution reported, and the
+// game starts without a word and with no stale temporary file left. The
+// kills' moments come from a seed printed first; TARRIK_CRASH_SEED=<seed>
+// runs the same trials again.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +14,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +28,7 @@
 
 #include "levels/BuiltInLevels.h"
 #include "app/GameSession.h"
+#include "app/SolutionFile.h"
 #include "platform/ProfileFile.h"
 #include "platform/testing/Fakes.h"
 #include "platform/testing/ScratchDir.h"
@@ -36,6 +40,7 @@ namespace fs = std::filesystem;
 
 struct Committed {
     std::set<int> levels;
+    std::set<int> solved;  // levels whose solution best.txt holds
     std::set<std::string> schemes;
     // Settings: the last value reported written, and the one whose write
     // had begun when the kill came (either may be in the file).
@@ -81,6 +86,7 @@ bool runAndKill(const std::string& dir, std::chrono::microseconds delay, Committ
         if (tried) words >> what;
         words >> a >> b;
         if (what == "level") committed.levels.insert(std::stoi(a));
+        if (what == "best" && !tried) committed.solved.insert(std::stoi(a));
         if (what == "scheme") committed.schemes.insert(a);
         if (what == "box") (tried ? committed.boxTried : committed.box)[GameSession::scoreKey(std::stoi(a))] = b;
         if (what == "lastscore") (tried ? committed.lastscoreTried : committed.lastscore) = a;
@@ -101,13 +107,16 @@ bool readsWhole(const std::string& text) {
 }
 
 TEST(CrashTrial, killsDuringWritesLoseNothingCommittedAndTheGameStartsAfterEach) {
-    const unsigned seed = std::random_device{}();
+    const char* given = std::getenv("TARRIK_CRASH_SEED");
+    const unsigned seed = given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+    std::printf("crash trial: seed %u (TARRIK_CRASH_SEED=%u runs these trials again)\n", seed, seed);
+    std::fflush(stdout);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     testing::ScratchDir root;
     std::string dir;
     Committed committed;
-    int noStoreYet = 0, storeWhole = 0, levelsChecked = 0;
+    int noStoreYet = 0, storeWhole = 0, levelsChecked = 0, solutionsChecked = 0;
     for (int trial = 0; trial < 50; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         // Every third trial is a first start in an empty folder, killed
@@ -157,6 +166,17 @@ TEST(CrashTrial, killsDuringWritesLoseNothingCommittedAndTheGameStartsAfterEach)
                 const std::string found = ini.getString("score", "lastscore", "-");
                 EXPECT_TRUE(expectWritten(found, committed.lastscore, committed.lastscoreTried)) << found;
             }
+            // Every line of best.txt is the header or a solution, and each
+            // reported one counts for its level.
+            const SolutionFile::Contents best = SolutionFile(dir + "/" + SOLUTION_FILE_NAME).read();
+            ASSERT_TRUE(best.readable);
+            for (std::size_t i = 0; i < best.lines.size(); ++i)
+                EXPECT_TRUE(i == 0 || best.lines[i].kept) << best.lines[i].text;
+            solutionsChecked += static_cast<int>(committed.solved.size());
+            for (int level : committed.solved) {
+                const auto map = builtInLevel(level);
+                EXPECT_TRUE(best.bestsOf(level, Bytes(map.begin(), map.end())).solved()) << "level " << level;
+            }
             if (fs::exists("box.ini")) {
                 std::ifstream in("box.ini", std::ios::binary);
                 const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -185,8 +205,8 @@ TEST(CrashTrial, killsDuringWritesLoseNothingCommittedAndTheGameStartsAfterEach)
         fs::current_path(previous);
     }
     std::printf("crash trial: 50 kills; after %d the store was not made yet, after %d it opened whole; "
-                "%d committed level records checked\n",
-                noStoreYet, storeWhole, levelsChecked);
+                "%d committed level records and %d solutions checked\n",
+                noStoreYet, storeWhole, levelsChecked, solutionsChecked);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The game's store and settings writes, done through the game's own code in
 // the current folder until the process is killed: a start as the game
 // makes it, then levels played for the first time (each copied into the
-// store), best scores and the level number saved, schemes added. After
+// store), best scores, best solutions and the level number saved, schemes
+// added. After
 // each write that reported success it prints one line, so whoever kills it
 // knows what was committed (the first line, "started", only says that it
 // runs):
 //   level N         level N's record is in the store
 //   box N STEPS     box.ini holds boxN=STEPS
+//   best N          best.txt holds level N's built-in solution
 //   lastscore N     box.ini holds lastscore=N
 //   scheme NAME     a scene scheme of that name is in the store
 // and before each settings write "try" and the line it will print, since a
@@ -18,8 +20,10 @@
 #include <string>
 
 #include "app/GameSession.h"
+#include "levels/BuiltInLevels.h"
 #include "platform/ProfileFile.h"
 #include "platform/testing/Fakes.h"
+#include "platform/testing/StoredSolutions.h"
 
 using namespace tarrik;
 
@@ -41,6 +45,8 @@ int main() {
     if (!session.startUp() || !session.store().isOpen()) return 2;
     Game& game = session.game();
     ProfileFile settings(session.settingsPath());
+    const std::vector<std::string> solutions = testing::storedSolutions(TARRIK_SOLUTIONS_FILE);
+    if (solutions.size() != 100) return 2;
     for (int round = 0;; ++round) {
         for (int level = 1; level <= 100; ++level) {
             game.chooseLevel(level);
@@ -49,6 +55,13 @@ int main() {
             const std::string box = "box " + std::to_string(level) + " " + std::to_string(1000 - level - round);
             report("try " + box);
             if (settings.writeString("box", GameSession::scoreKey(level), std::to_string(1000 - level - round))) report(box);
+            // Written once a folder: a later round's is no better.
+            const auto map = builtInLevel(level);
+            const Solution solution = *solutionFromLurd(solutions[static_cast<std::size_t>(level - 1)]);
+            const std::string best = "best " + std::to_string(level);
+            report("try " + best);
+            if (session.recordBestSolutions(level, Bytes(map.begin(), map.end()), LevelBests{solution, solution}))
+                report(best);
             const std::string lastscore = "lastscore " + std::to_string(level);
             report("try " + lastscore);
             if (settings.writeString("score", "lastscore", std::to_string(level))) report(lastscore);

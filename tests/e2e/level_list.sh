@@ -23,5 +23,5 @@ back_to_main_from "$list"
 expect_caption "Tarrik2.2 你现在推的是1关" "caption after playing level 1 from the list"
 keys ctrl+q
 wait_for_exit || fail "exit code $?"
-grep -qx "1 moves 10 6 DuLLrUUdrR" best.txt || fail "best.txt: $(cat best.txt)"
+grep -qxE "1 moves 10 6 DuLLrUUdrR [0-9a-f]{8}" best.txt || fail "best.txt: $(cat best.txt)"
 echo "e2e: level 1 solved, listed as solved with 10 moves, played again from the list"
