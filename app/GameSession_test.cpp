@@ -550,8 +550,11 @@ TEST_F(GameSessionTest, aStoreThatCannotBeWrittenIsSaidOnceAndPlayGoesOn) {
     EXPECT_EQ(f.dialogs.messages[1].title, "恭喜");
     EXPECT_EQ(game.state().currentLevel, 2);
     EXPECT_NE(game.state().manRow, 0);
+    // Level 2 plays: the man takes a step in the first way open to him.
     const int stepsBefore = game.state().stepCount;
-    game.applyArrowKey(KEY_LEFT);
+    for (std::int32_t key : {KEY_LEFT, KEY_UP, KEY_RIGHT, KEY_DOWN}) {
+        if (game.state().stepCount == stepsBefore) game.applyArrowKey(key);
+    }
     EXPECT_EQ(game.state().stepCount, stepsBefore + 1);
 
     session->saveSettingsAndQuit();

@@ -1,16 +1,22 @@
 // tarrik_generate: makes the built-in levels 2..100 and writes the level
-// file. Levels 2..10 teach one idea each; the nine bands after them grow
-// harder band by band.
+// file, in two steps.
 //
-//   tarrik_generate --seed S --work DIR --bands A-B [--out LEVELS.txt]
+//   tarrik_generate --seed S --work DIR [--attempts N] [--out LEVELS.txt]
 //
-// Band b (1..9) holds levels 10b+1..10b+10; band 0 is the teaching set, 2..10.
-// Each band is written to DIR/band-b.txt in playing order; a band whose file
-// exists is kept as it is, and the bands are made in order because each one
-// refuses the puzzles and rooms of the bands before it (under rotation and
-// mirroring). The same seed gives the same files. With --out and all bands
-// present, writes level 1, the teaching levels and the nine bands; each
-// level's title is its number and its room style.
+// First a pool: attempts 0..N-1, each determined by the seed, its number
+// and the pool so far, try one compact room of a named outline with a puzzle whose
+// pushes lie well above the man-aware bound (boxes in each other's way),
+// the floor its solution leaves untouched walled up. A level that repeats a
+// level or a room already in the pool (under rotation and mirroring) is
+// dropped. The pool is kept in DIR (pool.txt, pool-solutions.txt, and
+// pool-next, the attempt to go on from and the tries of each outline), so a
+// run cut short goes on where it stopped and gives the same pool.
+//
+// Then, with --out, the set: 99 levels from the pool spread over its range of
+// difficulty, no outline more than ten times, enough boxes that must leave
+// their goals, ordered by the difficulty figure so that every band of ten is
+// harder than the one before; each title is the level's number and its
+// outline. Prints the goals the set misses.
 
 #include <algorithm>
 #include <cstdio>
@@ -19,19 +25,20 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "levels/LevelText.h"
 #include "levels/LevelShape.h"
+#include "levels/LevelText.h"
 #include "tools/Generator.h"
+#include "tools/LevelFigures.h"
 
 namespace {
 
-// The level every player starts with; the rest are made to follow it.
+// The level every player starts with, and its stored solution; the rest are
+// made to follow it.
 constexpr const char* LEVEL_ONE =
     "  ###\n"
     "  #.#\n"
@@ -41,76 +48,13 @@ constexpr const char* LEVEL_ONE =
     "####$#\n"
     "   #.#\n"
     "   ###\n";
+constexpr const char* LEVEL_ONE_SOLUTION = "uRldLUUddLrrD";
 
-// What a teaching level asks beyond pushing boxes home in the right order.
-enum class Idea {
-    Order,      // nothing more: every box goes its own shortest way
-    WalkRound,  // the man has to walk round a box to push it from the other side
-    Park,       // a box is pushed out of the way and moved again later
-};
-
-const char* ideaName(Idea idea) {
-    switch (idea) {
-        case Idea::Order: return "order";
-        case Idea::WalkRound: return "walk round";
-        case Idea::Park: return "park";
-    }
-    return "?";
-}
-
-Idea ideaOf(const tarrik::SolveResult& r) {
-    if (r.pushes > r.searchBound) return Idea::Park;
-    if (r.searchBound > r.lowerBound) return Idea::WalkRound;
-    return Idea::Order;
-}
-
-struct Lesson {
-    Idea idea;
-    int boxes;
-    int minPushes, maxPushes;
-};
-
-// Levels 2..10 teach one idea each, in turn, each lesson a little longer
-// than the one before: three or four boxes and fifteen pushes at most.
-constexpr Lesson LESSONS[9] = {
-    {Idea::Order, 3, 5, 9},      {Idea::WalkRound, 3, 6, 10}, {Idea::Park, 3, 6, 11},
-    {Idea::Order, 3, 8, 12},     {Idea::WalkRound, 4, 8, 13}, {Idea::Park, 4, 9, 14},
-    {Idea::Order, 4, 10, 15},    {Idea::WalkRound, 4, 10, 15}, {Idea::Park, 4, 11, 15},
-};
-
-struct Band {
-    int minBoxes, maxBoxes;
-    int minRows, maxRows, minCols, maxCols;
-    int minPushes, maxPushes;
-    int minDetour;
-    std::size_t solverNodes;
-    int beamWidth;  // > 0: every other attempt searches with a beam instead of walks
-    int maxAttempts;
-};
-
-// Box counts rise from 4 to 7 or 8 and push counts from about 15 to past 80;
-// from level 61 on every level needs ten pushes or more beyond the plain
-// bound (boxes parked and moved again, boxes taken the long way round).
-constexpr Band BANDS[10] = {
-    {},
-    {4, 4, 6, 8, 7, 9, 14, 26, 0, 200'000, 0, 4000},
-    {4, 5, 7, 9, 8, 10, 20, 34, 1, 200'000, 0, 4000},
-    {5, 5, 7, 9, 8, 11, 26, 42, 2, 200'000, 0, 4000},
-    {5, 6, 8, 10, 9, 12, 32, 50, 4, 250'000, 0, 5000},
-    {6, 6, 8, 10, 10, 12, 38, 56, 6, 250'000, 150, 6000},
-    {6, 7, 9, 11, 10, 13, 44, 64, 10, 300'000, 150, 6000},
-    {7, 7, 10, 12, 11, 14, 50, 72, 10, 300'000, 150, 8000},
-    {7, 7, 11, 12, 12, 14, 60, 90, 11, 300'000, 150, 8000},
-    {7, 8, 12, 12, 13, 14, 80, 110, 12, 300'000, 150, 10000},
-};
-
-constexpr int BAND_SIZE = 10;
-constexpr int MIN_STYLES = 3;  // room styles every band shows at least
-
-constexpr tarrik::RoomStyle STYLES[tarrik::ROOM_STYLE_COUNT] = {
-    tarrik::RoomStyle::Chambers, tarrik::RoomStyle::Hall,  tarrik::RoomStyle::Ring,
-    tarrik::RoomStyle::Aisles,   tarrik::RoomStyle::Wings, tarrik::RoomStyle::Twins,
-};
+constexpr int SET_SIZE = 99;  // levels 2..100
+constexpr int MAX_PER_OUTLINE = 10;
+constexpr int CLEARING_WANTED = 18;  // levels where a box leaves its goal, with a margin over 15
+constexpr int FIRST_HARD = 61;
+constexpr double HARD_GAP = 20;
 
 std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
     std::uint64_t z = a * 0x9e3779b97f4a7c15ull ^ (b + 0x632be59bd9b4e019ull);
@@ -131,51 +75,126 @@ std::string readFile(const std::filesystem::path& p) {
     return s.str();
 }
 
-std::string bandPath(const std::string& dir, int band) {
-    return dir + "/band-" + std::to_string(band) + ".txt";
-}
-
-std::string rejectionText(const int (&rejected)[tarrik::REJECTION_KINDS]) {
-    const char* names[tarrik::REJECTION_KINDS] = {"",       "room",       "goals",  "no far state", "solver",
-                                                  "push range", "detour", "greedy", "unused floor"};
-    std::string out;
-    for (int k = 1; k < tarrik::REJECTION_KINDS; ++k) {
-        out += (k > 1 ? ", " : "") + std::string(names[k]) + " " + std::to_string(rejected[k]);
-    }
+std::vector<std::string> readLines(const std::filesystem::path& p) {
+    std::vector<std::string> out;
+    std::istringstream in(readFile(p));
+    for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
 }
 
-int usage() {
-    std::cerr << "usage: tarrik_generate --seed S --work DIR --bands A-B [--out LEVELS.txt]\n";
-    return 2;
-}
-
-// The ten levels of a band from its pool (sorted hardest first): the
-// hardest level of each style, then the hardest of the rest with no style
-// more than three times (more only when the pool is short of styles);
-// played easiest first.
-std::vector<tarrik::GeneratedLevel> chooseBand(const std::vector<tarrik::GeneratedLevel>& pool) {
-    std::vector<tarrik::GeneratedLevel> chosen;
-    std::vector<bool> taken(pool.size(), false);
-    std::map<tarrik::RoomStyle, int> perStyle;
-    for (std::size_t i = 0; i < pool.size() && static_cast<int>(chosen.size()) < BAND_SIZE; ++i) {
-        if (perStyle.count(pool[i].style)) continue;
-        perStyle[pool[i].style] = 1;
-        chosen.push_back(pool[i]);
-        taken[i] = true;
-    }
-    for (int cap = 3; cap <= BAND_SIZE && static_cast<int>(chosen.size()) < BAND_SIZE; ++cap) {
-        for (std::size_t i = 0; i < pool.size() && static_cast<int>(chosen.size()) < BAND_SIZE; ++i) {
-            if (taken[i] || perStyle[pool[i].style] >= cap) continue;
-            ++perStyle[pool[i].style];
-            chosen.push_back(pool[i]);
-            taken[i] = true;
+// The compact outline the next attempt tries: the one with the fewest levels in the
+// pool, each level weighing as much as 25 tries, so that an outline that
+// seldom gives a level is tried more often without taking every attempt.
+tarrik::RoomStyle nextStyle(const std::map<std::string, int>& levels, const std::vector<int>& tries) {
+    int best = 0, bestScore = 1 << 30;
+    for (int k = tarrik::FIRST_OUTLINE_STYLE; k < tarrik::ROOM_STYLE_COUNT; ++k) {
+        const auto it = levels.find(tarrik::roomStyleName(static_cast<tarrik::RoomStyle>(k)));
+        const int score = 25 * (it == levels.end() ? 0 : it->second) + tries[static_cast<std::size_t>(k)];
+        if (score < bestScore) {
+            best = k;
+            bestScore = score;
         }
     }
-    std::stable_sort(chosen.begin(), chosen.end(), [](const auto& x, const auto& y) {
-        return x.difficulty != y.difficulty ? x.difficulty < y.difficulty : x.solve.pushes < y.solve.pushes;
+    return static_cast<tarrik::RoomStyle>(best);
+}
+
+// The settings of pool attempt `attempt` in the outline given: three to
+// eight boxes in a room sized to them, every third attempt with boxes that
+// may start on their goals.
+tarrik::GeneratorSettings attemptSettings(std::uint64_t seed, int attempt, tarrik::RoomStyle style) {
+    std::uint64_t s = mix(seed, static_cast<std::uint64_t>(attempt));
+    tarrik::GeneratorSettings settings;
+    settings.style = style;
+    settings.boxes = pick(s, 3, 8, 1);
+    settings.rows = pick(s, 4 + settings.boxes / 3, 5 + settings.boxes / 3, 2);
+    settings.cols = pick(s, 5 + settings.boxes / 3, 6 + settings.boxes / 2, 3);
+    settings.minPushes = 2 * settings.boxes;
+    settings.maxPushes = 10 * settings.boxes;
+    settings.solverNodes = 100'000;
+    settings.walks = 40;
+    settings.walkLength = 300;
+    settings.outwardPercent = 40;
+    settings.candidates = 8;
+    if (attempt % 2 == 1) {
+        settings.beamWidth = 60;
+        settings.beamDistance = 3;
+        settings.beamDetour = 6;
+        settings.beamOnGoal = 8;
+        settings.beamSlack = 6;
+    }
+    settings.onGoalBoxes = attempt % 3 == 0 ? pick(s, 1, 2, 4) : 0;
+    settings.minGapPercent = 15;
+    settings.minTouchedPercent = 85;
+    settings.trim = true;
+    return settings;
+}
+
+struct Candidate {
+    tarrik::TextLevel level;
+    std::string family;
+    tarrik::LevelFigures figures;
+};
+
+// 99 levels spread over the pool's range of difficulty: the levels where a
+// box leaves its goal chosen first, spread over theirs, then the rest; an
+// outline already used ten times is passed over for the next level up.
+std::vector<Candidate> chooseSet(std::vector<Candidate> pool) {
+    std::stable_sort(pool.begin(), pool.end(), [](const Candidate& a, const Candidate& b) {
+        return a.figures.difficulty() < b.figures.difficulty();
     });
+    // The harder half of the pool is where levels 61 to 100 come from: a
+    // level there less than 20 % above its bound is left out.
+    const std::size_t half = pool.size() / 2;
+    for (std::size_t i = pool.size(); i-- > half;) {
+        if (pool[i].figures.gapPercent() < HARD_GAP) pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    std::vector<bool> taken(pool.size(), false);
+    std::map<std::string, int> perFamily;
+    std::vector<Candidate> chosen;
+    auto spread = [&](const std::vector<std::size_t>& from, int count) {
+        if (from.empty() || count <= 0) return;
+        for (int k = 0; k < count && static_cast<int>(chosen.size()) < SET_SIZE; ++k) {
+            std::size_t at = from.size() == 1 ? 0 : static_cast<std::size_t>(k) * (from.size() - 1) /
+                                                     static_cast<std::size_t>(std::max(1, count - 1));
+            for (std::size_t tries = 0; tries < from.size(); ++tries, at = (at + 1) % from.size()) {
+                const std::size_t i = from[at];
+                if (taken[i] || perFamily[pool[i].family] >= MAX_PER_OUTLINE) continue;
+                taken[i] = true;
+                ++perFamily[pool[i].family];
+                chosen.push_back(pool[i]);
+                break;
+            }
+        }
+    };
+    std::vector<std::size_t> clearing, rest;
+    for (std::size_t i = 0; i < pool.size(); ++i) (pool[i].figures.leaveGoal > 0 ? clearing : rest).push_back(i);
+    spread(clearing, std::min(CLEARING_WANTED, static_cast<int>(clearing.size())));
+    std::vector<std::size_t> left;
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        if (!taken[i]) left.push_back(i);
+    }
+    spread(left, SET_SIZE - static_cast<int>(chosen.size()));
+    std::stable_sort(chosen.begin(), chosen.end(), [](const Candidate& a, const Candidate& b) {
+        return a.figures.difficulty() < b.figures.difficulty();
+    });
+    // From level 61 on the gap is to be 20 % or more: a level short of it
+    // changes places with the hardest level before 61 that has it.
+    const std::size_t firstHard = FIRST_HARD - 2;  // index in the 99
+    for (std::size_t i = firstHard; i < chosen.size(); ++i) {
+        if (chosen[i].figures.gapPercent() >= HARD_GAP) continue;
+        for (std::size_t j = firstHard; j-- > 0;) {
+            if (chosen[j].figures.gapPercent() >= HARD_GAP) {
+                std::swap(chosen[i], chosen[j]);
+                break;
+            }
+        }
+    }
     return chosen;
+}
+
+int usage() {
+    std::cerr << "usage: tarrik_generate --seed S --work DIR [--attempts N] [--out LEVELS.txt]\n";
+    return 2;
 }
 
 }  // namespace
@@ -184,7 +203,7 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 0;
     bool haveSeed = false;
     std::string work, out;
-    int firstBand = 0, lastBand = -1;
+    int attempts = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seed" && i + 1 < argc) {
@@ -194,168 +213,93 @@ int main(int argc, char** argv) {
             work = argv[++i];
         } else if (arg == "--out" && i + 1 < argc) {
             out = argv[++i];
-        } else if (arg == "--bands" && i + 1 < argc) {
-            if (std::sscanf(argv[++i], "%d-%d", &firstBand, &lastBand) != 2 || firstBand < 0 || lastBand > 9 ||
-                firstBand > lastBand) {
-                return usage();
-            }
+        } else if (arg == "--attempts" && i + 1 < argc) {
+            attempts = std::atoi(argv[++i]);
         } else {
             return usage();
         }
     }
     if (!haveSeed || work.empty()) return usage();
     std::filesystem::create_directories(work);
+    const std::filesystem::path poolPath = work + "/pool.txt", solutionsPath = work + "/pool-solutions.txt",
+                                nextPath = work + "/pool-next";
 
-    std::set<std::string> known, knownRooms;
-    auto remember = [&](const tarrik::TextLevel& level) {
+    const tarrik::TextLevel levelOne = tarrik::readLevelText(LEVEL_ONE).levels.at(0);
+    std::set<std::string> known{tarrik::canonicalForm(levelOne)}, knownRooms{tarrik::roomForm(levelOne)};
+    const auto pooled = tarrik::readLevelText(readFile(poolPath)).levels;
+    for (const auto& level : pooled) {
         known.insert(tarrik::canonicalForm(level));
         knownRooms.insert(tarrik::roomForm(level));
-    };
-    remember(tarrik::readLevelText(LEVEL_ONE).levels.at(0));
-    for (int band = 0; band < firstBand; ++band) {
-        if (!std::filesystem::exists(bandPath(work, band))) {
-            std::cerr << "tarrik_generate: band " << band << " must be made before band " << firstBand << '\n';
-            return 1;
+    }
+    std::map<std::string, int> perStyle;
+    for (const auto& level : pooled) ++perStyle[level.title];
+    // pool-next: the next attempt and the tries of every style so far.
+    int next = 0;
+    std::vector<int> tries(tarrik::ROOM_STYLE_COUNT, 0);
+    {
+        std::istringstream in(readFile(nextPath));
+        in >> next;
+        for (int& t : tries) in >> t;
+    }
+    int rejected[tarrik::REJECTION_KINDS] = {};
+    for (; next < attempts; ++next) {
+        const tarrik::GeneratorSettings settings = attemptSettings(seed, next, nextStyle(perStyle, tries));
+        ++tries[static_cast<std::size_t>(settings.style)];
+        const tarrik::Attempt a = tarrik::generateLevel(mix(mix(seed, static_cast<std::uint64_t>(next)), 7), settings);
+        if (a.level && !known.count(tarrik::canonicalForm(a.level->level)) &&
+            !knownRooms.count(tarrik::roomForm(a.level->level))) {
+            known.insert(tarrik::canonicalForm(a.level->level));
+            knownRooms.insert(tarrik::roomForm(a.level->level));
+            ++perStyle[tarrik::roomStyleName(a.level->style)];
+            const tarrik::LevelFigures& f = a.level->figures;
+            std::ofstream(poolPath, std::ios::binary | std::ios::app)
+                << "\n; " << tarrik::roomStyleName(a.level->style) << "\n" << tarrik::writeLevelText(a.level->level);
+            std::ofstream(solutionsPath, std::ios::binary | std::ios::app) << a.level->solve.solution << '\n';
+            std::cerr << "attempt " << next << ": " << tarrik::roomStyleName(a.level->style) << " boxes " << f.boxes
+                      << " pushes " << f.pushes << " gap " << static_cast<int>(f.gapPercent()) << "% touched "
+                      << static_cast<int>(f.touchedPercent()) << "% leave goal " << f.leaveGoal << " difficulty "
+                      << f.difficulty() << " nodes " << a.level->solve.nodes << '\n';
+        } else if (!a.level) {
+            ++rejected[static_cast<int>(a.rejection)];
+        }
+        {
+            std::ofstream o(nextPath, std::ios::binary | std::ios::trunc);
+            o << next + 1;
+            for (int t : tries) o << ' ' << t;
+            o << '\n';
+        }
+        if (next % 50 == 49) {
+            static const char* const names[tarrik::REJECTION_KINDS] = {
+                "", "room", "goals", "no far state", "solver", "push range", "detour", "greedy", "unused floor",
+                "gap", "stays on goal"};
+            std::cerr << "attempt " << next + 1 << ": rejections";
+            for (int k = 1; k < tarrik::REJECTION_KINDS; ++k) std::cerr << (k > 1 ? ", " : " ") << names[k] << ' ' << rejected[k];
+            std::cerr << '\n';
         }
     }
-    for (int band = 0; band <= 9; ++band) {
-        const std::string path = bandPath(work, band);
-        if (std::filesystem::exists(path)) {
-            for (const auto& level : tarrik::readLevelText(readFile(path)).levels) remember(level);
-            continue;
-        }
-        if (band < firstBand || band > lastBand) break;
-        std::ofstream o(path + ".part", std::ios::binary | std::ios::trunc);
-        if (band == 0) {
-            std::set<tarrik::RoomStyle> used;
-            tarrik::RoomStyle previous = tarrik::RoomStyle::Aisles;
-            for (int lesson = 0; lesson < 9; ++lesson) {
-                const Lesson& l = LESSONS[lesson];
-                std::optional<tarrik::GeneratedLevel> found;
-                for (int attempt = 0; attempt < 20000 && !found; ++attempt) {
-                    std::uint64_t s = mix(mix(mix(seed, 100), static_cast<std::uint64_t>(lesson)),
-                                          static_cast<std::uint64_t>(attempt));
-                    tarrik::GeneratorSettings settings;
-                    settings.style = STYLES[attempt % tarrik::ROOM_STYLE_COUNT];
-                    // A new style for each lesson, and three at least.
-                    if (settings.style == previous || (lesson >= 7 && used.size() < MIN_STYLES && used.count(settings.style))) {
-                        continue;
-                    }
-                    settings.boxes = l.boxes;
-                    settings.rows = pick(s, 5, 8, 1);
-                    settings.cols = pick(s, 6, 9, 2);
-                    settings.minPushes = l.minPushes;
-                    settings.maxPushes = l.maxPushes;
-                    settings.solverNodes = 50'000;
-                    const tarrik::Attempt a = tarrik::generateLevel(mix(s, 3), settings);
-                    if (!a.level || ideaOf(a.level->solve) != l.idea) continue;
-                    if (known.count(tarrik::canonicalForm(a.level->level)) ||
-                        knownRooms.count(tarrik::roomForm(a.level->level))) {
-                        continue;
-                    }
-                    found = a.level;
-                }
-                if (!found) {
-                    std::cerr << "tarrik_generate: no level for lesson " << lesson + 2 << " (" << ideaName(l.idea) << ")\n";
-                    return 1;
-                }
-                remember(found->level);
-                used.insert(found->style);
-                previous = found->style;
-                std::cerr << "lesson " << lesson + 2 << " " << ideaName(l.idea) << ": "
-                          << tarrik::roomStyleName(found->style) << " boxes " << l.boxes << " pushes "
-                          << found->solve.pushes << '\n';
-                o << "\n; " << tarrik::roomStyleName(found->style) << "\n" << tarrik::writeLevelText(found->level);
-            }
-        } else {
-            const Band& b = BANDS[band];
-            std::vector<tarrik::GeneratedLevel> pool;
-            std::set<tarrik::RoomStyle> styles;
-            int rejected[tarrik::REJECTION_KINDS] = {};
-            const int wanted = BAND_SIZE * 2;
-            // Enough once the pool holds twice the band in four styles, or
-            // three times the band in three.
-            auto enough = [&] {
-                const int n = static_cast<int>(pool.size()), k = static_cast<int>(styles.size());
-                return (n >= wanted && k >= MIN_STYLES + 1) || (n >= wanted + BAND_SIZE && k >= MIN_STYLES);
-            };
-            for (int attempt = 0; attempt < b.maxAttempts && !enough(); ++attempt) {
-                std::uint64_t s = mix(mix(seed, static_cast<std::uint64_t>(band)), static_cast<std::uint64_t>(attempt));
-                tarrik::GeneratorSettings settings;
-                settings.style = STYLES[(attempt / 2) % tarrik::ROOM_STYLE_COUNT];
-                settings.boxes = pick(s, b.minBoxes, b.maxBoxes, 1);
-                settings.rows = pick(s, b.minRows, b.maxRows, 2);
-                settings.cols = pick(s, b.minCols, b.maxCols, 3);
-                settings.minPushes = b.minPushes;
-                settings.maxPushes = b.maxPushes;
-                settings.minDetour = b.minDetour;
-                settings.solverNodes = b.solverNodes;
-                settings.walks = 50;
-                settings.walkLength = 400;
-                settings.outwardPercent = 50;
-                if (b.beamWidth > 0 && attempt % 2 == 1) {
-                    settings.beamWidth = b.beamWidth;
-                    settings.beamDistance = 3;
-                    settings.beamDetour = 6;
-                    settings.beamOnGoal = 20;
-                    settings.beamSlack = 10;
-                }
-                const tarrik::Attempt a = tarrik::generateLevel(mix(s, 4), settings);
-                if (attempt % 100 == 99) {
-                    std::cerr << "band " << band << " attempt " << attempt + 1 << ": rejections " << rejectionText(rejected)
-                              << '\n';
-                }
-                if (!a.level) {
-                    ++rejected[static_cast<int>(a.rejection)];
-                    continue;
-                }
-                if (known.count(tarrik::canonicalForm(a.level->level)) ||
-                    knownRooms.count(tarrik::roomForm(a.level->level))) {
-                    continue;
-                }
-                remember(a.level->level);
-                pool.push_back(*a.level);
-                styles.insert(a.level->style);
-                std::cerr << "band " << band << " attempt " << attempt << ": " << pool.size() << "/" << wanted << " "
-                          << tarrik::roomStyleName(settings.style) << " boxes " << settings.boxes << " pushes "
-                          << a.level->solve.pushes << " detour " << a.level->solve.pushes - a.level->solve.lowerBound
-                          << " difficulty " << a.level->difficulty << " nodes " << a.level->solve.nodes << '\n';
-            }
-            std::cerr << "band " << band << " rejections: " << rejectionText(rejected) << '\n';
-            std::stable_sort(pool.begin(), pool.end(),
-                             [](const auto& x, const auto& y) { return x.difficulty > y.difficulty; });
-            const auto chosen = chooseBand(pool);
-            std::set<tarrik::RoomStyle> chosenStyles;
-            for (const auto& g : chosen) chosenStyles.insert(g.style);
-            if (static_cast<int>(chosen.size()) < BAND_SIZE || static_cast<int>(chosenStyles.size()) < MIN_STYLES) {
-                std::cerr << "tarrik_generate: band " << band << " found only " << chosen.size() << " levels in "
-                          << chosenStyles.size() << " styles\n";
-                return 1;
-            }
-            for (const auto& g : chosen) o << "\n; " << tarrik::roomStyleName(g.style) << "\n" << tarrik::writeLevelText(g.level);
-        }
-        o.close();
-        if (!o) {
-            std::cerr << "tarrik_generate: cannot write " << path << '\n';
-            return 1;
-        }
-        std::filesystem::rename(path + ".part", path);
-    }
-
     if (out.empty()) return 0;
+
+    const auto levels = tarrik::readLevelText(readFile(poolPath)).levels;
+    const auto solutions = readLines(solutionsPath);
+    std::vector<Candidate> pool;
+    for (std::size_t i = 0; i < levels.size() && i < solutions.size(); ++i) {
+        const tarrik::LevelFigures f = tarrik::measureLevel(levels[i], solutions[i]);
+        if (f.solved) pool.push_back({levels[i], levels[i].title, f});
+    }
+    const std::vector<Candidate> chosen = chooseSet(pool);
+    if (static_cast<int>(chosen.size()) < SET_SIZE) {
+        std::cerr << "tarrik_generate: the pool of " << pool.size() << " gives only " << chosen.size() << " levels\n";
+        return 1;
+    }
     std::string text = std::string("; 1\n") + LEVEL_ONE;
+    std::vector<tarrik::SetLevel> set{{tarrik::measureLevel(levelOne, LEVEL_ONE_SOLUTION), "-"}};
     int number = 1;
-    for (int band = 0; band <= 9; ++band) {
-        const std::string path = bandPath(work, band);
-        if (!std::filesystem::exists(path)) {
-            std::cerr << "tarrik_generate: band " << band << " is missing; " << out << " not written\n";
-            return 1;
-        }
-        for (const auto& level : tarrik::readLevelText(readFile(path)).levels) {
-            text += "\n; " + std::to_string(++number) + " " + level.title + "\n" + tarrik::writeLevelText(level);
-        }
+    for (const Candidate& c : chosen) {
+        text += "\n; " + std::to_string(++number) + " " + c.family + "\n" + tarrik::writeLevelText(c.level);
+        set.push_back({c.figures, c.family});
     }
     std::ofstream o(out, std::ios::binary | std::ios::trunc);
     o << text;
+    for (const std::string& p : tarrik::setProblems(set)) std::cerr << "goal missed: " << p << '\n';
     return o ? 0 : 1;
 }

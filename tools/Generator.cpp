@@ -1,9 +1,11 @@
 #include "tools/Generator.h"
 
 #include "levels/LevelShape.h"
+#include "tools/LevelFigures.h"
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -202,15 +204,14 @@ std::vector<FarState> pullAway(Rng& rng, const Room& room, const std::vector<int
             lastBox = chosen.to;
             lastDir = chosen.dir;
 
-            bool offGoals = true;
-            int far = 0;
+            int onGoal = 0, far = 0;
             for (int b : boxes) {
-                offGoals = offGoals && !isGoal[static_cast<std::size_t>(b)];
+                onGoal += isGoal[static_cast<std::size_t>(b)];
                 far += dist[static_cast<std::size_t>(b)];
             }
             // Boxes this far from the goals only drift further; start afresh.
             if (far > settings.maxPushes + settings.maxPushes / 3) break;
-            if (!offGoals || kept.count(boxHash ^ cellKey(man, 2))) continue;
+            if (onGoal > settings.onGoalBoxes || kept.count(boxHash ^ cellKey(man, 2))) continue;
             const int plain = bounds.bound(boxes, -1);
             const int withMan = bounds.bound(boxes, man);
             if (plain < 0 || withMan < 0 || withMan > settings.maxPushes || withMan * 3 < settings.minPushes * 2) continue;
@@ -306,10 +307,10 @@ std::vector<FarState> pullFar(Rng& rng, const Room& room, const std::vector<int>
         std::sort(next.begin(), next.end(), [](const State& a, const State& b) { return a.score > b.score; });
         if (static_cast<int>(next.size()) > settings.beamWidth) next.resize(static_cast<std::size_t>(settings.beamWidth));
         for (const State& st : next) {
-            bool offGoals = true;
-            for (int x : st.boxes) offGoals = offGoals && !isGoal[static_cast<std::size_t>(x)];
+            int onGoal = 0;
+            for (int x : st.boxes) onGoal += isGoal[static_cast<std::size_t>(x)];
             const int withMan = bounds.bound(st.boxes, st.man);
-            if (!offGoals || withMan < settings.minPushes - settings.beamSlack ||
+            if (onGoal > settings.onGoalBoxes || withMan < settings.minPushes - settings.beamSlack ||
                 withMan - bounds.bound(st.boxes, -1) < settings.minDetour / 3) {
                 continue;
             }
@@ -433,30 +434,64 @@ int startCell(const Room& room, const std::vector<int>& goals, const std::vector
     return -1;
 }
 
-// The share of the room (in percent) that the solution never puts the man
-// or a box on: a big part of the room left out of the puzzle.
-int unusedPercent(const TextLevel& level, const std::string& lurd) {
+// The level with floor the solution never touches walled up, square by
+// square from the outline inwards while the man's area stays in one piece:
+// the room shrinks to what its puzzle uses and no wall mass grows inside it.
+// The solution still solves the walled-up level with the same pushes, and
+// no other solution can take fewer.
+TextLevel trimUntouched(const TextLevel& level, std::string_view lurd) {
     const std::vector<bool> area = manArea(level);
-    std::vector<std::uint8_t> used(level.cells.size(), 0);
-    int man = 0;
-    for (std::size_t i = 0; i < level.cells.size(); ++i) {
-        const char ch = level.cells[i];
-        if (ch == '@' || ch == '+') man = static_cast<int>(i);
-        if (ch == '$' || ch == '*' || ch == '@' || ch == '+') used[i] = 1;
+    const std::vector<bool> touched = touchedSquares(level, lurd);
+    Room room(level.height, level.width, true);
+    std::vector<int> goals, boxes;
+    int man = -1;
+    auto cellOf = [&](int i) { return (i / level.width + 1) * room.w + i % level.width + 1; };
+    for (int i = 0; i < level.height * level.width; ++i) {
+        const char ch = level.cells[static_cast<std::size_t>(i)];
+        if (area[static_cast<std::size_t>(i)]) room.wall[static_cast<std::size_t>(cellOf(i))] = 0;
+        if (ch == '.' || ch == '*' || ch == '+') goals.push_back(cellOf(i));
+        if (ch == '$' || ch == '*') boxes.push_back(cellOf(i));
+        if (ch == '@' || ch == '+') man = cellOf(i);
     }
-    for (char ch : lurd) {
-        const char lower = static_cast<char>(ch | 0x20);
-        const int step = lower == 'u' ? -level.width : lower == 'd' ? level.width : lower == 'l' ? -1 : 1;
-        man += step;
-        used[static_cast<std::size_t>(man)] = 1;
-        if (ch >= 'A' && ch <= 'Z') used[static_cast<std::size_t>(man + step)] = 1;
+    const std::vector<std::uint8_t> none(room.wall.size(), 0);
+    for (bool changed = true; changed;) {
+        changed = false;
+        // Walls joined to the edge of the grid: the outline.
+        std::vector<std::uint8_t> outline(room.wall.size(), 0);
+        std::vector<int> todo;
+        for (int i = 0; i < room.h * room.w; ++i) {
+            const int r = i / room.w, c = i % room.w;
+            if (r == 0 || c == 0 || r == room.h - 1 || c == room.w - 1) {
+                outline[static_cast<std::size_t>(i)] = 1;
+                todo.push_back(i);
+            }
+        }
+        while (!todo.empty()) {
+            const int i = todo.back();
+            todo.pop_back();
+            for (int st : room.step) {
+                const int j = i + st;
+                if (j < 0 || j >= room.h * room.w || outline[static_cast<std::size_t>(j)] || !room.isWall(j)) continue;
+                outline[static_cast<std::size_t>(j)] = 1;
+                todo.push_back(j);
+            }
+        }
+        for (int i = 0; i < level.height * level.width; ++i) {
+            const int cell = cellOf(i);
+            if (!area[static_cast<std::size_t>(i)] || touched[static_cast<std::size_t>(i)] || room.isWall(cell)) continue;
+            bool onOutline = false;
+            for (int st : room.step) onOutline = onOutline || outline[static_cast<std::size_t>(cell + st)];
+            if (!onOutline) continue;
+            room.wall[static_cast<std::size_t>(cell)] = 1;
+            if (static_cast<int>(reachFrom(room, none, man).size()) != room.floorCount()) {
+                room.wall[static_cast<std::size_t>(cell)] = 0;
+                continue;
+            }
+            outline[static_cast<std::size_t>(cell)] = 1;
+            changed = true;
+        }
     }
-    int floor = 0, unused = 0;
-    for (std::size_t i = 0; i < level.cells.size(); ++i) {
-        floor += area[i];
-        unused += area[i] && !used[i];
-    }
-    return floor == 0 ? 0 : 100 * unused / floor;
+    return toText(room, goals, boxes, man);
 }
 
 }  // namespace
@@ -503,17 +538,33 @@ Attempt generateLevel(std::uint64_t seed, const GeneratorSettings& settings) {
             attempt.rejection = Rejection::Greedy;
             continue;
         }
-        if (unusedPercent(level, solved.solution) > settings.maxUnusedPercent) {
+        if (settings.trim) {
+            level = trimUntouched(level, solved.solution);
+            solved = solveLevel(level, limits);
+            if (solved.status != SolveStatus::Solved) {
+                attempt.rejection = Rejection::Solver;
+                continue;
+            }
+        }
+        GeneratedLevel g;
+        g.figures = measureLevel(level, solved.solution);
+        if (g.figures.gapPercent() < settings.minGapPercent) {
+            attempt.rejection = Rejection::Gap;
+            continue;
+        }
+        if (g.figures.touchedPercent() < settings.minTouchedPercent) {
             attempt.rejection = Rejection::Unused;
             continue;
         }
-        GeneratedLevel g;
+        if (settings.onGoalBoxes > 0 && g.figures.leaveGoal == 0) {
+            attempt.rejection = Rejection::StaysOnGoal;
+            continue;
+        }
         g.level = level;
         g.style = settings.style;
         g.stats = replaySolution(level, solved.solution);
-        g.difficulty = difficultyScore(g.stats, solved.lowerBound);
         g.solve = std::move(solved);
-        if (!best || g.difficulty > best->difficulty) best = std::move(g);
+        if (!best || g.figures.difficulty() > best->figures.difficulty()) best = std::move(g);
     }
     if (best) {
         attempt.rejection = Rejection::None;

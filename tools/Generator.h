@@ -13,7 +13,10 @@
 //  4. the solver proves each kept position; the attempt is refused when the
 //     push count or the detour (pushes beyond the plain matching bound) is
 //     outside the wanted range, when a greedy box-to-nearest-goal policy
-//     solves it, or when the solution leaves much of the room untouched.
+//     solves it, when the solution leaves much of the room untouched, or
+//     when its pushes lie too close to the man-aware bound;
+//  5. with trimming, the floor the solution never touches is walled up and
+//     the level solved again.
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +24,7 @@
 
 #include "levels/LevelText.h"
 #include "solver/Solver.h"
+#include "tools/LevelFigures.h"
 #include "tools/Rooms.h"
 
 namespace tarrik {
@@ -43,7 +47,13 @@ struct GeneratorSettings {
     int beamOnGoal = 6;      // the beam's penalty for a box still on a goal
     int beamSlack = 0;       // how far below minPushes a kept position's bound may be
     int candidates = 3;    // far positions the solver tries per attempt
-    int maxUnusedPercent = 25;  // of the floor the solution may leave untouched
+    int minTouchedPercent = 75;  // of the floor the solution must touch
+    int minGapPercent = 0;       // pushes above the man-aware bound, in percent of it
+    // Boxes a start position may leave on their goals; when above 0, the
+    // solution must push one of them off.
+    int onGoalBoxes = 0;
+    // Floor the solution leaves untouched is walled up from the outline in.
+    bool trim = false;
 };
 
 struct GeneratedLevel {
@@ -51,12 +61,12 @@ struct GeneratedLevel {
     RoomStyle style = RoomStyle::Chambers;
     SolveResult solve;
     SolutionStats stats;
-    int difficulty = 0;
+    LevelFigures figures;
 };
 
 // Why an attempt was refused, for the generator's statistics.
-enum class Rejection { None, Room, Goals, NoFarState, Solver, PushRange, Detour, Greedy, Unused };
-inline constexpr int REJECTION_KINDS = 9;
+enum class Rejection { None, Room, Goals, NoFarState, Solver, PushRange, Detour, Greedy, Unused, Gap, StaysOnGoal };
+inline constexpr int REJECTION_KINDS = 11;
 
 struct Attempt {
     std::optional<GeneratedLevel> level;

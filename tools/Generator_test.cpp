@@ -62,8 +62,12 @@ TEST(Generator, makesTheSameLevelFromTheSameSeed) {
     for (int style = 0; style < ROOM_STYLE_COUNT; ++style) {
         GeneratorSettings settings;
         settings.style = static_cast<RoomStyle>(style);
-        settings.rows = 8;
-        settings.cols = 10;
+        // The compact outlines are made for small rooms, trimmed to what
+        // their puzzle uses.
+        const bool compact = style >= FIRST_OUTLINE_STYLE;
+        settings.rows = compact ? 5 : 8;
+        settings.cols = compact ? 7 : 10;
+        settings.trim = compact;
         settings.boxes = 3;
         settings.minPushes = 6;
         settings.maxPushes = 20;
@@ -81,11 +85,15 @@ TEST(Generator, keepsItsPromisesAboutEveryLevelItReturns) {
     struct Case {
         RoomStyle style;
         int rows, cols, boxes, minPushes, maxPushes, minDetour, beamWidth;
+        int onGoalBoxes = 0, minGapPercent = 0;
+        bool trim = false;
     };
     const Case cases[] = {
         {RoomStyle::Hall, 6, 7, 3, 5, 12, 0, 0},
         {RoomStyle::Twins, 8, 11, 4, 12, 30, 2, 0},
         {RoomStyle::Chambers, 9, 11, 5, 20, 45, 6, 40},
+        {RoomStyle::Comb, 5, 7, 4, 6, 40, 0, 0, 1, 15, true},
+        {RoomStyle::Split, 5, 8, 4, 6, 40, 0, 60, 0, 20, true},
     };
     for (const auto& c : cases) {
         GeneratorSettings settings;
@@ -97,6 +105,9 @@ TEST(Generator, keepsItsPromisesAboutEveryLevelItReturns) {
         settings.maxPushes = c.maxPushes;
         settings.minDetour = c.minDetour;
         settings.beamWidth = c.beamWidth;
+        settings.onGoalBoxes = c.onGoalBoxes;
+        settings.minGapPercent = c.minGapPercent;
+        settings.trim = c.trim;
         std::uint64_t seed = 0;
         const auto g = firstLevel(settings, seed);
         ASSERT_TRUE(g.has_value()) << roomStyleName(c.style);
@@ -108,10 +119,12 @@ TEST(Generator, keepsItsPromisesAboutEveryLevelItReturns) {
         EXPECT_EQ(sealedSquares(lv), 0);
         EXPECT_LE(lv.height, c.rows + 2);
         EXPECT_LE(lv.width, c.cols + 2);
-        EXPECT_EQ(text.find('*'), std::string::npos) << "a box starts on a goal";
+        if (c.onGoalBoxes == 0) {
+            EXPECT_EQ(text.find('*'), std::string::npos) << "a box starts on a goal";
+        }
         EXPECT_EQ(text.find('+'), std::string::npos) << "the man starts on a goal";
         int boxes = 0;
-        for (char ch : lv.cells) boxes += ch == '$';
+        for (char ch : lv.cells) boxes += ch == '$' || ch == '*';
         EXPECT_EQ(boxes, c.boxes);
         const SolveResult r = solveLevel(lv);
         ASSERT_EQ(r.status, SolveStatus::Solved);
@@ -120,6 +133,12 @@ TEST(Generator, keepsItsPromisesAboutEveryLevelItReturns) {
         EXPECT_LE(r.pushes, c.maxPushes);
         EXPECT_GE(r.pushes - r.lowerBound, c.minDetour);
         EXPECT_FALSE(greedySolves(lv));
+        const LevelFigures f = measureLevel(lv, r.solution);
+        EXPECT_GE(f.gapPercent(), c.minGapPercent);
+        EXPECT_GE(f.touchedPercent(), settings.minTouchedPercent);
+        if (c.onGoalBoxes > 0) {
+            EXPECT_GT(f.leaveGoal, 0) << "no box leaves its goal";
+        }
     }
 }
 

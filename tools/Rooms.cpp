@@ -43,6 +43,18 @@ const char* roomStyleName(RoomStyle style) {
         case RoomStyle::Aisles: return "aisles";
         case RoomStyle::Wings: return "wings";
         case RoomStyle::Twins: return "twins";
+        case RoomStyle::Notched: return "notched";
+        case RoomStyle::Ell: return "ell";
+        case RoomStyle::Tee: return "tee";
+        case RoomStyle::Cross: return "cross";
+        case RoomStyle::Stairs: return "stairs";
+        case RoomStyle::Horseshoe: return "horseshoe";
+        case RoomStyle::Island: return "island";
+        case RoomStyle::Split: return "split";
+        case RoomStyle::Comb: return "comb";
+        case RoomStyle::Neck: return "neck";
+        case RoomStyle::Zigzag: return "zigzag";
+        case RoomStyle::Alcoves: return "alcoves";
     }
     return "?";
 }
@@ -567,6 +579,223 @@ std::optional<ComposedRoom> twins(Rng& rng, int rows, int cols) {
     return out;
 }
 
+
+// ---- compact outlines: one room sized to a small puzzle, its shape made
+// by cut corners, arms and thin walls one square thick ----
+
+// A thin wall piece (a bar of two or three squares, or an ell of three)
+// standing free in the floor: no wall beside it, diagonally neither, except
+// that one end may lean on the outline.
+void thinPieces(Rng& rng, Room& room, int count) {
+    static const std::vector<std::vector<std::pair<int, int>>> shapes = {
+        {{0, 0}, {0, 1}}, {{0, 0}, {0, 1}, {0, 2}}, {{0, 0}, {1, 0}}, {{0, 0}, {1, 0}, {2, 0}},
+        {{0, 0}, {0, 1}, {1, 0}}, {{0, 0}, {0, 1}, {1, 1}}, {{0, 0}, {1, 0}, {1, 1}}, {{0, 1}, {1, 0}, {1, 1}},
+    };
+    for (int placed = 0, guard = 0; placed < count && guard < 60; ++guard) {
+        const auto& shape = shapes[static_cast<std::size_t>(rng.below(static_cast<int>(shapes.size())))];
+        const int r0 = rng.between(1, room.h - 2), c0 = rng.between(1, room.w - 2);
+        std::vector<std::pair<int, int>> cells;
+        for (const auto& [dr, dc] : shape) cells.emplace_back(r0 + dr, c0 + dc);
+        bool fits = true;
+        int touching = 0;
+        for (const auto& [r, c] : cells) {
+            if (r < 1 || c < 1 || r > room.h - 2 || c > room.w - 2 || room.isWall(r, c)) fits = false;
+            for (int dr = -1; dr <= 1 && fits; ++dr) {
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const bool own = std::find(cells.begin(), cells.end(), std::make_pair(r + dr, c + dc)) != cells.end();
+                    if (!own && room.isWall(r + dr, c + dc)) ++touching;
+                }
+            }
+        }
+        // Leaning on the outline touches up to three wall squares round one end.
+        if (!fits || touching > 3) continue;
+        Room before = room;
+        for (const auto& [r, c] : cells) room.set(r, c, true);
+        if (!connected(room) || lonePillars(room) > lonePillars(before)) {
+            room = before;
+            continue;
+        }
+        ++placed;
+    }
+}
+
+// A rectangle with two or three corners cut away.
+Room notched(Rng& rng, int rows, int cols) {
+    Room room(rows, cols);
+    const int corners = rng.between(2, 3), first = rng.below(4);
+    for (int k = 0; k < corners; ++k) {
+        const int corner = (first + k) % 4;
+        const int h = rng.between(1, std::max(1, rows / 3)), w = rng.between(1, std::max(1, cols / 3));
+        const int r0 = corner < 2 ? 1 : rows - h + 1, c0 = corner % 2 == 0 ? 1 : cols - w + 1;
+        room.fill(r0, c0, r0 + h - 1, c0 + w - 1, true);
+    }
+    return room;
+}
+
+// Two arms at a right angle, each two to four squares wide.
+Room ell(Rng& rng, int rows, int cols) {
+    Room room(rows, cols);
+    const int armH = rng.between(2, std::max(2, rows / 2)), armW = rng.between(2, std::max(2, cols / 2));
+    const bool top = rng.chance(50), left = rng.chance(50);
+    const int r0 = top ? 1 : armH + 1, r1 = top ? rows - armH : rows;
+    const int c0 = left ? 1 : armW + 1, c1 = left ? cols - armW : cols;
+    room.fill(r0, c0, r1, c1, true);
+    return room;
+}
+
+// A bar across the top and a stem down from it, or with the corners of both
+// ends cut: a tee or a cross.
+Room tee(Rng& rng, int rows, int cols, bool cross) {
+    Room room(rows, cols);
+    const int stem = rng.between(2, std::max(2, cols / 2)), bar = rng.between(2, std::max(2, rows / 2));
+    const int left = 1 + rng.between(1, std::max(1, cols - stem - 1));
+    const int right = left + stem;  // first column right of the stem
+    const int barTop = cross ? rng.between(2, std::max(2, rows - bar)) : 1;
+    const int barBottom = barTop + bar - 1;
+    room.fill(barBottom + 1, 1, rows, left - 1, true);
+    room.fill(barBottom + 1, right, rows, cols, true);
+    if (cross) {
+        room.fill(1, 1, barTop - 1, left - 1, true);
+        room.fill(1, right, barTop - 1, cols, true);
+    }
+    return room;
+}
+
+// Rows shifted step by step: the top left and the bottom right cut in stairs.
+Room stairs(Rng& rng, int rows, int cols) {
+    Room room(rows, cols);
+    const int width = rng.between(std::max(3, cols / 2), std::max(3, cols - 2));
+    const int stepRows = rng.between(1, 2);
+    const int shift = std::max(1, (cols - width) * stepRows / std::max(1, rows - 1));
+    for (int r = 1; r <= rows; ++r) {
+        const int start = 1 + std::min(cols - width, ((rows - r) / stepRows) * shift);
+        room.fill(r, 1, r, start - 1, true);
+        room.fill(r, start + width, r, cols, true);
+    }
+    return room;
+}
+
+// A wall one square thick reaching into the room from one side: the floor
+// runs round its end like a horseshoe.
+Room horseshoe(Rng& rng, int rows, int cols) {
+    Room room(rows, cols);
+    if (rng.chance(50)) {
+        const int c = rng.between(3, cols - 2), len = rng.between(2, rows - 2);
+        if (rng.chance(50)) room.fill(1, c, len, c, true);
+        else room.fill(rows - len + 1, c, rows, c, true);
+    } else {
+        const int r = rng.between(3, rows - 2), len = rng.between(2, cols - 2);
+        if (rng.chance(50)) room.fill(r, 1, r, len, true);
+        else room.fill(r, cols - len + 1, r, cols, true);
+    }
+    return room;
+}
+
+// A wall one square thick standing free in the middle, a way round it.
+Room island(Rng& rng, int rows, int cols) {
+    Room room(rows, cols);
+    const bool across = cols >= rows ? rng.chance(75) : rng.chance(25);
+    if (across) {
+        const int r = rng.between(3, rows - 2), c0 = rng.between(3, std::max(3, cols / 2 - 1));
+        room.fill(r, c0, r, rng.between(c0 + 1, cols - 2), true);
+    } else {
+        const int c = rng.between(3, cols - 2), r0 = rng.between(3, std::max(3, rows / 2 - 1));
+        room.fill(r0, c, rng.between(r0 + 1, rows - 2), c, true);
+    }
+    return room;
+}
+
+// Two rooms side by side, a wall one square thick between them with one or
+// two doors.
+Room split(Rng& rng, int rows, int cols) {
+    Room room(rows, cols);
+    const int c = rng.between(3, cols - 2);
+    room.fill(1, c, rows, c, true);
+    const int doors = rng.between(1, 2);
+    for (int k = 0; k < doors; ++k) room.set(rng.between(1, rows), c, false);
+    // The rooms differ: one of them loses a corner.
+    const int h = rng.between(1, std::max(1, rows / 3));
+    if (rng.chance(50)) room.fill(1, 1, h, rng.between(1, c - 2), true);
+    else room.fill(rows - h + 1, c + 2 + rng.below(2), rows, cols, true);
+    return room;
+}
+
+// Teeth one square thick from one long side: bays to park boxes in.
+Room comb(Rng& rng, int rows, int cols) {
+    Room room(rows, cols);
+    const bool top = rng.chance(50);
+    const int len = rng.between(2, std::max(2, rows / 2));
+    for (int c = rng.between(2, 3); c <= cols - 1; c += rng.between(3, 4)) {
+        if (top) room.fill(1, c, len, c, true);
+        else room.fill(rows - len + 1, c, rows, c, true);
+    }
+    return room;
+}
+
+// Two rooms of different heights joined by a neck one square wide.
+Room neck(Rng& rng, int rows, int cols) {
+    Room room(rows, cols);
+    const int c0 = rng.between(3, std::max(3, cols / 2 - 1)), length = rng.between(1, 2);
+    const int c1 = std::min(cols - 2, c0 + length - 1);
+    const int door = rng.between(2, rows - 1);
+    room.fill(1, c0, rows, c1, true);
+    room.fill(door, c0, door, c1, false);
+    const int cut = rng.between(1, std::max(1, rows / 3));
+    if (rng.chance(50)) room.fill(1, 1, cut, c0 - 1, true);
+    else room.fill(rows - cut + 1, c1 + 1, rows, cols, true);
+    return room;
+}
+
+// Two blocks offset like a letter S.
+Room zigzag(Rng& rng, int rows, int cols) {
+    Room room(rows, cols);
+    const int h = rng.between(1, std::max(1, rows / 2 - 1)), w = rng.between(2, std::max(2, cols / 2));
+    room.fill(1, 1, h, w, true);
+    room.fill(rows - h + 1, cols - w + 1 - rng.below(2), rows, cols, true);
+    return room;
+}
+
+// A rectangle whose walls open into single-square alcoves.
+Room alcoves(Rng& rng, int rows, int cols) {
+    Room room(rows, cols);
+    room.fill(1, 1, 1, cols, true);
+    room.fill(rows, 1, rows, cols, true);
+    room.fill(1, 1, rows, 1, true);
+    room.fill(1, cols, rows, cols, true);
+    const int count = rng.between(2, 4);
+    for (int k = 0; k < count; ++k) {
+        switch (rng.below(4)) {
+            case 0: room.set(1, rng.between(3, cols - 2), false); break;
+            case 1: room.set(rows, rng.between(3, cols - 2), false); break;
+            case 2: room.set(rng.between(3, rows - 2), 1, false); break;
+            default: room.set(rng.between(3, rows - 2), cols, false); break;
+        }
+    }
+    return room;
+}
+
+std::optional<ComposedRoom> outlined(Rng& rng, RoomStyle style, int rows, int cols) {
+    Room room(rows, cols);
+    switch (style) {
+        case RoomStyle::Notched: room = notched(rng, rows, cols); break;
+        case RoomStyle::Ell: room = ell(rng, rows, cols); break;
+        case RoomStyle::Tee: room = tee(rng, rows, cols, false); break;
+        case RoomStyle::Cross: room = tee(rng, rows, cols, true); break;
+        case RoomStyle::Stairs: room = stairs(rng, rows, cols); break;
+        case RoomStyle::Horseshoe: room = horseshoe(rng, rows, cols); break;
+        case RoomStyle::Island: room = island(rng, rows, cols); break;
+        case RoomStyle::Split: room = split(rng, rows, cols); break;
+        case RoomStyle::Comb: room = comb(rng, rows, cols); break;
+        case RoomStyle::Neck: room = neck(rng, rows, cols); break;
+        case RoomStyle::Zigzag: room = zigzag(rng, rows, cols); break;
+        case RoomStyle::Alcoves: room = alcoves(rng, rows, cols); break;
+        default: return std::nullopt;
+    }
+    if (!connected(room)) return std::nullopt;
+    thinPieces(rng, room, rng.between(0, (rows * cols) / 30));
+    return ComposedRoom{room, {}};
+}
+
 }  // namespace
 
 std::optional<ComposedRoom> composeRoom(Rng& rng, RoomStyle style, int rows, int cols) {
@@ -578,6 +807,7 @@ std::optional<ComposedRoom> composeRoom(Rng& rng, RoomStyle style, int rows, int
         case RoomStyle::Aisles: out = aisles(rng, rows, cols); break;
         case RoomStyle::Wings: out = wings(rng, rows, cols); break;
         case RoomStyle::Twins: out = twins(rng, rows, cols); break;
+        default: out = outlined(rng, style, rows, cols); break;
     }
     if (!out) return out;
     keepLargestArea(out->room);

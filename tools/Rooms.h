@@ -3,7 +3,7 @@
 // Rooms for the level generator, composed from designed pieces: chambers
 // joined by corridors, halls with mirrored wall pieces, rings round a store
 // room, warehouse aisles, wings of a cross or an L, twin rooms beside a
-// middle room. Every piece is a rectangle or a small shape of two or more
+// middle room; or one compact room of a named outline with thin walls. Every piece is a rectangle or a small shape of two or more
 // wall squares, so walls run straight and a lone one-square pillar is rare.
 
 #include <array>
@@ -53,8 +53,14 @@ struct Room {
     int floorCount() const;
 };
 
-enum class RoomStyle { Chambers, Hall, Ring, Aisles, Wings, Twins };
-inline constexpr int ROOM_STYLE_COUNT = 6;
+// The first six compose large rooms from pieces; the rest are compact
+// outlines for a small puzzle each, named by their shape.
+enum class RoomStyle {
+    Chambers, Hall, Ring, Aisles, Wings, Twins,
+    Notched, Ell, Tee, Cross, Stairs, Horseshoe, Island, Split, Comb, Neck, Zigzag, Alcoves,
+};
+inline constexpr int ROOM_STYLE_COUNT = 18;
+inline constexpr int FIRST_OUTLINE_STYLE = 6;
 
 // The style's name as the level file and the report write it.
 const char* roomStyleName(RoomStyle style);
