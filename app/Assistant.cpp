@@ -45,12 +45,13 @@ void Assistant::search(bool wholeRest) {
     const TextLevel position = positionOf(game_.state().board);
     cancel_ = cancel;
     thinking_ = true;
+    followed_ = "";
     const std::uint64_t id = ++searchId_;
     refresh();
     worker_.run(
         [position, cancel, result, limits = limits_]() mutable {
             limits.cancel = cancel.get();
-            *result = solveLevel(position, limits);
+            *result = findSolution(position, limits);
         },
         [this, id, result, wholeRest] {
             // A search cancelled meanwhile, or one before it, is no answer to anything.
@@ -66,6 +67,8 @@ void Assistant::search(bool wholeRest) {
 void Assistant::searchEnded(const SolveResult& result, bool wholeRest) {
     switch (result.status) {
         case SolveStatus::Solved: {
+            followed_ = result.optimal ? OPTIMAL_TEXT : NOT_OPTIMAL_TEXT;
+            refresh();
             const std::string_view keys =
                 wholeRest ? std::string_view(result.solution) : upToFirstPush(result.solution);
             walk(arrowKeysOf(keys), wholeRest ? StepBy::autoComplete : StepBy::hint);
@@ -138,6 +141,7 @@ void Assistant::gameChanged() {
     if (now != stamp_ && !ownStep_) {
         if (thinking_) cancelSearch();
         stoppedWalks_ = walks_;
+        followed_ = "";
     }
     stamp_ = now;
     refresh();
@@ -149,7 +153,7 @@ void Assistant::refresh() {
     } else {
         status_.marked.clear();
     }
-    status_.text = thinking_ ? THINKING_TEXT : status_.marked.empty() ? "" : DEADLOCK_TEXT;
+    status_.text = thinking_ ? THINKING_TEXT : status_.marked.empty() ? followed_ : DEADLOCK_TEXT;
     if (view_) view_->showAssist(status_);
 }
 

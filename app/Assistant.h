@@ -20,7 +20,7 @@ namespace tarrik {
 
 struct AssistStatus {
     std::vector<Square> marked;  // boxes to mark; none while the warning is off
-    std::string text;            // "正在思考...", "死局!" or empty
+    std::string text;            // "正在思考...", "死局!", which solution a hint came from, or empty
     bool deadlockWarning = true;
     bool operator==(const AssistStatus&) const = default;
 };
@@ -37,6 +37,10 @@ public:
     static constexpr const char* DEADLOCK_TEXT = "死局!";
     static constexpr const char* UNSOLVABLE_TEXT = "从这里已经无法完成了，请撤消几步。";
     static constexpr const char* TOO_HARD_TEXT = "这一关太难了，我想不出来。";
+    // Which solution the hint or the auto-completion follows, until the
+    // player moves on his own.
+    static constexpr const char* OPTIMAL_TEXT = "按推箱最少的解走";
+    static constexpr const char* NOT_OPTIMAL_TEXT = "按找到的一个解走，推箱未必最少";
     static constexpr const char* MESSAGE_TITLE = "提示";
 
     // All three must outlive the assistant; `pump` serves the pauses of its
@@ -58,8 +62,9 @@ public:
     bool deadlockWarning() const { return status_.deadlockWarning; }
     void setDeadlockWarning(bool on);
 
-    // 提示: searches from the position as it stands; when a solution is
-    // found the man walks to its first push and makes it. Does nothing while
+    // 提示: searches from the position as it stands (push-optimal where
+    // that is quick, else any solution); when a solution is found the man
+    // walks to its first push and makes it. Does nothing while
     // a search or a walk of the assistant runs, or a playback is on.
     void hint();
     // 自动完成: the same search, then the whole rest of the solution.
@@ -108,6 +113,7 @@ private:
     AssistStatus status_;
     Stamp stamp_;
     bool thinking_ = false;
+    const char* followed_ = "";  // OPTIMAL_TEXT or NOT_OPTIMAL_TEXT once a solution is found
     std::uint64_t searchId_ = 0;
     std::shared_ptr<std::atomic<bool>> cancel_;
     bool walking_ = false;

@@ -64,9 +64,26 @@ TEST_F(AssistantTest, aHintFromMidGameMakesTheNextPushOfTheOptimumThroughTheGame
     EXPECT_EQ(st().recordedKeys.size(), 7u);
     EXPECT_EQ(f.pump.pauses, std::vector<int>(5, 50));
     EXPECT_TRUE(f.dialogs.messages.empty());
-    EXPECT_EQ(assistant.status().text, "");
+    // The status bar says the hint came from a push-optimal solution, until
+    // the player changes the position himself.
+    EXPECT_EQ(assistant.status().text, Assistant::OPTIMAL_TEXT);
     game.undoLastMove();
     EXPECT_EQ(st().board.cellAt(3, 3), CELL_BOX);
+    EXPECT_EQ(assistant.status().text, "");
+}
+
+TEST_F(AssistantTest, aHintFromASolutionNotProvedOptimalSaysSo) {
+    // Six boxes: the optimal search cannot finish within the tenth of this
+    // node budget it gets, the search for any solution can.
+    load({"##########", "#@-------#", "#-$-$-$--#", "#--$-$-$-#", "#--------#", "#......--#", "##########"});
+    SolverLimits small;
+    small.maxNodes = 2000;
+    Assistant a(game, f.pump, f.worker, small);
+    a.hint();
+    f.worker.finishAll();
+    EXPECT_TRUE(f.dialogs.messages.empty());
+    EXPECT_EQ(st().pushCount, 1);
+    EXPECT_EQ(a.status().text, Assistant::NOT_OPTIMAL_TEXT);
 }
 
 TEST_F(AssistantTest, aPositionWithNoSolutionGetsAMessageAndKeepsItsBoard) {

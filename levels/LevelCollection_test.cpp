@@ -185,6 +185,20 @@ TEST(LevelCollectionReader, refusesEachUnplayableBoardWithItsReasonAndReadsOn) {
     }
 }
 
+// The solver and the tools take a board of any size as it was written.
+TEST(LevelCollectionReader, keepsEveryBoardAsWrittenUnlessItsTextIsSpoilt) {
+    const auto levels = readAll(square(20, 21) + "\n#####\n#@$.#\n##x##\n\n300#\n#@$.#\n#####\n");
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels[0].refusal, LevelRefusal::TooLarge);
+    ASSERT_EQ(levels[0].written.height, 20);
+    ASSERT_EQ(levels[0].written.width, 21);
+    EXPECT_EQ(levels[0].written.at(1, 1), '@');
+    EXPECT_EQ(levels[0].written.at(1, 2), '$');
+    EXPECT_EQ(levels[0].written.at(19, 20), '#');
+    EXPECT_TRUE(levels[1].written.cells.empty());
+    EXPECT_TRUE(levels[2].written.cells.empty());
+}
+
 TEST(LevelCollectionReader, everyBuiltInLevelWrittenOutReadsBackAsTheSameMap) {
     std::string text;
     for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {

@@ -447,19 +447,23 @@ void judge(CollectionLevel& entry, std::vector<std::string>& rows, bool tooLong)
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     const auto firstRow = std::find_if(rows.begin(), rows.end(), [](const std::string& r) { return !r.empty(); });
     rows.erase(rows.begin(), firstRow);
-    TextLevel level = makeLevel(rows, entry.firstLine, entry.title);
+    entry.written = makeLevel(rows, entry.firstLine, entry.title);
+    const TextLevel& level = entry.written;
     const std::string size = std::to_string(level.height) + " x " + std::to_string(level.width);
     if (tooLong) {
         entry.refusal = LevelRefusal::TooLarge;
         entry.detail = size;
+        entry.written = {};
         return;
     }
     const bool fits = level.height <= BOARD_ROWS && level.width <= BOARD_COLS;
-    if (!fits && level.width <= BOARD_ROWS && level.height <= BOARD_COLS) level = transposed(level);
-    const MapCheck check = checkStoredMap(level);
+    const bool turn = !fits && level.width <= BOARD_ROWS && level.height <= BOARD_COLS;
+    const TextLevel turned = turn ? transposed(level) : TextLevel{};
+    const TextLevel& onBoard = turn ? turned : level;
+    const MapCheck check = checkStoredMap(onBoard);
     entry.refusal = check.refusal;
     if (check.refusal == LevelRefusal::TooLarge) entry.detail = size;
-    if (check.refusal == LevelRefusal::None) entry.board = storedBoard(level);
+    if (check.refusal == LevelRefusal::None) entry.board = storedBoard(onBoard);
 }
 
 }  // namespace
@@ -503,6 +507,7 @@ void readLevelCollection(std::string_view text, const std::function<void(const C
             authorAhead.clear();
             pending.detail.clear();
             pending.board = Board{};
+            pending.written = TextLevel{};
             if (!foreign.empty()) {
                 pending.refusal = LevelRefusal::ForeignCharacter;
                 pending.detail = foreign;

@@ -117,6 +117,9 @@ struct CollectionLevel {
     // built-in levels are (blank rows and columns round it left out).
     // Otherwise empty.
     Board board;
+    // The board as written, at any size, for the solver and the tools; no
+    // cells when a foreign character or an overlong row spoilt it.
+    TextLevel written;
 };
 
 // Hands every board of the text to `take`, in the text's order. Nothing of

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <cstdint>
 #include <optional>
@@ -268,6 +270,13 @@ struct Node {
     std::uint8_t from;  // the pushed box's square before the push
     std::uint8_t dir;
     std::uint8_t closed;
+    // Only when any solution will do, where one node is a run of pushes of
+    // one box: the square it ends on, the features of the position and the
+    // runs on its way that no feature advised.
+    std::uint8_t to;
+    std::uint8_t packed;
+    std::uint8_t regions;
+    std::uint16_t weight;
 };
 
 enum class CorralRule {
@@ -278,7 +287,7 @@ enum class CorralRule {
 
 class Search {
 public:
-    Search(const Maze& maze, const SolverLimits& limits) : m_(maze), limits_(limits) {
+    Search(const Maze& maze, const SolverLimits& limits, SearchGoal goal) : m_(maze), limits_(limits), goal_(goal) {
         std::uint64_t seed = 0x7a11c0de5eedull;
         for (int i = 0; i < MAX_SQUARES; ++i) {
             boxKey_[static_cast<std::size_t>(i)] = splitMix(seed);
@@ -292,6 +301,14 @@ public:
         barrierMark_.assign(n, 0);
         rowOf_.assign(n, -1);
         goalOfRow_.assign(static_cast<std::size_t>(m_.boxCount), 0);
+        if (goal_ == SearchGoal::AnySolution) {
+            runMark_.assign(n * 4, 0);
+            nearest_.assign(n * 4, UNREACHABLE);
+            for (const auto& dist : m_.sideDistance) {
+                for (std::size_t state = 0; state < n * 4; ++state) nearest_[state] = std::min(nearest_[state], dist[state]);
+            }
+            findPackingOrder();
+        }
     }
 
     SolveResult run();
@@ -302,6 +319,8 @@ private:
     std::uint32_t walk(int start, const Bits& boxes, int& count);
     int topLeft(int start, const Bits& boxes);
     int matchingBound(const Bits& boxes, int man);
+    // Each box's way to its nearest goal, summed; NO_BOUND when a box has none.
+    int nearestGoals(const Bits& boxes, int man) const;
     CorralRule corralRule(const Bits& boxes, std::uint32_t reached);
     bool frozen(int s, const Bits& boxes, Bits& fixed, std::vector<int>& group);
     bool freezeDeadlock(int s, const Bits& boxes);
@@ -325,14 +344,67 @@ private:
         return (static_cast<std::uint64_t>(n.pushes + n.bound) << 48) |
                (static_cast<std::uint64_t>(0xffffu - n.pushes) << 32) | n.moves;
     }
+    // When any solution will do, a cell's positions are taken by their
+    // weight, the moves on their way that no feature advised, then by
+    // their bound.
+    static std::uint64_t anyKeyOf(const Node& n) {
+        return (static_cast<std::uint64_t>(n.weight) << 48) | (static_cast<std::uint64_t>(n.bound) << 32) | n.pushes;
+    }
+    static std::uint32_t cellOf(const Node& n) { return static_cast<std::uint32_t>(n.packed) << 8 | n.regions; }
+    // The goals filled in the packing order's layers, counted up to the
+    // first layer not yet full.
+    int packed(const Bits& boxes) const;
+    // The parts the free squares fall into, boxes counting as walls, other
+    // than the part walk() has just marked with `stamp`.
+    int otherRegions(const Bits& boxes, std::uint32_t stamp);
+    void findPackingOrder();
 
     const Maze& m_;
     SolverLimits limits_;
+    SearchGoal goal_;
+    // Goals in layers, in the order they may be filled: a layer's goals in
+    // any order, but all of them before any of the next.
+    std::vector<std::vector<int>> packingLayers_;
     std::array<std::uint64_t, MAX_SQUARES> boxKey_{};
     std::array<std::uint64_t, MAX_SQUARES> manKey_{};
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> table_;  // node index + 1; 0 is an empty slot
     std::vector<Entry> open_;           // a heap, smallest first
+    // When any solution will do: a heap for each cell of features (packing,
+    // parts of the floor), taken in turn, so that no one plateau holds the
+    // search; cellBytes_ counts what they hold.
+    std::map<std::uint32_t, std::vector<Entry>> cells_;
+    static constexpr std::size_t CELL_BYTES = 64;  // a cell's own node in the map
+    std::uint32_t cursor_ = 0;
+    std::size_t cellBytes_ = 0;
+    bool popOpen(Entry& top);
+
+    // Pushes of one box alone, the others standing still: every square and
+    // direction of its last push it can reach, breadth first from the
+    // pushes whose directions are set in `firstDirs`, leaving out runs that
+    // freeze it off a goal. runs_ holds them.
+    struct Run {
+        int square;
+        int dir;
+        int parent;  // index in runs_, -1 for a first push
+        int pushes;
+        int norm = 0;     // the top-left square the man can reach after it
+        int regions = 0;  // the parts the floor falls into after it
+    };
+    void boxRuns(const Bits& boxes, int box, unsigned firstDirs);
+    enum class Expansion { Done, OutOfRoom, Goal };
+    // The children of `cur` when any solution will do: one for each run of
+    // each box the corral rule leaves.
+    Expansion expandRuns(const Node& cur, std::uint32_t idx);
+    // The man's walk to the push of `box` in direction `dir` and the push,
+    // onto `out`; `boxes` and `man` follow.
+    void appendPush(std::string& out, Bits& boxes, int& man, int box, int dir);
+    void appendRun(std::string& out, Bits& boxes, int& man, const Node& n);
+    std::vector<Run> runs_;
+    std::vector<std::uint32_t> runMark_;  // [square * 4 + direction]: runStamp_ when reached
+    std::uint32_t runStamp_ = 0;
+    std::uint32_t goalNode_ = 0;
+    std::vector<int> nearest_;  // [square * 4 + side]: pushes to the nearest goal, other boxes ignored
     std::vector<std::uint32_t> seen_;
     std::uint32_t stamp_ = 0;
     std::vector<int> dist_;
@@ -380,6 +452,20 @@ int Search::topLeft(int start, const Bits& boxes) {
     int best = start;
     for (int i = 0; i < count; ++i) best = std::min(best, queue_[static_cast<std::size_t>(i)]);
     return best;
+}
+
+int Search::nearestGoals(const Bits& boxes, int man) const {
+    const auto squares = static_cast<std::size_t>(m_.squares);
+    int total = 0;
+    for (std::size_t w = 0; w < boxes.size(); ++w) {
+        for (std::uint64_t bits = boxes[w]; bits != 0; bits &= bits - 1) {
+            const auto s = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            const int d = nearest_[s * 4 + m_.side[s * squares + static_cast<std::size_t>(man)]];
+            if (d >= UNREACHABLE) return NO_BOUND;
+            total += d;
+        }
+    }
+    return std::min(total, NO_BOUND - 1);
 }
 
 int Search::matchingBound(const Bits& boxes, int man) {
@@ -497,6 +583,102 @@ bool Search::freezeDeadlock(int s, const Bits& boxes) {
     return std::any_of(group_.begin(), group_.end(), [&](int b) { return !has(m_.goals, b); });
 }
 
+int Search::packed(const Bits& boxes) const {
+    int n = 0;
+    for (const std::vector<int>& layer : packingLayers_) {
+        const auto filled = std::count_if(layer.begin(), layer.end(), [&](int g) { return has(boxes, g); });
+        n += static_cast<int>(filled);
+        if (filled < static_cast<std::ptrdiff_t>(layer.size())) break;
+    }
+    return n;
+}
+
+int Search::otherRegions(const Bits& boxes, std::uint32_t stamp) {
+    int parts = 0;
+    for (int s0 = 0; s0 < m_.squares; ++s0) {
+        if (has(boxes, s0) || seen_[static_cast<std::size_t>(s0)] == stamp) continue;
+        ++parts;
+        int count = 0;
+        queue_[static_cast<std::size_t>(count++)] = s0;
+        seen_[static_cast<std::size_t>(s0)] = stamp;
+        for (int qi = 0; qi < count; ++qi) {
+            for (int y : m_.next[static_cast<std::size_t>(queue_[static_cast<std::size_t>(qi)])]) {
+                if (y < 0 || has(boxes, y) || seen_[static_cast<std::size_t>(y)] == stamp) continue;
+                seen_[static_cast<std::size_t>(y)] = stamp;
+                queue_[static_cast<std::size_t>(count++)] = y;
+            }
+        }
+    }
+    return parts;
+}
+
+// The packing order, found backwards: from every goal filled, the man takes
+// out all the boxes he can pull off the goals as things stand, and again,
+// layer by layer; the last layer out is the first to go in. Boxes he
+// cannot get out are left out of the order.
+void Search::findPackingOrder() {
+    Bits boxes = m_.goals;
+    int man = m_.man;
+    // Pulls to each (box, man) pair, marked with the number of the search.
+    std::vector<std::uint32_t> mark(static_cast<std::size_t>(m_.squares * m_.squares), 0);
+    std::uint32_t search = 0;
+    std::vector<std::pair<int, int>> queue;
+    for (;;) {
+        if (has(boxes, man)) {
+            for (int s = 0; s < m_.squares; ++s) {
+                if (!has(boxes, s)) {
+                    man = s;
+                    break;
+                }
+            }
+        }
+        int count = 0;
+        const std::uint32_t reached = walk(man, boxes, count);
+        const std::vector<std::uint32_t> reach(seen_);
+        std::vector<int> layer;
+        for (int b : m_.goalList) {
+            if (!has(boxes, b)) continue;
+            // Pulls of this box alone over (box, man) pairs, until it stands off the goals.
+            Bits others = boxes;
+            drop(others, b);
+            queue.clear();
+            ++search;
+            for (int d = 0; d < 4; ++d) {
+                const int q = m_.next[static_cast<std::size_t>(b)][static_cast<std::size_t>(d)];
+                if (q >= 0 && reach[static_cast<std::size_t>(q)] == reached) {
+                    queue.emplace_back(b, q);
+                    mark[static_cast<std::size_t>(b * m_.squares + q)] = search;
+                }
+            }
+            for (std::size_t qi = 0; qi < queue.size(); ++qi) {
+                const auto [x, m] = queue[qi];
+                if (!has(m_.goals, x)) {
+                    layer.push_back(b);
+                    break;
+                }
+                Bits all = others;
+                put(all, x);
+                int c = 0;
+                const std::uint32_t manArea = walk(m, all, c);
+                for (int d = 0; d < 4; ++d) {
+                    const int y = m_.next[static_cast<std::size_t>(x)][static_cast<std::size_t>(d)];
+                    if (y < 0 || seen_[static_cast<std::size_t>(y)] != manArea) continue;
+                    const int z = m_.next[static_cast<std::size_t>(y)][static_cast<std::size_t>(d)];
+                    if (z < 0 || has(all, z)) continue;
+                    const auto pair = static_cast<std::size_t>(y * m_.squares + z);
+                    if (mark[pair] == search) continue;
+                    mark[pair] = search;
+                    queue.emplace_back(y, z);
+                }
+            }
+        }
+        if (layer.empty()) break;
+        for (int b : layer) drop(boxes, b);
+        packingLayers_.push_back(std::move(layer));
+    }
+    std::reverse(packingLayers_.begin(), packingLayers_.end());
+}
+
 std::uint32_t Search::find(const Bits& boxes, int norm, std::uint64_t hash) const {
     const std::size_t mask = table_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -515,14 +697,51 @@ std::size_t growthBytes(const std::vector<T>& v) {
 
 bool Search::roomFor(std::size_t more) const {
     const std::size_t held = nodes_.capacity() * sizeof(Node) + table_.capacity() * sizeof(std::uint32_t) +
-                             open_.capacity() * sizeof(Entry);
+                             open_.capacity() * sizeof(Entry) + cellBytes_;
     return held + more <= limits_.maxBytes;
 }
 
 bool Search::pushOpen(const Node& n, std::uint32_t idx) {
-    if (!roomFor(growthBytes(open_))) return false;
-    open_.push_back({keyOf(n), idx});
-    std::push_heap(open_.begin(), open_.end(), std::greater<>());
+    if (goal_ == SearchGoal::FewestPushes) {
+        if (!roomFor(growthBytes(open_))) return false;
+        open_.push_back({keyOf(n), idx});
+        std::push_heap(open_.begin(), open_.end(), std::greater<>());
+        return true;
+    }
+    auto found = cells_.find(cellOf(n));
+    const std::size_t more = found == cells_.end() ? CELL_BYTES + sizeof(Entry) : growthBytes(found->second);
+    if (!roomFor(more)) return false;
+    if (found == cells_.end()) {
+        found = cells_.emplace(cellOf(n), std::vector<Entry>{}).first;
+        cellBytes_ += CELL_BYTES;
+    }
+    std::vector<Entry>& heap = found->second;
+    cellBytes_ -= heap.capacity() * sizeof(Entry);
+    heap.push_back({anyKeyOf(n), idx});
+    cellBytes_ += heap.capacity() * sizeof(Entry);
+    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+    return true;
+}
+
+bool Search::popOpen(Entry& top) {
+    if (cells_.empty()) {
+        if (open_.empty()) return false;
+        std::pop_heap(open_.begin(), open_.end(), std::greater<>());
+        top = open_.back();
+        open_.pop_back();
+        return true;
+    }
+    auto it = cells_.upper_bound(cursor_);
+    if (it == cells_.end()) it = cells_.begin();
+    std::vector<Entry>& heap = it->second;
+    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+    top = heap.back();
+    heap.pop_back();
+    cursor_ = it->first;
+    if (heap.empty()) {
+        cellBytes_ -= heap.capacity() * sizeof(Entry) + CELL_BYTES;
+        cells_.erase(it);
+    }
     return true;
 }
 
@@ -556,22 +775,143 @@ std::string Search::lurd(std::uint32_t goalNode) {
     int man = m_.man;
     for (std::uint32_t i : chain) {
         const Node& n = nodes_[i];
-        const int behind = m_.next[n.from][n.dir ^ 1u];
-        int count = 0;
-        walk(man, boxes, count);
-        std::string steps;
-        for (int s = behind; s != man;) {
-            const int d = pathFrom_[static_cast<std::size_t>(s)];
-            steps.push_back(lurdLetter(directionAt(d), false));
-            s = m_.next[static_cast<std::size_t>(s)][static_cast<std::size_t>(d ^ 1)];
+        if (goal_ == SearchGoal::AnySolution) {
+            appendRun(out, boxes, man, n);
+            continue;
         }
-        out.append(steps.rbegin(), steps.rend());
-        out.push_back(lurdLetter(directionAt(n.dir), true));
-        drop(boxes, n.from);
-        put(boxes, m_.next[n.from][n.dir]);
-        man = n.from;
+        appendPush(out, boxes, man, n.from, n.dir);
     }
     return out;
+}
+
+void Search::appendPush(std::string& out, Bits& boxes, int& man, int box, int dir) {
+    const int behind = m_.next[static_cast<std::size_t>(box)][static_cast<std::size_t>(dir ^ 1)];
+    int count = 0;
+    walk(man, boxes, count);
+    std::string steps;
+    for (int s = behind; s != man;) {
+        const int d = pathFrom_[static_cast<std::size_t>(s)];
+        steps.push_back(lurdLetter(directionAt(d), false));
+        s = m_.next[static_cast<std::size_t>(s)][static_cast<std::size_t>(d ^ 1)];
+    }
+    out.append(steps.rbegin(), steps.rend());
+    out.push_back(lurdLetter(directionAt(dir), true));
+    drop(boxes, box);
+    put(boxes, m_.next[static_cast<std::size_t>(box)][static_cast<std::size_t>(dir)]);
+    man = box;
+}
+
+void Search::boxRuns(const Bits& boxes, int box, unsigned firstDirs) {
+    runs_.clear();
+    const std::uint32_t stamp = ++runStamp_;
+    auto tryPush = [&](const Bits& all, int from, int d, int parent, int pushes) {
+        const int t = m_.next[static_cast<std::size_t>(from)][static_cast<std::size_t>(d)];
+        if (t < 0 || has(all, t) || m_.dead[static_cast<std::size_t>(t)]) return;
+        std::uint32_t& mark = runMark_[static_cast<std::size_t>(t * 4 + d)];
+        if (mark == stamp) return;
+        mark = stamp;
+        runs_.push_back({t, d, parent, pushes});
+    };
+    for (int d = 0; d < 4; ++d) {
+        if (firstDirs & (1u << d)) tryPush(boxes, box, d, -1, 1);
+    }
+    Bits all = boxes;
+    drop(all, box);
+    for (std::size_t qi = 0; qi < runs_.size(); ++qi) {
+        const Run r = runs_[qi];
+        put(all, r.square);
+        if (freezeDeadlock(r.square, all)) {
+            runs_[qi].square = -1;
+        } else {
+            int count = 0;
+            const std::uint32_t reached = walk(m_.next[static_cast<std::size_t>(r.square)][static_cast<std::size_t>(r.dir ^ 1)], all, count);
+            runs_[qi].norm = *std::min_element(queue_.begin(), queue_.begin() + count);
+            for (int d = 0; d < 4; ++d) {
+                const int behind = m_.next[static_cast<std::size_t>(r.square)][static_cast<std::size_t>(d ^ 1)];
+                if (behind >= 0 && seen_[static_cast<std::size_t>(behind)] == reached)
+                    tryPush(all, r.square, d, static_cast<int>(qi), r.pushes + 1);
+            }
+            runs_[qi].regions = 1 + otherRegions(all, reached);
+        }
+        drop(all, r.square);
+    }
+}
+
+Search::Expansion Search::expandRuns(const Node& cur, std::uint32_t idx) {
+    // pushes_ lists first pushes by the man's squares; gather them by box.
+    std::sort(pushes_.begin(), pushes_.end());
+    for (std::size_t k = 0; k < pushes_.size();) {
+        const int b = pushes_[k].first;
+        unsigned dirs = 0;
+        for (; k < pushes_.size() && pushes_[k].first == b; ++k) dirs |= 1u << pushes_[k].second;
+        boxRuns(cur.boxes, b, dirs);
+        for (const Run& r : runs_) {
+            if (r.square < 0) continue;
+            Bits boxes = cur.boxes;
+            drop(boxes, b);
+            put(boxes, r.square);
+            const int man = m_.next[static_cast<std::size_t>(r.square)][static_cast<std::size_t>(r.dir ^ 1)];
+            const int norm = r.norm;
+            const std::uint64_t hash = cur.hash ^ boxKey_[static_cast<std::size_t>(b)] ^
+                                       boxKey_[static_cast<std::size_t>(r.square)] ^ manKey_[cur.norm] ^
+                                       manKey_[static_cast<std::size_t>(norm)];
+            if (find(boxes, norm, hash) != 0) continue;
+            if (nodes_.size() >= limits_.maxNodes || !roomFor(growthBytes(nodes_))) return Expansion::OutOfRoom;
+            Node child{};
+            child.boxes = boxes;
+            child.hash = hash;
+            child.parent = idx;
+            child.pushes = static_cast<std::uint16_t>(std::min(cur.pushes + r.pushes, 0xffff));
+            child.man = static_cast<std::uint8_t>(man);
+            child.norm = static_cast<std::uint8_t>(norm);
+            child.from = static_cast<std::uint8_t>(b);
+            child.to = static_cast<std::uint8_t>(r.square);
+            child.dir = static_cast<std::uint8_t>(r.dir);
+            child.packed = static_cast<std::uint8_t>(packed(boxes));
+            child.regions = static_cast<std::uint8_t>(std::min(r.regions, 255));
+            // A run that packs a box or joins parts of the floor is advised.
+            const bool advised = child.packed > cur.packed || child.regions < cur.regions;
+            child.weight = static_cast<std::uint16_t>(std::min(cur.weight + (advised ? 0 : 1), 0xffff));
+            // The full matching waits until the child is taken from its
+            // cell: most never are.
+            const int bound = nearestGoals(boxes, norm);
+            child.bound = static_cast<std::uint16_t>(bound);
+            child.closed = bound == NO_BOUND;
+            const auto at = static_cast<std::uint32_t>(nodes_.size());
+            nodes_.push_back(child);
+            if (!insert(at) || (!child.closed && !pushOpen(child, at))) return Expansion::OutOfRoom;
+            if (boxes == m_.goals) {
+                goalNode_ = at;
+                return Expansion::Goal;
+            }
+        }
+    }
+    return Expansion::Done;
+}
+
+// The steps of one run: found again from the position before it, then the
+// man's walks to each push and the pushes.
+void Search::appendRun(std::string& out, Bits& boxes, int& man, const Node& n) {
+    int count = 0;
+    const std::uint32_t reached = walk(man, boxes, count);
+    unsigned dirs = 0;
+    for (int d = 0; d < 4; ++d) {
+        const int behind = m_.next[n.from][static_cast<std::size_t>(d ^ 1)];
+        if (behind >= 0 && seen_[static_cast<std::size_t>(behind)] == reached) dirs |= 1u << d;
+    }
+    boxRuns(boxes, n.from, dirs);
+    int last = -1;
+    for (std::size_t k = 0; k < runs_.size() && last < 0; ++k) {
+        if (runs_[k].square == n.to && runs_[k].dir == n.dir) last = static_cast<int>(k);
+    }
+    std::vector<Run> chain;
+    for (int k = last; k >= 0; k = runs_[static_cast<std::size_t>(k)].parent) chain.push_back(runs_[static_cast<std::size_t>(k)]);
+    std::reverse(chain.begin(), chain.end());
+    int box = n.from;
+    for (const Run& r : chain) {
+        appendPush(out, boxes, man, box, r.dir);
+        box = r.square;
+    }
 }
 
 SolveResult Search::run() {
@@ -593,6 +933,12 @@ SolveResult Search::run() {
     }
     const int rootBound = matchingBound(m_.boxes, root.norm);
     root.bound = static_cast<std::uint16_t>(rootBound);
+    if (goal_ == SearchGoal::AnySolution) {
+        int count = 0;
+        const std::uint32_t reached = walk(root.man, root.boxes, count);
+        root.packed = static_cast<std::uint8_t>(packed(root.boxes));
+        root.regions = static_cast<std::uint8_t>(std::min(1 + otherRegions(root.boxes, reached), 255));
+    }
     nodes_.push_back(root);
     const int plainBound = matchingBound(m_.boxes, -1);
     result.lowerBound = plainBound == NO_BOUND ? 0 : plainBound;
@@ -600,22 +946,24 @@ SolveResult Search::run() {
     if (rootBound == NO_BOUND) return ended(SolveStatus::Unsolvable);
     if (!insert(0) || !pushOpen(root, 0)) return ended(SolveStatus::GaveUp);
 
-    for (std::uint32_t expanded = 0; !open_.empty(); ++expanded) {
-        // Often enough that a cancelled hint stops within a millisecond or so.
-        if (expanded % 256 == 0) {
+    Entry top{};
+    for (std::uint32_t expanded = 0; popOpen(top); ++expanded) {
+        // Often enough that a cancelled hint stops within a few milliseconds:
+        // when any solution will do, one expansion tries every run of every
+        // box and may take milliseconds itself.
+        if (goal_ == SearchGoal::AnySolution || expanded % 64 == 0) {
             if (limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) return ended(SolveStatus::Cancelled);
             if (std::chrono::steady_clock::now() > deadline) return ended(SolveStatus::GaveUp);
         }
-        std::pop_heap(open_.begin(), open_.end(), std::greater<>());
-        const Entry top = open_.back();
-        open_.pop_back();
-        if (nodes_[top.idx].closed || keyOf(nodes_[top.idx]) != top.key) continue;
+        if (nodes_[top.idx].closed) continue;
+        if (goal_ == SearchGoal::FewestPushes && keyOf(nodes_[top.idx]) != top.key) continue;
         nodes_[top.idx].closed = 1;
         const Node cur = nodes_[top.idx];
         if (cur.boxes == m_.goals) {
             result.status = SolveStatus::Solved;
             result.solution = lurd(top.idx);
             result.pushes = cur.pushes;
+            result.optimal = goal_ == SearchGoal::FewestPushes;
             result.moves = static_cast<int>(result.solution.size());
             result.nodes = nodes_.size();
             return result;
@@ -634,7 +982,10 @@ SolveResult Search::run() {
             rowOf_[static_cast<std::size_t>(sq)] = static_cast<int>(boxList_.size());
             boxList_.push_back(sq);
         }
-        boxMatching(m_, boxList_, cur.norm, cost_, goalOfRow_.data());
+        // Children of runs come with a cheaper bound; the matching, which
+        // sees boxes that cannot all have goals, is made here for them.
+        const int matched = boxMatching(m_, boxList_, cur.norm, cost_, goalOfRow_.data());
+        if (matched == NO_BOUND) continue;
         pushes_.clear();
         const CorralRule rule = corralRule(cur.boxes, reached);
         if (rule == CorralRule::Dead) continue;
@@ -645,6 +996,21 @@ SolveResult Search::run() {
                     if (b >= 0 && has(cur.boxes, b)) pushes_.push_back({b, d});
                 }
             }
+        }
+        if (goal_ == SearchGoal::AnySolution) {
+            const Expansion e = expandRuns(cur, top.idx);
+            if (e == Expansion::OutOfRoom) return ended(SolveStatus::GaveUp);
+            if (e == Expansion::Goal) {
+                result.status = SolveStatus::Solved;
+                result.solution = lurd(goalNode_);
+                // A run found again may take a shorter way than when it was first found.
+                result.pushes = static_cast<int>(std::count_if(result.solution.begin(), result.solution.end(),
+                                                               [](char c) { return c >= 'A' && c <= 'Z'; }));
+                result.moves = static_cast<int>(result.solution.size());
+                result.nodes = nodes_.size();
+                return result;
+            }
+            continue;
         }
         for (const auto& [b, d] : pushes_) {
             const int t = m_.next[static_cast<std::size_t>(b)][static_cast<std::size_t>(d)];
@@ -665,7 +1031,7 @@ SolveResult Search::run() {
                 const std::uint32_t slot = find(boxes, norm, hash);
                 if (slot != 0) {
                     Node& old = nodes_[slot - 1];
-                    if (old.closed) continue;
+                    if (old.closed || goal_ == SearchGoal::AnySolution) continue;
                     if (pushes > old.pushes || (pushes == old.pushes && moves >= old.moves)) continue;
                     old.pushes = pushes;
                     old.moves = moves;
@@ -739,7 +1105,7 @@ int PositionBounds::bound(const std::vector<int>& boxCells, int manCell) const {
     return total == NO_BOUND ? -1 : total;
 }
 
-SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits) {
+SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits, SearchGoal goal) {
     const auto start = std::chrono::steady_clock::now();
     const Maze maze = buildMaze(level);
     SolveResult result;
@@ -747,11 +1113,28 @@ SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits) {
         result.status = SolveStatus::Invalid;
         result.message = maze.error;
     } else {
-        Search search(maze, limits);
+        Search search(maze, limits, goal);
         result = search.run();
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
+}
+
+SolveResult findSolution(const TextLevel& level, const SolverLimits& limits) {
+    // The optimal search gets a tenth of the time and of the nodes: enough
+    // for nearly every level a player draws or plays here, and little lost
+    // where it is not.
+    SolverLimits quick = limits;
+    quick.maxSeconds = limits.maxSeconds / 10;
+    quick.maxNodes = limits.maxNodes / 10;
+    const SolveResult first = solveLevel(level, quick, SearchGoal::FewestPushes);
+    if (first.status != SolveStatus::GaveUp) return first;
+    SolverLimits rest = limits;
+    rest.maxSeconds = std::max(0.0, limits.maxSeconds - first.seconds);
+    SolveResult second = solveLevel(level, rest, SearchGoal::AnySolution);
+    second.nodes += first.nodes;
+    second.seconds += first.seconds;
+    return second;
 }
 
 SolutionStats replaySolution(const TextLevel& level, std::string_view lurd) {

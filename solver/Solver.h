@@ -9,6 +9,13 @@
 // prefers fewer moves where that costs nothing extra: of two paths to the
 // same position with equal pushes it keeps the one with fewer moves, and it
 // expands the fewer-moves node first on equal bounds.
+//
+// When any solution will do, the same tables and deadlock pruning serve a
+// different search: one step is a run of pushes of one box to any square
+// it can reach; positions fall into cells by their features (how far the
+// packing order is filled, how many parts the boxes cut the floor into),
+// the cells take turns, and within a cell the position reached by the
+// fewest runs no feature advised goes first.
 
 #include <atomic>
 #include <cstddef>
@@ -35,6 +42,12 @@ struct SolverLimits {
     const std::atomic<bool>* cancel = nullptr;
 };
 
+// What a search is after.
+enum class SearchGoal {
+    FewestPushes,  // a solution with the fewest pushes, proved so
+    AnySolution,   // a way to the goals, found fast, however many pushes
+};
+
 enum class SolveStatus {
     Solved,
     Unsolvable,  // the whole reachable space was searched: no solution exists
@@ -51,6 +64,8 @@ struct SolveResult {
     std::string solution;
     int pushes = 0;
     int moves = 0;
+    // The solution is known to have the fewest pushes there are.
+    bool optimal = false;
     // The matching bound of the start position: every box its own shortest
     // way to its own goal, the others and the man's walk ignored.
     int lowerBound = 0;
@@ -64,7 +79,15 @@ struct SolveResult {
 // Searches from the level as it stands: any man position and any boxes, so
 // a game in progress is searched from where the player is. A level with
 // boxes and goals in different numbers is Invalid at once, not searched.
-SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits = {});
+SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits = {},
+                       SearchGoal goal = SearchGoal::FewestPushes);
+
+// What a player asking for help wants: a way on from here, soon. A short
+// push-optimal search first, which ends most searches on small levels;
+// when it does not, a search for any solution with the rest of the limits.
+// SolveResult::optimal says which of the two found it; nodes and seconds
+// count both.
+SolveResult findSolution(const TextLevel& level, const SolverLimits& limits = {});
 
 // The solver's bounds for many positions of one level, for a generator that
 // weighs them: built once from the level's walls, goals and man, then asked

@@ -146,15 +146,16 @@ TEST(Solver, findsTheFewestPushesWhereFewerMovesWouldNeedMorePushes) {
     expectValidSolution(lv, r);
 }
 
+const char* const SMALL_LEVELS[] = {
+    "######\n#..$ #\n# $# #\n#  @ #\n######",
+    "#######\n#    ##\n##.$$ #\n# . @ #\n#######",
+    "#######\n# #@  #\n#  $  #\n#. $.##\n#######",
+    "######\n#.  @#\n# $  #\n# $ .#\n######",
+    "#######\n# . ###\n# $$  #\n#   .@#\n#######",
+};
+
 TEST(Solver, matchesTheExhaustiveOptimumOnSmallLevels) {
-    const char* cases[] = {
-        "######\n#..$ #\n# $# #\n#  @ #\n######",
-        "#######\n#    ##\n##.$$ #\n# . @ #\n#######",
-        "#######\n# #@  #\n#  $  #\n#. $.##\n#######",
-        "######\n#.  @#\n# $  #\n# $ .#\n######",
-        "#######\n# . ###\n# $$  #\n#   .@#\n#######",
-    };
-    for (const char* text : cases) {
+    for (const char* text : SMALL_LEVELS) {
         const TextLevel lv = level(text);
         const SolveResult r = solveLevel(lv);
         ASSERT_EQ(r.status, SolveStatus::Solved) << text;
@@ -261,9 +262,12 @@ TEST(Solver, stopsWhenABudgetRunsOutOrTheSearchIsCancelled) {
         {"cancelled", {.cancel = &cancelled}, SolveStatus::Cancelled},
     };
     for (const Case& c : cases) {
-        const SolveResult r = solveLevel(lv, c.limits);
-        EXPECT_EQ(r.status, c.status) << c.name;
-        EXPECT_TRUE(r.solution.empty()) << c.name;
+        for (const SearchGoal goal : {SearchGoal::FewestPushes, SearchGoal::AnySolution}) {
+            const SolveResult r = solveLevel(lv, c.limits, goal);
+            EXPECT_EQ(r.status, c.status) << c.name;
+            EXPECT_TRUE(r.solution.empty()) << c.name;
+        }
+        EXPECT_EQ(findSolution(lv, c.limits).status, c.status) << c.name;
     }
 }
 
@@ -300,6 +304,100 @@ TEST(Solver, searchesFromTheGamesBoard) {
         EXPECT_EQ(r.pushes, exhaustive(lv, true).pushes) << c.name;
         expectValidSolution(lv, r);
     }
+}
+
+// Small positions, some of them with goals that must be filled in the
+// right order: the search for any solution finds one, never with fewer
+// pushes than the optimum, and the hint's search, which tries the optimum
+// first, finds the optimum on every one.
+TEST(AnySolution, solvesSmallPositionsAndTheOptimalSearchAgreesOnTheFewestPushes) {
+    std::vector<const char*> cases(std::begin(SMALL_LEVELS), std::end(SMALL_LEVELS));
+    cases.insert(cases.end(), {
+        // A dead-end corridor of goals: the far one first.
+        "########\n#...   #\n#### $ #\n#  $ $@#\n#      #\n########",
+        // A goal room behind a door, the box for its back filled first.
+        "#########\n#..#    #\n#. $ $  #\n#    $@ #\n##      #\n ########",
+        // The man must go round to reach the far side of a box.
+        "#######\n#.  # #\n# $   #\n## #  #\n#@    #\n#######",
+    });
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        const TextLevel lv = level(text);
+        const Optimum truth = exhaustive(lv, true);
+        ASSERT_TRUE(truth.solvable);
+        const SolveResult any = solveLevel(lv, {}, SearchGoal::AnySolution);
+        ASSERT_EQ(any.status, SolveStatus::Solved);
+        EXPECT_GE(any.pushes, truth.pushes);
+        expectValidSolution(lv, any);
+        const SolveResult hint = findSolution(lv);
+        ASSERT_EQ(hint.status, SolveStatus::Solved);
+        EXPECT_TRUE(hint.optimal);
+        EXPECT_EQ(hint.pushes, truth.pushes);
+        expectValidSolution(lv, hint);
+    }
+}
+
+// Boxes dropped at random into small rooms, many of them past saving: the
+// search for any solution, with all its deadlock pruning, calls a position
+// unsolvable exactly when an exhaustive search finds no solution.
+TEST(AnySolution, itsDeadlockPruningAgreesWithAnExhaustiveSearchOnSmallRooms) {
+    std::mt19937 rng(33);
+    int solvable = 0, unsolvable = 0;
+    for (int round = 0; round < 200; ++round) {
+        TextLevel lv;
+        lv.height = 5 + static_cast<int>(rng() % 2);
+        lv.width = 5 + static_cast<int>(rng() % 3);
+        lv.cells.assign(static_cast<std::size_t>(lv.height * lv.width), ' ');
+        std::vector<int> open;
+        for (int r = 0; r < lv.height; ++r) {
+            for (int c = 0; c < lv.width; ++c) {
+                const bool edge = r == 0 || c == 0 || r == lv.height - 1 || c == lv.width - 1;
+                if (edge || rng() % 100 < 12) {
+                    lv.at(r, c) = '#';
+                } else {
+                    open.push_back(r * lv.width + c);
+                }
+            }
+        }
+        const int boxCount = 2 + static_cast<int>(rng() % 3 == 0);
+        if (static_cast<int>(open.size()) < 2 * boxCount + 1) continue;
+        std::shuffle(open.begin(), open.end(), rng);
+        for (int i = 0; i < boxCount; ++i) {
+            lv.cells[static_cast<std::size_t>(open[static_cast<std::size_t>(i)])] = '$';
+            lv.cells[static_cast<std::size_t>(open[static_cast<std::size_t>(boxCount + i)])] = '.';
+        }
+        lv.cells[static_cast<std::size_t>(open[static_cast<std::size_t>(2 * boxCount)])] = '@';
+        const SolveResult r = solveLevel(lv, {}, SearchGoal::AnySolution);
+        if (r.status == SolveStatus::Invalid) continue;  // a box or goal walled off from the man
+        const std::string text = writeLevelText(lv);
+        const bool truth = exhaustive(lv, true).solvable;
+        ASSERT_EQ(r.status, truth ? SolveStatus::Solved : SolveStatus::Unsolvable) << text;
+        if (truth) expectValidSolution(lv, r);
+        (truth ? solvable : unsolvable)++;
+    }
+    EXPECT_GT(solvable, 10);
+    EXPECT_GT(unsolvable, 10);
+}
+
+TEST(AnySolution, theHintsSearchFallsBackToAnySolutionWhenTheOptimumTakesTooLong) {
+    // Enough boxes that the optimal search needs more than the tenth of the
+    // node budget it gets, an easy walk for the search that runs at the goals.
+    const TextLevel lv = level(
+        "##########\n"
+        "#@       #\n"
+        "# $ $ $  #\n"
+        "#  $ $ $ #\n"
+        "#        #\n"
+        "#......  #\n"
+        "##########");
+    SolverLimits limits;
+    limits.maxNodes = 2000;
+    const SolveResult r = findSolution(lv, limits);
+    ASSERT_EQ(r.status, SolveStatus::Solved);
+    EXPECT_FALSE(r.optimal);
+    EXPECT_GE(r.pushes, r.lowerBound);
+    expectValidSolution(lv, r);
+    EXPECT_EQ(solveLevel(lv, {.maxNodes = 200}).status, SolveStatus::GaveUp);
 }
 
 TEST(Solver, aSolutionBecomesArrowKeysUpToItsFirstPush) {

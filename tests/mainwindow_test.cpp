@@ -1116,7 +1116,7 @@ private slots:
         QTest::keyClick(&r.window, Qt::Key_F3);
         QCOMPARE(r.window.assistPart()->text(), QStringLiteral("正在思考..."));
         QTRY_VERIFY_WITH_TIMEOUT(st.undoHistory.size() > 1 && st.undoHistory.back().pushed, 5000);
-        QCOMPARE(r.window.assistPart()->text(), QString());
+        QCOMPARE(r.window.assistPart()->text(), QStringLiteral("按推箱最少的解走"));
         QVERIFY(r.dialogs.messages.empty());
         QCOMPARE(r.window.statusPart(1)->text(), QString::fromStdString(Game::stepsText(st.stepCount)));
     }

@@ -1,11 +1,15 @@
-// tarrik_solve: solves every level of a file in the text notation and prints,
-// per level, a push-optimal solution in LURD with its moves, pushes, nodes
+// tarrik_solve: solves every level of one or more collections in the
+// common notation (read as the game's import reads them, at any size) and
+// prints, per level, a solution in LURD with its moves, pushes, nodes
 // searched and time, then a table of the ramp.
 //
-//   tarrik_solve [--nodes N] [--solutions OUT] LEVELS.txt
+//   tarrik_solve [--any] [--seconds N] [--nodes N] [--solutions OUT] LEVELS...
 //
-// --solutions writes one LURD line per level (an empty line for a level
-// without a solution). The exit status is 0 when every level was solved.
+// Without --any every solution has the fewest pushes; with it, the hint's
+// search: push-optimal where that is quick, else any solution. --seconds
+// limits each level (10 by default). --solutions writes one LURD line per
+// level (an empty line for a level without a solution). The exit status is
+// 0 when every level was solved.
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,8 @@
 #include "solver/Solver.h"
 
 namespace {
+
+constexpr const char* USAGE = "usage: tarrik_solve [--any] [--seconds N] [--nodes N] [--solutions OUT] LEVELS...\n";
 
 int countBoxes(const tarrik::TextLevel& level) {
     int n = 0;
@@ -37,13 +43,43 @@ const char* statusText(tarrik::SolveStatus s) {
     return "?";
 }
 
+// Why a board of a collection is not searched at all; nullptr when it is.
+// A board too large for the game's grid is searched all the same.
+const char* refusalText(const tarrik::CollectionLevel& entry) {
+    using tarrik::LevelRefusal;
+    if (entry.written.cells.empty()) {
+        return entry.refusal == LevelRefusal::ForeignCharacter ? "a character outside the notation" : "a row too long";
+    }
+    switch (entry.refusal) {
+        case LevelRefusal::None:
+        case LevelRefusal::TooLarge: return nullptr;
+        case LevelRefusal::NoMan: return "no man";
+        case LevelRefusal::TwoMen: return "more than one man";
+        case LevelRefusal::NoBoxes: return "no boxes";
+        case LevelRefusal::BoxesAndGoalsDiffer: return "boxes and goals differ in number";
+        case LevelRefusal::NotEnclosed: return "the man can walk out of the walls";
+        case LevelRefusal::OutOfReach: return "a box or goal out of the man's reach";
+        case LevelRefusal::ForeignCharacter: return "a character outside the notation";
+    }
+    return "?";
+}
+
+bool positiveNumber(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end != text && *end == '\0' && out > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     tarrik::SolverLimits limits;
-    std::string inPath, solutionsPath;
+    bool any = false;
+    std::string solutionsPath;
+    std::vector<std::string> inPaths;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        double number = 0;
         if (arg == "--nodes" && i + 1 < argc) {
             char* end = nullptr;
             const unsigned long long n = std::strtoull(argv[++i], &end, 10);
@@ -52,30 +88,42 @@ int main(int argc, char** argv) {
                 return 2;
             }
             limits.maxNodes = n;
+        } else if (arg == "--seconds" && i + 1 < argc) {
+            if (!positiveNumber(argv[++i], number)) {
+                std::cerr << "tarrik_solve: --seconds needs a positive number\n";
+                return 2;
+            }
+            limits.maxSeconds = number;
+        } else if (arg == "--any") {
+            any = true;
         } else if (arg == "--solutions" && i + 1 < argc) {
             solutionsPath = argv[++i];
-        } else if (!arg.empty() && arg[0] != '-' && inPath.empty()) {
-            inPath = arg;
+        } else if (!arg.empty() && arg[0] != '-') {
+            inPaths.push_back(arg);
         } else {
-            std::cerr << "usage: tarrik_solve [--nodes N] [--solutions OUT] LEVELS.txt\n";
+            std::cerr << USAGE;
             return 2;
         }
     }
-    if (inPath.empty()) {
-        std::cerr << "usage: tarrik_solve [--nodes N] [--solutions OUT] LEVELS.txt\n";
+    if (inPaths.empty()) {
+        std::cerr << USAGE;
         return 2;
     }
-    std::ifstream in(inPath, std::ios::binary);
-    if (!in) {
-        std::cerr << "tarrik_solve: cannot read " << inPath << '\n';
-        return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    const tarrik::LevelFile file = tarrik::readLevelText(text.str());
-    if (!file.error.empty()) {
-        std::cerr << "tarrik_solve: " << inPath << ": " << file.error << '\n';
-        return 2;
+    std::vector<tarrik::CollectionLevel> levels;
+    for (const std::string& path : inPaths) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            std::cerr << "tarrik_solve: cannot read " << path << '\n';
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::size_t before = levels.size();
+        tarrik::readLevelCollection(text.str(), [&](const tarrik::CollectionLevel& entry) { levels.push_back(entry); });
+        if (levels.size() == before) {
+            std::cerr << "tarrik_solve: " << path << ": no level in it\n";
+            return 2;
+        }
     }
 
     struct Row {
@@ -86,15 +134,25 @@ int main(int argc, char** argv) {
     std::string solutions;
     double total = 0;
     bool allSolved = true;
-    for (std::size_t i = 0; i < file.levels.size(); ++i) {
-        const tarrik::TextLevel& level = file.levels[i];
-        const tarrik::SolveResult r = tarrik::solveLevel(level, limits);
-        total += r.seconds;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const tarrik::CollectionLevel& entry = levels[i];
+        const tarrik::TextLevel& level = entry.written;
         // Our level file titles each level with its number; show other titles.
-        const bool showTitle = !level.title.empty() && level.title != std::to_string(i + 1);
-        std::printf("Level %zu%s%s%s: %s", i + 1, showTitle ? " (" : "", showTitle ? level.title.c_str() : "",
-                    showTitle ? ")" : "", statusText(r.status));
+        const bool showTitle = !entry.title.empty() && entry.title != std::to_string(i + 1);
+        std::printf("Level %zu%s%s%s: ", i + 1, showTitle ? " (" : "", showTitle ? entry.title.c_str() : "",
+                    showTitle ? ")" : "");
+        if (const char* refusal = refusalText(entry)) {
+            std::printf("not searched: %s\n", refusal);
+            allSolved = false;
+            solutions += '\n';
+            table.push_back(Row{countBoxes(level), 0, 0, 0, 0, false});
+            continue;
+        }
+        const tarrik::SolveResult r = any ? tarrik::findSolution(level, limits) : tarrik::solveLevel(level, limits);
+        total += r.seconds;
+        std::printf("%s", statusText(r.status));
         if (r.status == tarrik::SolveStatus::Invalid) std::printf(": %s", r.message.c_str());
+        if (r.status == tarrik::SolveStatus::Solved) std::printf(r.optimal ? " (fewest pushes)" : " (not proved optimal)");
         std::printf("\n  moves %d, pushes %d, nodes %zu, time %.3f s\n", r.moves, r.pushes, r.nodes, r.seconds);
         Row row{countBoxes(level), r.pushes, r.moves, 0, 0, r.status == tarrik::SolveStatus::Solved};
         if (row.solved) {
