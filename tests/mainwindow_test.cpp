@@ -1163,14 +1163,10 @@ private slots:
         // key comes from a timer that runs in them.
         int stoppedAt = -1;
         QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (st.stepCount < 2) return;
-            poll.stop();
+        onceReady(poll, [&] { return st.stepCount >= 2; }, [&] {
             r.keys({Qt::Key_Up});
             stoppedAt = st.stepCount;
         });
-        poll.start();
         QTest::keyClick(&r.window, Qt::Key_F6);
         QTRY_VERIFY_WITH_TIMEOUT(stoppedAt >= 0 && !r.session->assistant().walking(), 5000);
         QVERIFY(stoppedAt < 10);
