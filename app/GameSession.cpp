@@ -33,7 +33,8 @@ GameSession::GameSession(SessionServices services, const GamePaths& paths)
     : s_(services),
       loader_(store_, services.pictures),
       game_({services.view, services.sound, services.dialogs, store_, services.pump, *this}),
-      navigator_(game_, services.pump),
+      driver_(game_, services.timer),
+      navigator_(game_, driver_),
       recording_(game_, services.pump, paths.recordingsDir),
       assistant_(game_, services.pump, services.worker),
       settingsDir_(paths.settingsDir),
@@ -146,6 +147,8 @@ bool GameSession::startUp() {
 void GameSession::saveSettingsAndQuit() {
     if (saved_) return;
     saved_ = true;
+    // Not one step after the close: what is saved is what the player saw.
+    driver_.stop();
     loader_.releasePictures(tilePictures_);
     const GbkText defaultName(DEFAULT_SCHEME_NAME);
     for (GbkText* name : {&names_.manSchemeName, &names_.musicSchemeName, &names_.sceneSchemeName})
@@ -273,7 +276,7 @@ void GameSession::setPacePercent(int percent) {
 
 bool GameSession::stopWalks() {
     const bool searching = assistant_.stopSearch();
-    return game_.stopWalks() || searching;
+    return driver_.stopWalk() || game_.stopWalks() || searching;
 }
 
 void GameSession::reloadSchemes() {

@@ -16,6 +16,7 @@
 #include "app/Assistant.h"
 #include "app/LevelList.h"
 #include "core/Game.h"
+#include "core/MoveDriver.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/GamePaths.h"
 #include "platform/ProfileFile.h"
@@ -30,6 +31,7 @@ struct SessionServices {
     SoundPlayer& sound;
     Dialogs& dialogs;
     EventPump& pump;
+    StepTimer& timer;
     PictureService& pictures;
     Worker& worker;
 };
@@ -90,6 +92,8 @@ public:
     std::string solutionsPath() const;
 
     Game& game() { return game_; }
+    // Every walk and playback, and the keys pressed meanwhile.
+    MoveDriver& driver() { return driver_; }
     ClickNavigator& navigator() { return navigator_; }
     RecordingController& recording() { return recording_; }
     Assistant& assistant() { return assistant_; }
@@ -148,6 +152,7 @@ private:
     TilePictures tilePictures_;
     SchemeNames names_;
     Game game_;
+    MoveDriver driver_;
     ClickNavigator navigator_;
     RecordingController recording_;
     Assistant assistant_;

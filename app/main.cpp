@@ -13,6 +13,7 @@
 #include "platform/qt/QtDialogs.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtPictureService.h"
+#include "platform/qt/QtStepTimer.h"
 #include "platform/qt/QtWorker.h"
 #include "platform/qt/SdlSoundPlayer.h"
 
@@ -33,13 +34,14 @@ int main(int argc, char* argv[]) {
     tarrik::SdlSoundPlayer sound;
     tarrik::QtPictureService pictures;
     tarrik::QtEventPump pump;
+    tarrik::QtStepTimer timer;
     // Outlives the session, whose end tells a search still running to stop.
     tarrik::QtWorker worker;
     tarrik::MainWindow window;
     tarrik::QtDialogs dialogs(&window);
     const tarrik::GamePaths paths = tarrik::gamePathsOf(QApplication::applicationDirPath().toStdString());
     const std::vector<std::string> unmadeFolders = tarrik::createUserFolders(paths);
-    tarrik::GameSession session({window, sound, dialogs, pump, pictures, worker}, paths);
+    tarrik::GameSession session({window, sound, dialogs, pump, timer, pictures, worker}, paths);
     window.attach(session, pictures);
     window.setQuitHandler([&pump] {
         pump.beginQuitting();

@@ -57,7 +57,11 @@ void Game::resetCounters() {
     st_.pushCount = 0;
 }
 
-std::int32_t Game::applyArrowKey(std::int32_t keyCode) { return takeStep(keyCode, true); }
+std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
+    const StepReport step = playKey(keyCode);
+    if (step.levelSolved) completeLevel();
+    return step.taken ? 0 : 1;
+}
 
 void Game::redoMove() {
     if (st_.mode == GameMode::playbackOnShow || st_.mode == GameMode::playbackRunning) return;
@@ -65,17 +69,18 @@ void Game::redoMove() {
     if (!move) return;
     // A step made again is the step it was, whoever made it first.
     stepBy_ = move->by;
-    takeStep(keyOf(move->direction), false);
+    const StepReport step = takeStep(keyOf(move->direction), false);
     stepBy_ = StepBy::player;
+    if (step.levelSolved) completeLevel();
 }
 
-std::int32_t Game::takeStep(std::int32_t keyCode, bool newStep) {
+StepReport Game::takeStep(std::int32_t keyCode, bool newStep) {
     const std::optional<Direction> d = directionOfKey(keyCode);
     if (!d) {
         playSound(SoundSlot::clickSound);
-        return 1;
+        return {};
     }
-    if (st_.mode == GameMode::playbackOnShow) return 1;
+    if (st_.mode == GameMode::playbackOnShow) return {};
     // A new step, refused or not, leaves the undone ones behind for good.
     if (newStep) dropRedo();
 
@@ -116,13 +121,11 @@ std::int32_t Game::takeStep(std::int32_t keyCode, bool newStep) {
     showSteps();
     changed();
     st_.moveSoundLooping = true;
-    if (manPlaced && st_.boxesOffGoal == 0 && st_.mode != GameMode::recording &&
-        st_.mode != GameMode::playbackRunning) {
-        completeLevel();
-    } else {
-        s_.view.setAnimationInterval(ANIMATION_MS);
-    }
-    return 0;
+    const bool levelSolved = manPlaced && st_.boxesOffGoal == 0 && st_.mode != GameMode::recording &&
+                             st_.mode != GameMode::playbackRunning;
+    // A solved level's flow redraws the board and restarts the animation itself.
+    if (!levelSolved) s_.view.setAnimationInterval(ANIMATION_MS);
+    return {true, outcome != Outcome::blocked, levelSolved};
 }
 
 void Game::undoLastMove() {
@@ -170,6 +173,7 @@ void Game::resetAttempt() {
     // A recording or playback ends with the attempt; the keys recorded stay
     // held until a new recording or an opened file replaces them.
     st_.mode = GameMode::idle;
+    boardReplaced();
     changed();
 }
 
@@ -319,15 +323,21 @@ void Game::setSoundOn(bool on) {
     changed();
 }
 
-std::int32_t Game::applyFedKey(std::int32_t keyCode, StepBy by) {
+StepReport Game::feedKey(std::int32_t keyCode, StepBy by) {
     st_.autoWalkOn = true;
     stepBy_ = by;
-    const std::int32_t taken = applyArrowKey(keyCode);
+    const StepReport step = playKey(keyCode);
     stepBy_ = StepBy::player;
     // Also after a key that was not taken in: the walk or playback goes on,
     // and its next step must not start the move sound again.
     st_.moveSoundLooping = true;
-    return taken;
+    return step;
+}
+
+std::int32_t Game::applyFedKey(std::int32_t keyCode, StepBy by) {
+    const StepReport step = feedKey(keyCode, by);
+    if (step.levelSolved) completeLevel();
+    return step.taken ? 0 : 1;
 }
 
 void Game::endFedKeys() {
@@ -340,7 +350,6 @@ bool Game::stopWalks() {
     if (!st_.autoWalkOn || st_.mode == GameMode::playbackRunning) return false;
     ++st_.walkStops;
     endFedKeys();
-    dropRoute();
     return true;
 }
 
@@ -383,6 +392,7 @@ void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int show
         st_.savedPushCount = st_.pushCount;
     }
     restoreBoard(startMap);
+    boardReplaced();
     s_.view.clearBoard();
     redrawBoard();
     s_.view.setCaption(captionText(shownLevel, true));
@@ -390,6 +400,7 @@ void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int show
 
 void Game::endPlayback() {
     st_.mode = GameMode::playbackOnShow;
+    boardReplaced();
     changed();
 }
 
@@ -405,6 +416,7 @@ void Game::returnToGame() {
     }
     st_.savedGameMap.clear();
     dropRedo();
+    boardReplaced();
     s_.view.clearBoard();
     redrawBoard();
     s_.view.setCaption(captionText(st_.currentLevel, true));

@@ -50,7 +50,6 @@ struct GameState {
     std::int32_t savedPushCount = 0;              // and its push count
     GameMode modeAfterShow = GameMode::recordingHeld;  // what returnToGame goes back to
     bool autoWalkOn = false;                      // a route walk or playback feeds keys
-    std::vector<std::int32_t> routeKeys;
     SoundSlots sounds;
     // Counts level loads; a walk or playback that sees it change during a
     // pause stops, so its remaining keys never move the man on a new level.

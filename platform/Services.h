@@ -37,6 +37,19 @@ public:
     virtual bool quitting() const = 0;
 };
 
+// The one timer that paces every walk and playback, on a clock that only
+// goes forward (from any start): a step due at a set time can be timed from
+// the clock rather than from the tick before it.
+class StepTimer {
+public:
+    virtual ~StepTimer() = default;
+    virtual long long nowMs() const = 0;
+    // `tick` runs once, `milliseconds` from now, between the program's other
+    // events; starting again replaces a tick not yet run.
+    virtual void start(int milliseconds, std::function<void()> tick) = 0;
+    virtual void stop() = 0;
+};
+
 // Work done away from the main thread, so the window stays responsive.
 class Worker {
 public:

@@ -50,6 +50,7 @@ struct Services {
     testing::FakeDialogs dialogs;
     testing::FakeLevelStore levels;
     testing::FakePump pump;
+    testing::FakeClock clock;
     testing::FakeScoreBook scores;
 };
 
@@ -87,6 +88,7 @@ protected:
         return n;
     }
 
+    MoveDriver driver{game, f.clock};
     RecordingController rec{game, f.pump, scratch.path()};
 };
 
@@ -391,9 +393,10 @@ TEST_F(RecordingTest, aRecordingMadeWithTheMouseReplaysStepByStep) {
           "#-$-.--#",
           "#------#",
           "########"});
-    ClickNavigator nav(game, f.pump);
+    ClickNavigator nav(game, driver);
     rec.startRecording();
     nav.clickToMove(3, 3);      // the floor at (3, 3): right, down
+    f.clock.runOut();
     nav.clickToPushLine(3, 5);  // in line, no box beside him: nothing
     nav.clickToPushLine(5, 3);  // one push down
     rec.stopRecording();
@@ -467,17 +470,18 @@ TEST_F(RecordingTest, aPlaybackEndedEarlyStopsAfterTheStepOnShowWithTheStateCons
 
 TEST_F(RecordingTest, aPlaybackChosenDuringAWalkEndsTheWalk) {
     recordThreeMovesAndStepAside();  // the man at (3, 3), free floor to his right
-    ClickNavigator nav(game, f.pump);
-    f.pump.duringPause = [&](int index) {
-        if (index == 0) rec.playRecording();  // pauses 1..3 are the playback's
-        if (index == 4) rec.returnToGame();   // a later pause of the walk, if it went on
+    ClickNavigator nav(game, driver);
+    f.clock.duringWait = [&](int index) {
+        if (index == 0) rec.playRecording();
     };
     nav.clickToMove(3, 7);  // four steps right
+    f.clock.runOut();
 
-    EXPECT_EQ(f.pump.pauses.size(), 4u);  // one walk step, three playback steps
+    EXPECT_EQ(f.clock.starts.size(), 1u);  // one walk step, then no more
+    EXPECT_EQ(f.pump.pauses.size(), 3u);   // three playback steps
     EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
     EXPECT_FALSE(game.state().autoWalkOn);
-    EXPECT_TRUE(game.state().routeKeys.empty());
+    EXPECT_FALSE(driver.running());
     rec.returnToGame();
     // The board as it was when the playback began: one step of the walk made.
     EXPECT_EQ(game.state().board, boardFromText({"########", "#---$.-#", "#--r---#", "########"}));

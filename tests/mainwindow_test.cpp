@@ -69,6 +69,8 @@ class MainWindowTest : public QObject {
         testing::FakeSound sound;
         testing::FakeDialogs dialogs;
         PausingPump pump;
+        // Walks and playbacks step when the test moves this clock on.
+        testing::FakeClock clock;
         QtPictureService pictures;
         QtWorker worker;
         MainWindow window;
@@ -79,7 +81,7 @@ class MainWindowTest : public QObject {
         explicit Running(const std::function<void(const QString& dir)>& beforeStart = {}) {
             QDir::setCurrent(dir.path());
             if (beforeStart) beforeStart(dir.path());
-            session = std::make_unique<GameSession>(SessionServices{window, sound, dialogs, pump, pictures, worker},
+            session = std::make_unique<GameSession>(SessionServices{window, sound, dialogs, pump, clock, pictures, worker},
                                                     dir.path().toStdString());
             window.attach(*session, pictures);
             window.show();
@@ -345,11 +347,13 @@ private slots:
             QCOMPARE(board->zoom(), std::atoi(zoom));
             const GameState& st = r.session->game().state();
             QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, squareCentre(*board, 12, 2));
-            QTRY_VERIFY2(st.manRow == 12 && st.manCol == 2, zoom);
+            r.clock.runOut();
+            QVERIFY2(st.manRow == 12 && st.manCol == 2, zoom);
             QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, squareCentre(*board, 12, 15));
-            QTRY_VERIFY2(st.manRow == 12 && st.manCol == 15, zoom);
+            r.clock.runOut();
+            QVERIFY2(st.manRow == 12 && st.manCol == 15, zoom);
             QTest::mousePress(board, Qt::RightButton, Qt::NoModifier, squareCentre(*board, 12, 10));
-            QTRY_VERIFY2(st.manRow == 12 && st.manCol == 11, zoom);
+            QVERIFY2(st.manRow == 12 && st.manCol == 11, zoom);
             QVERIFY2(st.board.cellAt(12, 10) == CELL_BOX, zoom);
             QVERIFY2(st.board.cellAt(12, 14) == CELL_FLOOR, zoom);
         }
@@ -811,13 +815,21 @@ private slots:
             // The close arrives while the walk or playback waits after its
             // second step; not one step may follow it.
             int stepsAtClose = -1, colAtClose = -1;
-            r.pump.during(1, [&] {
+            auto close = [&] {
                 stepsAtClose = st.stepCount;
                 colAtClose = st.manCol;
                 r.window.close();
-            });
-            if (playback) r.session->recording().playRecording();
-            else r.session->navigator().clickToMove(12, 2);
+            };
+            if (playback) {
+                r.pump.during(1, close);
+                r.session->recording().playRecording();
+            } else {
+                r.clock.duringWait = [&](int wait) {
+                    if (wait == 1) close();
+                };
+                r.session->navigator().clickToMove(12, 2);
+                r.clock.runOut();
+            }
             QVERIFY2(playback ? colAtClose > 8 : stepsAtClose > 0, what);  // under way when closed
             QCOMPARE(st.stepCount, stepsAtClose);
             QCOMPARE(st.manCol, colAtClose);
@@ -826,7 +838,7 @@ private slots:
             QVERIFY(!r.window.isVisible());
             QVERIFY(!st.autoWalkOn);
             QVERIFY(st.mode != GameMode::playbackRunning);
-            QVERIFY(st.routeKeys.empty());
+            QVERIFY(!r.session->driver().running());
             // Stopped on the way: not at the walk's target, not at the recording's end.
             if (playback) QVERIFY(st.manRow == 8 && st.manCol < 13);
             else QVERIFY(st.manRow != 12 || st.manCol != 2);
@@ -1226,6 +1238,7 @@ private slots:
         // Played from a restart; the second step runs into the wall.
         clipboard->setText(QStringLiteral("r u R"));
         press(Qt::Key_V, ctrlShift);
+        r.clock.runOut();
         QCOMPARE(QString::fromStdString(r.dialogs.messages.back().text), QStringLiteral("第2步走不通"));
         QCOMPARE(st.stepCount, 1);
         QVERIFY(r.window.menuAction(MenuItem::Undo)->isEnabled());
@@ -1233,6 +1246,7 @@ private slots:
         const std::size_t told = r.dialogs.messages.size();
         clipboard->setText(QStringLiteral("3R"));
         press(Qt::Key_V, ctrlShift);
+        r.clock.runOut();
         QCOMPARE(r.dialogs.messages.size(), told + 1);
         QCOMPARE(QString::fromStdString(r.dialogs.messages.back().title), QStringLiteral("恭喜"));
         QCOMPARE(r.session->bestSteps(ROOM_LEVEL), 3);
@@ -1277,6 +1291,7 @@ private slots:
         struct Walk {
             const char* name;
             std::function<void(Running&)> start;
+            bool onTheClock = true;
         };
         const Walk walks[] = {
             {"walk", [](Running& r) {
@@ -1286,7 +1301,7 @@ private slots:
                  QGuiApplication::clipboard()->setText(QStringLiteral("dddlllllll"));
                  QTest::keyClick(&r.window, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
              }},
-            {"auto-complete", [](Running& r) { QTest::keyClick(&r.window, Qt::Key_F6); }},
+            {"auto-complete", [](Running& r) { QTest::keyClick(&r.window, Qt::Key_F6); }, false},
         };
         struct Stop {
             const char* name;
@@ -1318,15 +1333,27 @@ private slots:
                 const GameState& st = r.session->game().state();
                 int stoppedAt = -1;
                 QTimer poll;
-                onceReady(poll, [&] { return st.stepCount >= 2; }, [&] {
+                if (walk.onTheClock) {
+                    walk.start(r);
+                    r.clock.advance(50);  // the second step
+                    QVERIFY2(st.stepCount == 2, qPrintable(what));
                     stop.stop(r);
                     stoppedAt = st.stepCount;
-                });
-                walk.start(r);
+                    r.clock.runOut();
+                } else {
+                    onceReady(poll, [&] { return st.stepCount >= 2; }, [&] {
+                        stop.stop(r);
+                        stoppedAt = st.stepCount;
+                    });
+                    walk.start(r);
+                }
                 // Seen only from here, outside the walk's loops: when it
                 // holds, the walk has ended.
                 QTRY_VERIFY2_WITH_TIMEOUT(stoppedAt >= 0 && !st.autoWalkOn, qPrintable(what), 5000);
-                QVERIFY2(st.stepCount == stoppedAt, qPrintable(what));
+                r.clock.runOut();  // what was pasted
+                // Nothing moves after the stop but what was pasted, which
+                // then plays from the restart to its end.
+                QVERIFY2(stop.pastes || st.stepCount == stoppedAt, qPrintable(what));
                 QVERIFY2(r.dialogs.messages.empty(), qPrintable(what));
                 if (stop.pastes) QVERIFY2(st.stepCount == 2 && st.manRow == 8 && st.manCol == 10, qPrintable(what));
                 else QVERIFY2(stoppedAt == 2, qPrintable(what));

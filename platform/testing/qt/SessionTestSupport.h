@@ -25,9 +25,10 @@ struct SessionUnderTest {
     FakeSound sound;
     FakeDialogs dialogs;
     FakePump pump;
+    FakeClock clock;
     QtPictureService pictures;
     FakeWorker worker;
-    GameSession session{{view, sound, dialogs, pump, pictures, worker}, dir.path()};
+    GameSession session{{view, sound, dialogs, pump, clock, pictures, worker}, dir.path()};
 
     // The session's tile pictures as the windows draw them.
     TileImages tiles() const { return TileImages(pictures, session.tilePictures()); }
