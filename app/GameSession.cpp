@@ -35,7 +35,7 @@ GameSession::GameSession(SessionServices services, const GamePaths& paths)
       game_({services.view, services.sound, services.dialogs, store_, services.pump, *this}),
       driver_(game_, services.timer),
       navigator_(game_, driver_),
-      recording_(game_, services.pump, paths.recordingsDir),
+      recording_(game_, driver_, paths.recordingsDir),
       assistant_(game_, services.pump, services.worker),
       settingsDir_(paths.settingsDir),
       storeDir_(paths.storeDir),

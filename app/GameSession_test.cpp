@@ -367,10 +367,11 @@ TEST_F(GameSessionTest, thePaceOfAutoCompleteAndShownSolutionsIsKeptInBoxIni) {
         f.worker.finishAll();
         ASSERT_FALSE(f.pump.pauses.empty());
         for (int ms : f.pump.pauses) EXPECT_EQ(ms, c.walkMs);
-        f.pump.pauses.clear();
+        f.clock.starts.clear();
         const Bytes levelOne(builtInLevel(1).begin(), builtInLevel(1).end());
         session->recording().playSolution(keysOfLurd("DuuRldLLrUU"), levelOne, 1);
-        EXPECT_EQ(f.pump.pauses, std::vector<int>(11, c.solutionMs));
+        f.clock.runOut();
+        EXPECT_EQ(f.clock.starts, std::vector<int>(11, c.solutionMs));
         session->saveSettingsAndQuit();
         EXPECT_EQ(settings().getString("pace", "percent", ""), c.written);
     }

@@ -378,6 +378,7 @@ bool Game::canPlayRecording() const {
 }
 
 void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int shownLevel) {
+    boardReplaced();
     const bool fromTheGame = st_.savedGameMap.empty();
     // A recording played over a solution on show still ends holding the
     // recording; a solution played over a playback on show keeps its return.
@@ -392,7 +393,6 @@ void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int show
         st_.savedPushCount = st_.pushCount;
     }
     restoreBoard(startMap);
-    boardReplaced();
     s_.view.clearBoard();
     redrawBoard();
     s_.view.setCaption(captionText(shownLevel, true));

@@ -71,6 +71,14 @@ class MainWindowTest : public QObject {
         PausingPump pump;
         // Walks and playbacks step when the test moves this clock on.
         testing::FakeClock clock;
+        // `act` comes as the `wait`th wait of the clock from now (from 0)
+        // ends, before the step after it.
+        void during(int wait, std::function<void()> act) {
+            const int at = static_cast<int>(clock.starts.size()) + wait;
+            clock.duringWait = [at, act = std::move(act)](int index) {
+                if (index == at) act();
+            };
+        }
         QtPictureService pictures;
         QtWorker worker;
         MainWindow window;
@@ -598,6 +606,7 @@ private slots:
         QCOMPARE(QString::fromStdString(r.dialogs.fileRequests[0].title), QStringLiteral("保存游戏录像"));
         QCOMPARE(QString::fromStdString(r.dialogs.fileRequests[1].title), QStringLiteral("打开游戏录像"));
         item("&R.录像", "播放录像")->trigger();
+        r.clock.runOut();
         QCOMPARE(st.mode, GameMode::playbackOnShow);
         QVERIFY(item("&R.录像", "返回游戏")->isEnabled());
         item("&R.录像", "返回游戏")->trigger();
@@ -820,16 +829,10 @@ private slots:
                 colAtClose = st.manCol;
                 r.window.close();
             };
-            if (playback) {
-                r.pump.during(1, close);
-                r.session->recording().playRecording();
-            } else {
-                r.clock.duringWait = [&](int wait) {
-                    if (wait == 1) close();
-                };
-                r.session->navigator().clickToMove(12, 2);
-                r.clock.runOut();
-            }
+            r.during(1, close);
+            if (playback) r.session->recording().playRecording();
+            else r.session->navigator().clickToMove(12, 2);
+            r.clock.runOut();
             QVERIFY2(playback ? colAtClose > 8 : stepsAtClose > 0, what);  // under way when closed
             QCOMPARE(st.stepCount, stepsAtClose);
             QCOMPARE(st.manCol, colAtClose);
@@ -860,6 +863,7 @@ private slots:
         r.keys({Qt::Key_Down, Qt::Key_Up});
         r.session->recording().stopRecording();
         r.session->recording().playRecording();
+        r.clock.runOut();
         QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:4"));
         r.session->recording().returnToGame();
         QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:2"));
@@ -923,11 +927,12 @@ private slots:
         r.session->recording().stopRecording();
         check("stop", &Row::stop);
         bool checkedWhilePlaying = false;
-        r.pump.during(0, [&] {
+        r.during(0, [&] {
             check("playing", &Row::playing);
             checkedWhilePlaying = true;
         });
         r.session->recording().playRecording();
+        r.clock.runOut();
         QVERIFY(checkedWhilePlaying);
         check("playbackEnd", &Row::playbackEnd);
         r.session->recording().returnToGame();
@@ -988,7 +993,7 @@ private slots:
             QAction* stopItem = r.window.menuAction(MenuItem::StopPlayback);
             bool tried = false;
             // In the middle of the playback: the wait after its second step.
-            r.pump.during(1, [&] {
+            r.during(1, [&] {
                 for (QAction* menu : r.window.menuBar()->actions()) {
                     const bool recordingMenu = menu->text() == QStringLiteral("&R.录像");
                     QVERIFY2(menu->isEnabled() == recordingMenu, qPrintable(menu->text()));
@@ -1013,6 +1018,7 @@ private slots:
                 tried = true;
             });
             r.session->recording().playRecording();
+            r.clock.runOut();
             QVERIFY(tried);
             QVERIFY2(st.manCol < 13, c.how);  // the recording ends at column 13
             QCOMPARE(st.mode, GameMode::playbackOnShow);
@@ -1089,6 +1095,7 @@ private slots:
         };
         pick(ROOM_LEVEL, [](LevelListWindow& w) { w.watchButton()->click(); });
         QTest::keyClick(&r.window, Qt::Key_F5);
+        r.clock.runOut();
         QCOMPARE(st.mode, GameMode::playbackOnShow);
         QCOMPARE(st.board.cellAt(12, 15), CELL_BOX_ON_GOAL);
         // The caption names the level on show, and the game's own again after.
