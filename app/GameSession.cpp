@@ -36,7 +36,7 @@ GameSession::GameSession(SessionServices services, const GamePaths& paths)
       driver_(game_, services.timer),
       navigator_(game_, driver_),
       recording_(game_, driver_, paths.recordingsDir),
-      assistant_(game_, services.pump, services.worker),
+      assistant_(game_, driver_, services.worker),
       settingsDir_(paths.settingsDir),
       storeDir_(paths.storeDir),
       helpDir_(paths.helpDir) {
@@ -230,7 +230,8 @@ void GameSession::resumeAttempt(const ProfileFile& settings) {
     // Played in silence, as the player left it: counted and undoable, not heard.
     const bool soundOn = st.soundOn;
     game_.setSoundOn(false);
-    for (std::int32_t key : keys) game_.applyFedKey(key);
+    // The replay was checked: no step of it solves the level.
+    for (std::int32_t key : keys) game_.feedKey(key);
     game_.endFedKeys();
     game_.setSoundOn(soundOn);
 }
@@ -276,7 +277,7 @@ void GameSession::setPacePercent(int percent) {
 
 bool GameSession::stopWalks() {
     const bool searching = assistant_.stopSearch();
-    return driver_.stopWalk() || game_.stopWalks() || searching;
+    return driver_.stopWalk() || searching;
 }
 
 void GameSession::reloadSchemes() {

@@ -362,11 +362,12 @@ TEST_F(GameSessionTest, thePaceOfAutoCompleteAndShownSolutionsIsKeptInBoxIni) {
         settings().writeString("pace", "percent", c.saved);
         auto session = makeSession();
         ASSERT_TRUE(session->startUp());
-        f.pump.pauses.clear();
+        f.clock.starts.clear();
         session->assistant().autoComplete();
         f.worker.finishAll();
-        ASSERT_FALSE(f.pump.pauses.empty());
-        for (int ms : f.pump.pauses) EXPECT_EQ(ms, c.walkMs);
+        f.clock.runOut();
+        ASSERT_FALSE(f.clock.starts.empty());
+        for (int ms : f.clock.starts) EXPECT_EQ(ms, c.walkMs);
         f.clock.starts.clear();
         const Bytes levelOne(builtInLevel(1).begin(), builtInLevel(1).end());
         session->recording().playSolution(keysOfLurd("DuuRldLLrUU"), levelOne, 1);

@@ -180,7 +180,6 @@ void Game::resetAttempt() {
 int Game::loadLevel(std::int32_t level) {
     st_.currentLevel = level;
     st_.manRow = st_.manCol = 0;
-    ++st_.levelLoads;
     int result = 1;
     resetCounters();
     Bytes unstoredMap;  // a built-in level the store could not take
@@ -324,7 +323,6 @@ void Game::setSoundOn(bool on) {
 }
 
 StepReport Game::feedKey(std::int32_t keyCode, StepBy by) {
-    st_.autoWalkOn = true;
     stepBy_ = by;
     const StepReport step = playKey(keyCode);
     stepBy_ = StepBy::player;
@@ -334,23 +332,9 @@ StepReport Game::feedKey(std::int32_t keyCode, StepBy by) {
     return step;
 }
 
-std::int32_t Game::applyFedKey(std::int32_t keyCode, StepBy by) {
-    const StepReport step = feedKey(keyCode, by);
-    if (step.levelSolved) completeLevel();
-    return step.taken ? 0 : 1;
-}
-
 void Game::endFedKeys() {
     s_.sound.stopAllSound();
     st_.moveSoundLooping = false;
-    st_.autoWalkOn = false;
-}
-
-bool Game::stopWalks() {
-    if (!st_.autoWalkOn || st_.mode == GameMode::playbackRunning) return false;
-    ++st_.walkStops;
-    endFedKeys();
-    return true;
 }
 
 void Game::beginRecording() {

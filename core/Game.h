@@ -107,15 +107,9 @@ public:
     // `by`: the assistant's steps are told apart, so that a level it solved
     // can be shown apart from one the player solved on his own.
     StepReport feedKey(std::int32_t keyCode, StepBy by = StepBy::player);
-    // feedKey, then the level-solved flow when the step solved the level.
-    std::int32_t applyFedKey(std::int32_t keyCode, StepBy by = StepBy::player);
     // The end of a walk or playback: the sound stops, and the next step
     // starts the move sound again.
     void endFedKeys();
-    // Ends the walk under way (a route, pasted steps, the assistant's) before
-    // its next step, and frees the way for a new one at once; a playback
-    // goes on. Returns whether a walk was under way.
-    bool stopWalks();
     // Every left click on the board lets the next step start the move sound afresh.
     void restartMoveSoundOnNextStep() { st_.moveSoundLooping = false; }
 

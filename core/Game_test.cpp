@@ -735,8 +735,9 @@ void playBy(Game& game, StepBy by, std::string_view ops) {
         if (by == StepBy::player || op == 'z' || op == 'y') {
             playOps(game, std::string(1, op));
         } else {
-            game.applyFedKey(keysOfLurd(std::string(1, op)).at(0), by);
+            const StepReport step = game.feedKey(keysOfLurd(std::string(1, op)).at(0), by);
             game.endFedKeys();
+            if (step.levelSolved) game.completeLevel();
         }
     }
 }

@@ -56,14 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<Snapshot> before;  // one per entry of the undo history
     for (std::size_t i = mapBytes; i < size; ++i) {
-        const std::uint64_t loads = st.levelLoads;
         const std::uint8_t command = data[i] % 8;
         if (command < 4 || command == 6) {
             const std::int32_t key = command == 6 ? 32 : KEY_LEFT + command;
             const Snapshot s{position(st.board), st.manRow, st.manCol, st.stepCount, st.boxesOffGoal};
             const std::size_t history = st.undoHistory.size();
-            game.applyArrowKey(key);
-            if (st.levelLoads != loads) {
+            if (game.playKey(key).levelSolved) {
+                game.completeLevel();
                 // Solved: the next level is on the board with a history of its own.
                 before.clear();
                 continue;

@@ -42,7 +42,7 @@ void ClickNavigator::clickToMove(int row, int col) {
     // Every left click, also one ignored below, lets the next walking step
     // start the looping move sound afresh.
     game_.restartMoveSoundOnNextStep();
-    if (driver_.running() || st.autoWalkOn) return;
+    if (driver_.running()) return;
 
     const CellCode clicked = st.board.cellAt(row, col);
     if (clicked == CELL_FLOOR || clicked == CELL_GOAL) {
@@ -63,7 +63,7 @@ void ClickNavigator::clickToMove(int row, int col) {
 
 void ClickNavigator::clickToPushLine(int row, int col) {
     const GameState& st = game_.state();
-    if (driver_.running() || st.autoWalkOn || !isOnBoard(row, col)) return;
+    if (driver_.running() || !isOnBoard(row, col)) return;
 
     // In line with the man, with a square at least between them.
     const int rowsAway = row - st.manRow, colsAway = col - st.manCol;

@@ -40,7 +40,6 @@ protected:
     }
     void expectWalkStateCleared() {
         const GameState& s = game.state();
-        EXPECT_FALSE(s.autoWalkOn);
         EXPECT_FALSE(driver.running());
         EXPECT_FALSE(f.clock.waiting());
         EXPECT_FALSE(s.moveSoundLooping);
@@ -231,13 +230,12 @@ TEST_F(NavigationTest, aLeftClickWalksTheRouteOneStepEveryFiftyMilliseconds) {
     struct Seen {
         long long time;
         int manRow, manCol;
-        bool autoWalkOn;
         bool walking;
     };
     std::vector<Seen> seen;
     auto look = [&] {
         const GameState& s = game.state();
-        seen.push_back({f.clock.now, s.manRow, s.manCol, s.autoWalkOn, driver.running()});
+        seen.push_back({f.clock.now, s.manRow, s.manCol, driver.running()});
     };
     f.clock.duringWait = [&](int) { look(); };
 
@@ -252,7 +250,6 @@ TEST_F(NavigationTest, aLeftClickWalksTheRouteOneStepEveryFiftyMilliseconds) {
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].time, 50 * static_cast<long long>(i));
         EXPECT_EQ(std::make_pair(seen[i].manRow, seen[i].manCol), cells[i]);
-        EXPECT_TRUE(seen[i].autoWalkOn);
         EXPECT_TRUE(seen[i].walking);
     }
     EXPECT_EQ(f.clock.starts, (std::vector<int>{50, 50, 50, 50}));
@@ -342,7 +339,7 @@ TEST_F(NavigationTest, everyLeftClickClearsMoveSoundLoopingAndIdleRightClicksLea
         const char* name;
         bool left;
         int row, col;
-        bool autoWalkOn;
+        bool walkRuns;
     };
     const std::vector<Case> cases = {
         {"left: the man himself", true, 3, 3, false},
@@ -363,15 +360,21 @@ TEST_F(NavigationTest, everyLeftClickClearsMoveSoundLoopingAndIdleRightClicksLea
             FakeServices& fresh = t.f;
             MoveDriver d(g, fresh.clock);
             ClickNavigator n(g, d);
-            testing::stateOf(g).autoWalkOn = c.autoWalkOn;
+            if (c.walkRuns) {
+                // A walk of keys that move nothing, under way.
+                MoveSequence walk;
+                walk.keys = {0, 0};
+                ASSERT_TRUE(d.start(walk));
+                fresh.sound.plays.clear();
+            }
             testing::stateOf(g).moveSoundLooping = before;
             if (c.left) n.clickToMove(c.row, c.col);
             else n.clickToPushLine(c.row, c.col);
             EXPECT_EQ(g.state().moveSoundLooping, c.left ? false : before);
             EXPECT_EQ(g.state().board, boardFromText(board));
-            EXPECT_EQ(g.state().autoWalkOn, c.autoWalkOn);
+            EXPECT_EQ(d.running(), c.walkRuns);
             EXPECT_TRUE(fresh.sound.plays.empty());
-            EXPECT_TRUE(fresh.clock.starts.empty());
+            EXPECT_EQ(fresh.clock.starts.size(), c.walkRuns ? 1u : 0u);
         }
     }
 }

@@ -171,11 +171,11 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
         long long time;
         Board board;
         GameMode told;
-        bool autoWalkOn;
+        bool driven;
         GameMode mode;
     };
     std::vector<Seen> seen;
-    f.clock.duringWait = [&](int) { seen.push_back({f.clock.now, s.board, f.view.status->mode, s.autoWalkOn, s.mode}); };
+    f.clock.duringWait = [&](int) { seen.push_back({f.clock.now, s.board, f.view.status->mode, driver.running(), s.mode}); };
     const std::size_t drawsBefore = f.view.draws.size();
 
     rec.playRecording();
@@ -196,7 +196,7 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
         EXPECT_EQ(seen[i].time, 200 * static_cast<long long>(i + 1));
         EXPECT_EQ(seen[i].board, boardFromText(expected[i]));
         EXPECT_EQ(seen[i].told, GameMode::playbackRunning);
-        EXPECT_TRUE(seen[i].autoWalkOn);
+        EXPECT_TRUE(seen[i].driven);
         EXPECT_EQ(seen[i].mode, GameMode::playbackRunning);
     }
     EXPECT_EQ(f.clock.starts, (std::vector<int>{200, 200, 200}));
@@ -205,7 +205,7 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
     EXPECT_EQ(s.stepCount, 7);  // the playback's steps count
     EXPECT_EQ(s.undoHistory.size(), historyBefore);
     EXPECT_EQ(s.mode, GameMode::playbackOnShow);
-    EXPECT_FALSE(s.autoWalkOn);
+    EXPECT_FALSE(driver.running());
     EXPECT_FALSE(s.moveSoundLooping);
     EXPECT_EQ(f.view.animationInterval, 500);
 
@@ -477,7 +477,7 @@ TEST_F(RecordingTest, aPlaybackEndedEarlyStopsAfterTheStepOnShowWithTheStateCons
         f.clock.runOut();
         EXPECT_EQ(f.clock.starts.size(), 1u);
         EXPECT_EQ(s.board, boardFromText(AFTER_ONE));
-        EXPECT_FALSE(s.autoWalkOn);
+        EXPECT_FALSE(driver.running());
         EXPECT_FALSE(s.moveSoundLooping);
         EXPECT_EQ(s.mode, GameMode::playbackOnShow);
         EXPECT_EQ(f.view.status->mode, GameMode::playbackOnShow);
@@ -501,7 +501,6 @@ TEST_F(RecordingTest, aPlaybackChosenDuringAWalkEndsTheWalk) {
 
     EXPECT_EQ(f.clock.starts.size(), 4u);  // one walk step, three playback steps
     EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
-    EXPECT_FALSE(game.state().autoWalkOn);
     EXPECT_FALSE(driver.running());
     rec.returnToGame();
     // The board as it was when the playback began: one step of the walk made.

@@ -839,7 +839,6 @@ private slots:
             QVERIFY2(r.session->settingsSaved(), what);
             QCOMPARE(quits, 1);
             QVERIFY(!r.window.isVisible());
-            QVERIFY(!st.autoWalkOn);
             QVERIFY(st.mode != GameMode::playbackRunning);
             QVERIFY(!r.session->driver().running());
             // Stopped on the way: not at the walk's target, not at the recording's end.
@@ -1134,7 +1133,9 @@ private slots:
         r.keys({Qt::Key_Up});  // not at the start: the man has stepped away
         QTest::keyClick(&r.window, Qt::Key_F3);
         QCOMPARE(r.window.assistPart()->text(), QStringLiteral("正在思考..."));
-        QTRY_VERIFY_WITH_TIMEOUT(st.undoHistory.size() > 1 && st.undoHistory.back().pushed, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.session->assistant().thinking(), 5000);  // the search on its worker
+        r.clock.runOut();
+        QVERIFY(st.undoHistory.size() > 1 && st.undoHistory.back().pushed);
         QCOMPARE(r.window.assistPart()->text(), QStringLiteral("按推箱最少的解走"));
         QVERIFY(r.dialogs.messages.empty());
         QCOMPARE(r.window.statusPart(1)->text(), QString::fromStdString(Game::stepsText(st.stepCount)));
@@ -1178,22 +1179,20 @@ private slots:
         r.resumeInTheRoom();
         QVERIFY(r.session->startUp());
         const GameState& st = r.session->game().state();
-        // The walk waits between its steps in event loops of its own: the
-        // key comes from a timer that runs in them.
-        int stoppedAt = -1;
-        QTimer poll;
-        onceReady(poll, [&] { return st.stepCount >= 2; }, [&] {
-            r.keys({Qt::Key_Up});
-            stoppedAt = st.stepCount;
-        });
         QTest::keyClick(&r.window, Qt::Key_F6);
-        QTRY_VERIFY_WITH_TIMEOUT(stoppedAt >= 0 && !r.session->assistant().walking(), 5000);
-        QVERIFY(stoppedAt < 10);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(r.session->assistant().walking(), 5000);  // the search on its worker
+        r.clock.advance(50);  // the second step
+        r.keys({Qt::Key_Up});
+        const int stoppedAt = st.stepCount;
+        QCOMPARE(stoppedAt, 2);
+        QVERIFY(!r.session->assistant().walking());
+        r.clock.runOut();
         QCOMPARE(st.stepCount, stoppedAt);  // stopped, and the key itself moved nothing
         QVERIFY(r.dialogs.messages.empty());
         QTest::keyClick(&r.window, Qt::Key_F6);
-        QTRY_COMPARE_WITH_TIMEOUT(r.dialogs.messages.size(), std::size_t(1), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(r.session->assistant().walking(), 5000);
+        r.clock.runOut();
+        QCOMPARE(r.dialogs.messages.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(r.dialogs.messages[0].title), QStringLiteral("恭喜"));
         QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("box", "box101", 0), 10);
     }
@@ -1298,7 +1297,6 @@ private slots:
         struct Walk {
             const char* name;
             std::function<void(Running&)> start;
-            bool onTheClock = true;
         };
         const Walk walks[] = {
             {"walk", [](Running& r) {
@@ -1308,7 +1306,10 @@ private slots:
                  QGuiApplication::clipboard()->setText(QStringLiteral("dddlllllll"));
                  QTest::keyClick(&r.window, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
              }},
-            {"auto-complete", [](Running& r) { QTest::keyClick(&r.window, Qt::Key_F6); }, false},
+            {"auto-complete", [](Running& r) {
+                 QTest::keyClick(&r.window, Qt::Key_F6);
+                 QTRY_VERIFY_WITH_TIMEOUT(r.session->assistant().walking(), 5000);  // the search on its worker
+             }},
         };
         struct Stop {
             const char* name;
@@ -1338,25 +1339,13 @@ private slots:
                 r.resumeInTheRoom();
                 QVERIFY(r.session->startUp());
                 const GameState& st = r.session->game().state();
-                int stoppedAt = -1;
-                QTimer poll;
-                if (walk.onTheClock) {
-                    walk.start(r);
-                    r.clock.advance(50);  // the second step
-                    QVERIFY2(st.stepCount == 2, qPrintable(what));
-                    stop.stop(r);
-                    stoppedAt = st.stepCount;
-                    r.clock.runOut();
-                } else {
-                    onceReady(poll, [&] { return st.stepCount >= 2; }, [&] {
-                        stop.stop(r);
-                        stoppedAt = st.stepCount;
-                    });
-                    walk.start(r);
-                }
-                // Seen only from here, outside the walk's loops: when it
-                // holds, the walk has ended.
-                QTRY_VERIFY2_WITH_TIMEOUT(stoppedAt >= 0 && !st.autoWalkOn, qPrintable(what), 5000);
+                walk.start(r);
+                r.clock.advance(50);  // the second step
+                QVERIFY2(st.stepCount == 2, qPrintable(what));
+                stop.stop(r);
+                const int stoppedAt = st.stepCount;
+                r.clock.runOut();
+                QVERIFY2(!r.session->driver().running(), qPrintable(what));
                 r.clock.runOut();  // what was pasted
                 // Nothing moves after the stop but what was pasted, which
                 // then plays from the restart to its end.
@@ -1391,25 +1380,23 @@ private slots:
         const GameState& st = r.session->game().state();
         r.session->recording().startRecording();
         r.keys({Qt::Key_Right});
-        int stoppedAt = -1, escs = 0;
-        std::size_t recorded = 0, played = 0;
-        int stepsBefore = 0;
-        QTimer escape, poll;
-        onceReady(poll, [&] { return st.stepCount >= 3; }, [&] {
-            r.window.menuAction(MenuItem::StopRecording)->trigger();
-            stoppedAt = st.stepCount;
-            recorded = st.recordedKeys.size();
-            stepsBefore = st.stepCount;
-            onceReady(escape, [&] { return st.mode == GameMode::playbackRunning && st.stepCount > stepsBefore; }, [&] {
-                ++escs;
-                QTest::keyClick(r.window.board(), Qt::Key_Escape);
-            });
-            r.window.menuAction(MenuItem::PlayRecording)->trigger();  // returns when the playback ends
-            played = static_cast<std::size_t>(st.stepCount - stepsBefore);
-        });
         QTest::keyClick(&r.window, Qt::Key_F6);
-        QTRY_VERIFY_WITH_TIMEOUT(stoppedAt >= 0 && !st.autoWalkOn && st.mode == GameMode::playbackOnShow, 5000);
-        QCOMPARE(escs, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(r.session->assistant().walking(), 5000);  // the search on its worker
+        r.clock.advance(50);  // three steps made: the key's and two of auto-complete
+        QCOMPARE(st.stepCount, 3);
+        r.window.menuAction(MenuItem::StopRecording)->trigger();
+        const int stoppedAt = st.stepCount;
+        const std::size_t recorded = st.recordedKeys.size();
+        const int stepsBefore = st.stepCount;
+        r.window.menuAction(MenuItem::PlayRecording)->trigger();
+        r.clock.advance(200);  // the playback's second step
+        QCOMPARE(st.mode, GameMode::playbackRunning);
+        QTest::keyClick(r.window.board(), Qt::Key_Escape);
+        const std::size_t played = static_cast<std::size_t>(st.stepCount - stepsBefore);
+        QCOMPARE(st.mode, GameMode::playbackOnShow);  // the first Esc ended it
+        r.clock.runOut();
+        QCOMPARE(static_cast<std::size_t>(st.stepCount - stepsBefore), played);
+        QVERIFY(!r.session->driver().running());
         QVERIFY(played >= 1 && played < recorded);
         r.window.menuAction(MenuItem::ReturnToGame)->trigger();
         QCOMPARE(st.stepCount, stoppedAt);
