@@ -106,7 +106,7 @@ TEST_F(AssistantTest, aPositionWithNoSolutionGetsAMessageAndKeepsItsBoard) {
     };
     for (const Case& c : cases) {
         testing::FakeServices f;
-        Game g({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+        Game g({f.view, f.sound, f.dialogs, f.levels, f.scores});
         SolverLimits tight;
         tight.maxNodes = c.maxNodes;
         MoveDriver d(g, f.clock);
@@ -129,7 +129,7 @@ TEST_F(AssistantTest, aPositionWithNoSolutionGetsAMessageAndKeepsItsBoard) {
 TEST_F(AssistantTest, hintAndAutoCompleteAnswerAlikeWhateverTheClockSays) {
     for (const bool wholeRest : {false, true}) {
         testing::FakeServices f;
-        Game g({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+        Game g({f.view, f.sound, f.dialogs, f.levels, f.scores});
         SolverLimits noTimeAtAll;
         noTimeAtAll.maxSeconds = 0;
         MoveDriver d(g, f.clock);
@@ -164,7 +164,7 @@ TEST_F(AssistantTest, aMoveUndoRestartOrLoadDuringTheSearchCancelsIt) {
     };
     for (const Case& c : cases) {
         testing::FakeServices f;
-        Game g({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+        Game g({f.view, f.sound, f.dialogs, f.levels, f.scores});
         MoveDriver d(g, f.clock);
         Assistant a(g, d, f.worker);
         g.setChangeListener([&a] { a.gameChanged(); });
@@ -264,7 +264,7 @@ TEST(AssistantOnBuiltInLevels, noPositionAlongAStoredSolutionIsMarked) {
     ASSERT_EQ(solutions.size(), static_cast<std::size_t>(BUILT_IN_LEVEL_COUNT));
     for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
         testing::FakeServices f;
-        Game game({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+        Game game({f.view, f.sound, f.dialogs, f.levels, f.scores});
         MoveDriver d(game, f.clock);
         Assistant assistant(game, d, f.worker);
         game.setChangeListener([&] { assistant.gameChanged(); });

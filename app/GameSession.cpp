@@ -32,7 +32,7 @@ int today() {
 GameSession::GameSession(SessionServices services, const GamePaths& paths)
     : s_(services),
       loader_(store_, services.pictures),
-      game_({services.view, services.sound, services.dialogs, store_, services.pump, *this}),
+      game_({services.view, services.sound, services.dialogs, store_, *this}),
       driver_(game_, services.timer),
       navigator_(game_, driver_),
       recording_(game_, driver_, paths.recordingsDir),

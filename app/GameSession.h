@@ -30,7 +30,6 @@ struct SessionServices {
     GameView& view;
     SoundPlayer& sound;
     Dialogs& dialogs;
-    EventPump& pump;
     StepTimer& timer;
     PictureService& pictures;
     Worker& worker;
@@ -105,7 +104,6 @@ public:
     SoundPlayer& sound() { return s_.sound; }
     Dialogs& dialogs() { return s_.dialogs; }
     PictureService& pictures() { return s_.pictures; }
-    EventPump& pump() { return s_.pump; }
     PictureHandle tilePicture(CellCode code) const { return tilePictures_[code]; }
     // 演示速度: the time between two steps of auto-complete (and hints) and
     // of a best solution shown, in percent of 50 ms and 200 ms; one of

@@ -46,7 +46,7 @@ protected:
         std::filesystem::remove_all(dir);
     }
     std::unique_ptr<GameSession> makeSession() {
-        return std::make_unique<GameSession>(SessionServices{f.view, f.sound, f.dialogs, f.pump, f.clock, pictures, f.worker},
+        return std::make_unique<GameSession>(SessionServices{f.view, f.sound, f.dialogs, f.clock, pictures, f.worker},
                                              dir.string() + "/");
     }
     ProfileFile settings() const { return ProfileFile((dir / "box.ini").string()); }
@@ -104,7 +104,7 @@ TEST_F(GameSessionTest, anInstalledGameKeepsEachFileInItsOwnFolder) {
                           (dir / "share").string()};
     ASSERT_TRUE(createUserFolders(paths).empty());
     {
-        GameSession session({f.view, f.sound, f.dialogs, f.pump, f.clock, pictures, f.worker}, paths);
+        GameSession session({f.view, f.sound, f.dialogs, f.clock, pictures, f.worker}, paths);
         ASSERT_TRUE(session.startUp());
         EXPECT_EQ(session.helpFilePath(), paths.helpDir + "/box.html");
         session.recording().saveRecording();
@@ -119,7 +119,7 @@ TEST_F(GameSessionTest, anInstalledGameKeepsEachFileInItsOwnFolder) {
     for (const auto& request : f.dialogs.fileRequests) EXPECT_EQ(request.initialDir, paths.recordingsDir);
 
     // The next start reads what the last one wrote.
-    GameSession again({f.view, f.sound, f.dialogs, f.pump, f.clock, pictures, f.worker}, paths);
+    GameSession again({f.view, f.sound, f.dialogs, f.clock, pictures, f.worker}, paths);
     ASSERT_TRUE(again.startUp());
     EXPECT_EQ(again.game().state().currentLevel, 7);
 }

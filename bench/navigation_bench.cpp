@@ -17,7 +17,7 @@ namespace {
 
 struct RouteBench {
     testing::FakeServices f;
-    Game game{{f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores}};
+    Game game{{f.view, f.sound, f.dialogs, f.levels, f.scores}};
     MoveDriver driver{game, f.clock};
     ClickNavigator nav{game, driver};
 

@@ -282,7 +282,6 @@ void Game::chooseLevel(std::int32_t level) {
 }
 
 void Game::redrawBoard() {
-    s_.pump.processPendingEvents();
     s_.view.setAnimationInterval(0);
     for (int row = 1; row <= BOARD_ROWS; ++row)
         for (int col = 1; col <= BOARD_COLS; ++col) s_.view.drawCell(row, col, st_.board.cellAt(row, col));
@@ -404,8 +403,6 @@ void Game::returnToGame() {
     s_.view.clearBoard();
     redrawBoard();
     s_.view.setCaption(captionText(st_.currentLevel, true));
-    // The show ends only now: arrow keys handled while the board was
-    // redrawn must not move the man on it.
     st_.mode = st_.modeAfterShow;
     changed();
 }

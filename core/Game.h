@@ -23,7 +23,6 @@ struct GameServices {
     SoundPlayer& sound;
     Dialogs& dialogs;
     LevelStore& levels;
-    EventPump& pump;
     ScoreBook& scores;
 };
 

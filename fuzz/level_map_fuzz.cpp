@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     testing::FakeServices f;
     f.levels.records.emplace_back(1, map);
-    Game game({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+    Game game({f.view, f.sound, f.dialogs, f.levels, f.scores});
     const GameState& st = game.state();
     FUZZ_CHECK(game.loadLevel(1) == 1);
     FUZZ_CHECK(st.boxesOffGoal == boxesOn(st.board));

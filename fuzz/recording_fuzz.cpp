@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     testing::FakeServices f;
-    Game game({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+    Game game({f.view, f.sound, f.dialogs, f.levels, f.scores});
     MoveDriver driver(game, f.clock);
     RecordingController recording(game, driver, fuzz::scratchDir());
     const GameState& st = game.state();

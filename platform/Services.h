@@ -22,21 +22,6 @@ public:
     virtual void stopAllSound() = 0;
 };
 
-class EventPump {
-public:
-    virtual ~EventPump() = default;
-    // Waits the given time while other events (keys, clicks, timers, menu
-    // commands) go on being handled. Returns false when the wait ended early
-    // because the program is quitting; the caller must then return at once.
-    virtual bool pauseWithEvents(int milliseconds) = 0;
-    // Milliseconds on a clock that only goes forward, from any start: what
-    // a wait needs to end at a set time rather than after a set time.
-    virtual long long nowMs() const = 0;
-    // Handles the events already waiting, without waiting.
-    virtual void processPendingEvents() = 0;
-    virtual bool quitting() const = 0;
-};
-
 // The one timer that paces every walk and playback, on a clock that only
 // goes forward (from any start): a step due at a set time can be timed from
 // the clock rather than from the tick before it.

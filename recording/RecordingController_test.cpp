@@ -49,7 +49,6 @@ struct Services {
     testing::FakeSound sound;
     testing::FakeDialogs dialogs;
     testing::FakeLevelStore levels;
-    testing::FakePump pump;
     testing::FakeClock clock;
     testing::FakeScoreBook scores;
 };

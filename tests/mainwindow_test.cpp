@@ -28,7 +28,6 @@
 #include "gui/LevelSelectWindow.h"
 #include "gui/MainWindow.h"
 #include "platform/ProfileFile.h"
-#include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtPictureService.h"
 #include "platform/qt/QtWorker.h"
 #include "platform/testing/BoardText.h"
@@ -43,32 +42,11 @@ class MainWindowTest : public QObject {
 
     static constexpr int ROOM_LEVEL = 101;
 
-    // The program's waits, with a way to have something happen inside a
-    // chosen one: posted as its wait begins, it is handled in the wait's
-    // event loop however late the machine's load makes that loop run.
-    class PausingPump : public QtEventPump {
-    public:
-        // `act` arrives during the `index`th wait from now, counted from 0.
-        void during(int index, std::function<void()> act) {
-            waitsToGo_ = index;
-            act_ = std::move(act);
-        }
-        bool pauseWithEvents(int milliseconds) override {
-            if (act_ && waitsToGo_-- == 0) QMetaObject::invokeMethod(qApp, std::exchange(act_, {}), Qt::QueuedConnection);
-            return QtEventPump::pauseWithEvents(milliseconds);
-        }
-
-    private:
-        int waitsToGo_ = 0;
-        std::function<void()> act_;
-    };
-
     struct Running {
         QTemporaryDir dir;
         QString oldDir = QDir::currentPath();
         testing::FakeSound sound;
         testing::FakeDialogs dialogs;
-        PausingPump pump;
         // Walks and playbacks step when the test moves this clock on.
         testing::FakeClock clock;
         // `act` comes as the `wait`th wait of the clock from now (from 0)
@@ -89,10 +67,13 @@ class MainWindowTest : public QObject {
         explicit Running(const std::function<void(const QString& dir)>& beforeStart = {}) {
             QDir::setCurrent(dir.path());
             if (beforeStart) beforeStart(dir.path());
-            session = std::make_unique<GameSession>(SessionServices{window, sound, dialogs, pump, clock, pictures, worker},
+            session = std::make_unique<GameSession>(SessionServices{window, sound, dialogs, clock, pictures, worker},
                                                     dir.path().toStdString());
             window.attach(*session, pictures);
             window.show();
+            // The window's shortcuts work once it is active, as the player
+            // finds it when the game has started.
+            QVERIFY(QTest::qWaitForWindowActive(&window));
         }
         ~Running() { QDir::setCurrent(oldDir); }
         QAction* menuItem(const char* menuTitle, const char* text) const {
@@ -812,10 +793,7 @@ private slots:
             QVERIFY(r.session->startUp());
             const GameState& st = r.session->game().state();
             int quits = 0;
-            r.window.setQuitHandler([&] {
-                ++quits;
-                r.pump.beginQuitting();
-            });
+            r.window.setQuitHandler([&] { ++quits; });
             if (playback) {
                 r.session->recording().startRecording();
                 r.keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});

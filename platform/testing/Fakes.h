@@ -63,27 +63,6 @@ public:
     void stopAllSound() override { ++stops; }
 };
 
-// Virtual time: a pause advances the clock and runs whatever the test wants
-// to happen during it (a click, a key, a menu command), then returns.
-class FakePump : public EventPump {
-public:
-    long long now = 0;
-    std::vector<int> pauses;
-    int processed = 0;
-    bool quit = false;
-    std::function<void(int pauseIndex)> duringPause;
-
-    bool pauseWithEvents(int ms) override {
-        pauses.push_back(ms);
-        if (duringPause) duringPause(static_cast<int>(pauses.size()) - 1);
-        now += ms;
-        return !quit;
-    }
-    long long nowMs() const override { return now; }
-    void processPendingEvents() override { ++processed; }
-    bool quitting() const override { return quit; }
-};
-
 // The step timer on a clock that moves only when the test moves it.
 class FakeClock : public StepTimer {
 public:
@@ -296,7 +275,6 @@ struct FakeServices {
     FakeSound sound;
     FakeDialogs dialogs;
     FakeLevelStore levels;
-    FakePump pump;
     FakeClock clock;
     FakeScoreBook scores;
     FakeWorker worker;
