@@ -72,8 +72,9 @@ struct CommandRow {
 
 // Which commands the window offers in each mode of the game. While a
 // recording runs, restart, level selection, the level list, restoring a
-// position and the design menu wait for its end; while a playback runs, only the way out of it is
-// offered, and the solver's moves wait till the game is back on the board.
+// position and the design menu wait for its end; while a playback runs,
+// only the way out of it is offered, and the solver's moves and saving a
+// position wait till the game is back on the board.
 // Commands not named here (声音, 退出, 帮助, 关于, the toolbar's buttons, the
 // menus) are offered unless a playback runs, which leaves only the recording
 // menu open; the toolbar's undo button offers what the undo item offers.
@@ -803,10 +804,9 @@ void MainWindow::pasteSteps() {
 
 void MainWindow::savePosition() {
     const int level = session_->game().state().currentLevel;
-    if (session_->savePosition())
-        session_->dialogs().messageBox("第" + std::to_string(level) + "关的局面保存好了。", GameSession::SAVE_POSITION_TITLE);
-    else
-        session_->dialogs().messageBox("无法写入存档文件\n" + session_->store().filePath(), GameSession::SAVE_POSITION_TITLE);
+    const std::string said = session_->savePosition() ? "第" + std::to_string(level) + "关的局面保存好了。"
+                                                      : "无法写入存档文件\n" + session_->store().filePath();
+    session_->dialogs().messageBox(said, GameSession::SAVE_POSITION_TITLE);
     board_->setFocus();
 }
 
@@ -816,7 +816,8 @@ void MainWindow::restorePosition() {
     if (saved.positions.empty()) {
         std::string text = "第" + std::to_string(level) + "关还没有保存的局面。";
         if (saved.unreadable > 0)
-            text += "\n存档里有" + std::to_string(saved.unreadable) + "个这一关的局面读不出来（记录坏了，或不是本游戏写的）。";
+            text += "\n存档里有" + std::to_string(saved.unreadable) +
+                    "个这一关的局面读不出来（记录坏了，或不是本游戏写的）。";
         session_->dialogs().messageBox(text, GameSession::RESTORE_POSITION_TITLE);
     } else if (const std::optional<std::size_t> chosen = showSavedPositionsWindow(level, saved, tiles(), this)) {
         const std::string refusal = session_->restorePosition(saved.positions[*chosen]);

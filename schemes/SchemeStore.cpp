@@ -226,12 +226,12 @@ std::vector<int> SchemeStore::addNewLevels(int first, const std::vector<Bytes>& 
         }
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             const bool written =
-                origins.empty() || origins[i] == LevelOrigin{}
-                    ? forgetLevelData(numbers[i])
-                    : forgetLevelData(numbers[i]) && table_.runSql("INSERT OR REPLACE INTO tarrik_level_origins(level, collection, title, author)"
-                                    " VALUES(?1, ?2, ?3, ?4)",
-                                    {static_cast<long long>(numbers[i]), origins[i].collection, origins[i].title,
-                                     origins[i].author});
+                forgetLevelData(numbers[i]) &&
+                (origins.empty() || origins[i] == LevelOrigin{} ||
+                 table_.runSql("INSERT OR REPLACE INTO tarrik_level_origins(level, collection, title, author)"
+                               " VALUES(?1, ?2, ?3, ?4)",
+                               {static_cast<long long>(numbers[i]), origins[i].collection, origins[i].title,
+                                origins[i].author}));
             if (!written) return false;
         }
         return !numbers.empty();
@@ -347,7 +347,7 @@ bool SchemeStore::findEditorLevel(std::string_view itemText) {
 bool SchemeStore::deleteEditorLevel(std::string_view itemText) {
     return table_.inTransaction([&] {
         table_.gotoRecord(1);
-        // Only a level named by its number exactly has an origin.
+        // Only a level named by its number exactly has an origin or saved positions.
         const int level = levelNamed(itemText);
         return table_.deleteWhere(isEditorLevel(itemText)) && table_.purgeDeleted() &&
                (level == 0 || forgetLevelData(level));
