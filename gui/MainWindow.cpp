@@ -804,6 +804,8 @@ void MainWindow::pasteSteps() {
 
 void MainWindow::savePosition() {
     const int level = session_->game().state().currentLevel;
+    // With no level on the board (none could be loaded) there is nothing to keep.
+    if (level < 1) return;
     const std::string said = session_->savePosition() ? "第" + std::to_string(level) + "关的局面保存好了。"
                                                       : "无法写入存档文件\n" + session_->store().filePath();
     session_->dialogs().messageBox(said, GameSession::SAVE_POSITION_TITLE);
@@ -812,6 +814,7 @@ void MainWindow::savePosition() {
 
 void MainWindow::restorePosition() {
     const int level = session_->game().state().currentLevel;
+    if (level < 1) return;
     const SavedPositions saved = session_->savedPositions();
     if (saved.positions.empty()) {
         std::string text = "第" + std::to_string(level) + "关还没有保存的局面。";
