@@ -30,9 +30,12 @@ differs() { ! shows "$@"; }
 # Level 1: the man at (8, 9), a box below him at (9, 9) and its goal below
 # that; floor at (8, 7).
 start_as_scripts_run_does
-box=$(picture 9 9)
-goal=$(picture 10 9)
-floor=$(picture 8 7)
+# Taken once the board is drawn: box, goal and floor all look different.
+drawn() {
+    box=$(picture 9 9) goal=$(picture 10 9) floor=$(picture 8 7)
+    [ "$box" != "$goal" ] && [ "$goal" != "$floor" ] && [ "$box" != "$floor" ]
+}
+wait_for drawn || fail "level 1 was not drawn"
 keys Down
 wait_for differs 10 9 "$goal" || fail "the box was not pushed onto its goal"
 box_on_goal=$(picture 10 9)
