@@ -64,10 +64,11 @@ int today() {
 GameSession::GameSession(SessionServices services, const GamePaths& paths)
     : s_(services),
       loader_(store_, services.pictures),
-      game_({services.view, services.sound, services.dialogs, store_, services.pump, *this}),
-      navigator_(game_, services.pump),
-      recording_(game_, services.pump, paths.recordingsDir),
-      assistant_(game_, services.pump, services.worker),
+      game_({services.view, services.sound, services.dialogs, store_, *this}),
+      driver_(game_, services.timer),
+      navigator_(game_, driver_),
+      recording_(game_, driver_, paths.recordingsDir),
+      assistant_(game_, driver_, services.worker),
       settingsDir_(paths.settingsDir),
       storeDir_(paths.storeDir),
       helpDir_(paths.helpDir) {
@@ -178,6 +179,8 @@ bool GameSession::startUp() {
 void GameSession::saveSettingsAndQuit() {
     if (saved_) return;
     saved_ = true;
+    // Not one step after the close: what is saved is what the player saw.
+    driver_.stop();
     loader_.releasePictures(tilePictures_);
     const GbkText defaultName(DEFAULT_SCHEME_NAME);
     for (GbkText* name : {&names_.manSchemeName, &names_.musicSchemeName, &names_.sceneSchemeName})
@@ -263,8 +266,9 @@ void GameSession::playInSilence(const std::vector<std::int32_t>& keys, std::stri
     // As the player left it: counted and undoable, not heard.
     const bool soundOn = game_.state().soundOn;
     game_.setSoundOn(false);
+    // The replay was checked: no step of it solves the level.
     for (std::size_t i = 0; i < keys.size(); ++i)
-        game_.applyFedKey(keys[i], i < madeBy.size() ? stepByOf(madeBy[i]) : StepBy::player);
+        game_.feedKey(keys[i], i < madeBy.size() ? stepByOf(madeBy[i]) : StepBy::player);
     game_.endFedKeys();
     game_.setSoundOn(soundOn);
 }
@@ -345,7 +349,7 @@ void GameSession::setPacePercent(int percent) {
 
 bool GameSession::stopWalks() {
     const bool searching = assistant_.stopSearch();
-    return game_.stopWalks() || searching;
+    return driver_.stopWalk() || searching;
 }
 
 void GameSession::reloadSchemes() {

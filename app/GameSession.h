@@ -17,6 +17,7 @@
 #include "app/Assistant.h"
 #include "app/LevelList.h"
 #include "core/Game.h"
+#include "core/MoveDriver.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/GamePaths.h"
 #include "platform/ProfileFile.h"
@@ -30,7 +31,7 @@ struct SessionServices {
     GameView& view;
     SoundPlayer& sound;
     Dialogs& dialogs;
-    EventPump& pump;
+    StepTimer& timer;
     PictureService& pictures;
     Worker& worker;
 };
@@ -91,6 +92,8 @@ public:
     std::string solutionsPath() const;
 
     Game& game() { return game_; }
+    // Every walk and playback, and the keys pressed meanwhile.
+    MoveDriver& driver() { return driver_; }
     ClickNavigator& navigator() { return navigator_; }
     RecordingController& recording() { return recording_; }
     Assistant& assistant() { return assistant_; }
@@ -102,7 +105,6 @@ public:
     SoundPlayer& sound() { return s_.sound; }
     Dialogs& dialogs() { return s_.dialogs; }
     PictureService& pictures() { return s_.pictures; }
-    EventPump& pump() { return s_.pump; }
     PictureHandle tilePicture(CellCode code) const { return tilePictures_[code]; }
     // 演示速度: the time between two steps of auto-complete (and hints) and
     // of a best solution shown, in percent of 50 ms and 200 ms; one of
@@ -171,6 +173,7 @@ private:
     TilePictures tilePictures_;
     SchemeNames names_;
     Game game_;
+    MoveDriver driver_;
     ClickNavigator navigator_;
     RecordingController recording_;
     Assistant assistant_;

@@ -46,7 +46,7 @@ protected:
         std::filesystem::remove_all(dir);
     }
     std::unique_ptr<GameSession> makeSession() {
-        return std::make_unique<GameSession>(SessionServices{f.view, f.sound, f.dialogs, f.pump, pictures, f.worker},
+        return std::make_unique<GameSession>(SessionServices{f.view, f.sound, f.dialogs, f.clock, pictures, f.worker},
                                              dir.string() + "/");
     }
     ProfileFile settings() const { return ProfileFile((dir / "box.ini").string()); }
@@ -104,7 +104,7 @@ TEST_F(GameSessionTest, anInstalledGameKeepsEachFileInItsOwnFolder) {
                           (dir / "share").string()};
     ASSERT_TRUE(createUserFolders(paths).empty());
     {
-        GameSession session({f.view, f.sound, f.dialogs, f.pump, pictures, f.worker}, paths);
+        GameSession session({f.view, f.sound, f.dialogs, f.clock, pictures, f.worker}, paths);
         ASSERT_TRUE(session.startUp());
         EXPECT_EQ(session.helpFilePath(), paths.helpDir + "/box.html");
         session.recording().saveRecording();
@@ -119,7 +119,7 @@ TEST_F(GameSessionTest, anInstalledGameKeepsEachFileInItsOwnFolder) {
     for (const auto& request : f.dialogs.fileRequests) EXPECT_EQ(request.initialDir, paths.recordingsDir);
 
     // The next start reads what the last one wrote.
-    GameSession again({f.view, f.sound, f.dialogs, f.pump, pictures, f.worker}, paths);
+    GameSession again({f.view, f.sound, f.dialogs, f.clock, pictures, f.worker}, paths);
     ASSERT_TRUE(again.startUp());
     EXPECT_EQ(again.game().state().currentLevel, 7);
 }
@@ -356,7 +356,7 @@ TEST_F(GameSessionTest, aSavedPositionComesBackOnTheNextStartWithItsMovesToUndo)
     {
         auto session = makeSession();
         ASSERT_TRUE(session->startUp());
-        session->game().applyFedKey(KEY_DOWN, StepBy::hint);
+        session->game().feedKey(KEY_DOWN, StepBy::hint);
         session->game().endFedKeys();
         session->game().applyArrowKey(KEY_UP);
         saved = session->game().state().board;
@@ -473,15 +473,17 @@ TEST_F(GameSessionTest, thePaceOfAutoCompleteAndShownSolutionsIsKeptInBoxIni) {
         settings().writeString("pace", "percent", c.saved);
         auto session = makeSession();
         ASSERT_TRUE(session->startUp());
-        f.pump.pauses.clear();
+        f.clock.starts.clear();
         session->assistant().autoComplete();
         f.worker.finishAll();
-        ASSERT_FALSE(f.pump.pauses.empty());
-        for (int ms : f.pump.pauses) EXPECT_EQ(ms, c.walkMs);
-        f.pump.pauses.clear();
+        f.clock.runOut();
+        ASSERT_FALSE(f.clock.starts.empty());
+        for (int ms : f.clock.starts) EXPECT_EQ(ms, c.walkMs);
+        f.clock.starts.clear();
         const Bytes levelOne(builtInLevel(1).begin(), builtInLevel(1).end());
         session->recording().playSolution(keysOfLurd("DuuRldLLrUU"), levelOne, 1);
-        EXPECT_EQ(f.pump.pauses, std::vector<int>(11, c.solutionMs));
+        f.clock.runOut();
+        EXPECT_EQ(f.clock.starts, std::vector<int>(11, c.solutionMs));
         session->saveSettingsAndQuit();
         EXPECT_EQ(settings().getString("pace", "percent", ""), c.written);
     }

@@ -11,8 +11,8 @@
 #include "platform/GamePaths.h"
 #include "platform/qt/ChineseLocale.h"
 #include "platform/qt/QtDialogs.h"
-#include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtPictureService.h"
+#include "platform/qt/QtStepTimer.h"
 #include "platform/qt/QtWorker.h"
 #include "platform/qt/SdlSoundPlayer.h"
 
@@ -32,19 +32,16 @@ int main(int argc, char* argv[]) {
 
     tarrik::SdlSoundPlayer sound;
     tarrik::QtPictureService pictures;
-    tarrik::QtEventPump pump;
+    tarrik::QtStepTimer timer;
     // Outlives the session, whose end tells a search still running to stop.
     tarrik::QtWorker worker;
     tarrik::MainWindow window;
     tarrik::QtDialogs dialogs(&window);
     const tarrik::GamePaths paths = tarrik::gamePathsOf(QApplication::applicationDirPath().toStdString());
     const std::vector<std::string> unmadeFolders = tarrik::createUserFolders(paths);
-    tarrik::GameSession session({window, sound, dialogs, pump, pictures, worker}, paths);
+    tarrik::GameSession session({window, sound, dialogs, timer, pictures, worker}, paths);
     window.attach(session, pictures);
-    window.setQuitHandler([&pump] {
-        pump.beginQuitting();
-        QApplication::quit();
-    });
+    window.setQuitHandler([] { QApplication::quit(); });
     window.show();
     bool started = false;
     QTimer::singleShot(0, &window, [&] {

@@ -426,7 +426,7 @@ TEST_F(GameTest, levelLoadsPlaybacksAndTheReturnEmptyTheRedoList) {
     for (const auto& [name, act] : cases) {
         SCOPED_TRACE(name);
         FakeServices fresh;
-        Game g({fresh.view, fresh.sound, fresh.dialogs, fresh.levels, fresh.pump, fresh.scores});
+        Game g({fresh.view, fresh.sound, fresh.dialogs, fresh.levels, fresh.scores});
         ASSERT_EQ(g.loadLevel(1), 1);
         g.beginRecording();
         g.applyArrowKey(KEY_UP);
@@ -800,8 +800,9 @@ void playBy(Game& game, StepBy by, std::string_view ops) {
         if (by == StepBy::player || op == 'z' || op == 'y') {
             playOps(game, std::string(1, op));
         } else {
-            game.applyFedKey(keysOfLurd(std::string(1, op)).at(0), by);
+            const StepReport step = game.feedKey(keysOfLurd(std::string(1, op)).at(0), by);
             game.endFedKeys();
+            if (step.levelSolved) game.completeLevel();
         }
     }
 }
@@ -933,7 +934,6 @@ TEST_F(GameTest, redrawDrawsEveryCellAndRestartsTheAnimation) {
     EXPECT_EQ(f.view.draws[2], (testing::FakeView::Draw{1, 3, CELL_BOX}));
     EXPECT_EQ(f.view.draws.back(), (testing::FakeView::Draw{14, 16, CELL_EMPTY}));
     EXPECT_EQ(f.view.animationInterval, 500);
-    EXPECT_EQ(f.pump.processed, 1);
 }
 
 TEST_F(GameTest, soundSwitchChangesOnlyTheSwitch) {

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        p.moves.size() == static_cast<std::size_t>(p.steps) && p.madeBy.size() == p.moves.size());
 
     testing::FakeServices f;
-    Game game({f.view, f.sound, f.dialogs, store, f.pump, f.scores});
+    Game game({f.view, f.sound, f.dialogs, store, f.scores});
     // Every level loads, from the store or, when the store cannot take it
     // (a file whose header says it may only be read), from the program,
     // and the player hears that once. Only a level record whose map is not

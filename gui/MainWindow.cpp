@@ -569,7 +569,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     // solver's walk. A key spent on stopping does nothing else; Esc with
     // nothing to stop clicks as every other key does.
     if (event->key() == Qt::Key_Escape ? session_->stopWalks() : session_->assistant().stopWalk()) return;
-    session_->game().applyArrowKey(keyCodeOf(event->key()));
+    session_->driver().press(keyCodeOf(event->key()));
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -796,8 +796,9 @@ void MainWindow::pasteSteps() {
         return;
     }
     session_->game().restartLevel();
-    const std::size_t failed = session_->navigator().playSteps(moves.keys);
-    if (failed > 0) session_->dialogs().messageBox("第" + std::to_string(failed) + "步走不通", PASTE_STEPS_TITLE);
+    session_->navigator().playSteps(moves.keys, [this](std::size_t failed) {
+        if (failed > 0) session_->dialogs().messageBox("第" + std::to_string(failed) + "步走不通", PASTE_STEPS_TITLE);
+    });
 }
 
 // ---- saved positions ------------------------------------------------------------
