@@ -15,6 +15,7 @@
 #include "platform/qt/QtPictureService.h"
 #include "platform/qt/QtWorker.h"
 #include "platform/qt/SdlSoundPlayer.h"
+#include "platform/qt/StartupProbe.h"
 
 int main(int argc, char* argv[]) {
     tarrik::ChineseLocale chinese;
@@ -46,6 +47,7 @@ int main(int argc, char* argv[]) {
         QApplication::quit();
     });
     window.show();
+    tarrik::probeStartUp(window);
     bool started = false;
     QTimer::singleShot(0, &window, [&] {
         // Said before the store or the settings are missed, which would only
