@@ -47,6 +47,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Expose || !window_.windowHandle()->isExposed()) return false;
         const long long mapped = sinceExec();
+        const long long cpu = microsOf(CLOCK_PROCESS_CPUTIME_ID);
         // Delivered here rather than after the filter, so that the paint the
         // expose causes is over when the clock is read again.
         watched->removeEventFilter(this);
@@ -57,8 +58,8 @@ protected:
         }
         const long long drawn = sinceExec();
         if (std::FILE* out = std::fopen(file_.c_str(), "a")) {
-            std::fprintf(out, "mapped %lld\ndrawn %lld\nsize %d %d\n", mapped, drawn, window_.width(),
-                         window_.height());
+            std::fprintf(out, "mapped %lld\ncpu %lld\ndrawn %lld\nsize %d %d\n", mapped, cpu, drawn,
+                         window_.width(), window_.height());
             std::fclose(out);
         }
         deleteLater();

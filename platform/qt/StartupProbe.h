@@ -9,6 +9,9 @@ namespace tarrik {
 // names a file, the window's first expose is watched and two lines are
 // appended to that file, in microseconds from the exec of the process:
 //   mapped <us>   the window's first expose event: it is mapped and visible
+//   cpu <us>      the processor time the process (all its threads) had used
+//                 by then: less swayed than the clock by other programs
+//                 taking turns on a busy machine
 //   drawn <us>    the first frame handed to the X server and taken by it
 //                 (a round trip after the paint the expose causes)
 // followed by "size <width> <height>" of the window. The exec moment is
