@@ -10,8 +10,6 @@ namespace tarrik {
 
 namespace {
 
-constexpr int UNEXPOSED_WAIT_MS = 2000;
-
 class FirstExpose : public QObject {
 public:
     explicit FirstExpose(std::function<void()> run) : run_(std::move(run)) {}
@@ -34,7 +32,7 @@ private:
 
 }  // namespace
 
-void afterFirstFrame(QWidget& window, std::function<void()> then) {
+void afterFirstFrame(QWidget& window, std::function<void()> then, int unexposedWaitMs) {
     auto once = std::make_shared<std::function<void()>>(std::move(then));
     const auto run = [once] {
         if (!*once) return;
@@ -43,7 +41,7 @@ void afterFirstFrame(QWidget& window, std::function<void()> then) {
         then();
     };
     if (QWindow* handle = window.windowHandle()) handle->installEventFilter(new FirstExpose(run));
-    QTimer::singleShot(UNEXPOSED_WAIT_MS, &window, run);
+    QTimer::singleShot(unexposedWaitMs, &window, run);
 }
 
 }  // namespace tarrik

@@ -8,8 +8,8 @@ namespace tarrik {
 
 // Runs `then` once, as soon as the window's first frame is on the screen:
 // on the event loop's turn after its first expose, whose paint comes first.
-// A window that is never exposed (started hidden) runs it after two seconds.
-// Call after window.show().
-void afterFirstFrame(QWidget& window, std::function<void()> then);
+// A window that is not exposed within `unexposedWaitMs` (started hidden)
+// runs it then. Call after window.show().
+void afterFirstFrame(QWidget& window, std::function<void()> then, int unexposedWaitMs = 2000);
 
 }  // namespace tarrik
