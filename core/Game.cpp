@@ -153,11 +153,30 @@ void Game::undoLastMove() {
 }
 
 void Game::restartLevel() {
+    History attempt = st_.undoHistory;
+    const Bytes mapBefore = st_.levelMap;
     playSound(SoundSlot::restartSound);
     resetCounters();
     showSteps();
     loadLevel(st_.currentLevel);
     redrawBoard();
+    // The attempt's moves can be made again from the start, as long as
+    // the start is the one they were made from: the level may have been
+    // edited since it was loaded.
+    if (!mapBefore.empty() && st_.levelMap == mapBefore) {
+        attempt.rewind();
+        st_.undoHistory = std::move(attempt);
+        changed();
+    }
+}
+
+void Game::undoToLastPush() {
+    if (st_.mode == GameMode::playbackOnShow || st_.mode == GameMode::playbackRunning) return;
+    while (!st_.undoHistory.empty()) {
+        const bool pushed = st_.undoHistory.back().pushed;
+        undoLastMove();
+        if (pushed) break;
+    }
 }
 
 void Game::resetAttempt() {

@@ -59,7 +59,13 @@ public:
     // undo and redo in turn leave the board, the counters and the history
     // as they were. Does nothing with an empty redo list.
     void redoMove();
+    // The level from its start; the attempt's moves stay to be redone,
+    // unless the level's map changed since it was loaded.
     void restartLevel();
+    // Takes back the moves after the last push and the push itself, one
+    // undo each, so the counts fall as that many undos leave them; with no
+    // push among the moves, all of them.
+    void undoToLastPush();
     // Brings level `level` onto the board: 1 on success, 0 when not. The
     // man is taken off first, so after a failed load no man is placed.
     // Callers redraw the board after.

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTableWidget>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -128,16 +130,17 @@ class MainWindowTest : public QObject {
         }
     };
 
-    // Runs `open`, closes the modal window it shows and returns that
-    // window's title (empty when none showed).
-    QString closeModalOpenedBy(const std::function<void()>& open) {
+    // Runs `open`, closes the modal window it shows (or hands it to `act`,
+    // which ends it) and returns that window's title (empty when none showed).
+    QString closeModalOpenedBy(const std::function<void()>& open, const std::function<void(QWidget*)>& act = {}) {
         QString title;
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (QWidget* w = QApplication::activeModalWidget()) {
                 title = w->windowTitle();
-                w->close();
+                if (act) act(w);
+                else w->close();
                 poll.stop();
             }
         });
@@ -885,6 +888,9 @@ private slots:
             {MenuItem::ChooseLevel, "选关", On, Off, On, Off, On, On},
             {MenuItem::LevelList, "关卡一览", On, Off, On, Off, On, On},
             {MenuItem::DesignMenu, "设计", On, Off, On, Off, On, On},
+            {MenuItem::SavePosition, "保存局面", On, On, On, Off, Off, On},
+            {MenuItem::RestorePosition, "恢复局面", On, Off, On, Off, On, On},
+            {MenuItem::UndoToLastPush, "撤消到上次推箱", Off, Off, On, Off, On, On},
         };
         auto check = [&](const char* column, Offer Row::*offer) {
             for (const Row& row : table) {
@@ -1108,7 +1114,7 @@ private slots:
         QMenu* tools = r.window.menuBar()->actions()[4]->menu();
         QStringList items;
         for (QAction* a : tools->actions()) items += a->text() + "|" + a->shortcut().toString();
-        QCOMPARE(items, (QStringList{"重做|Ctrl+Y", "|", "提示|F3", "自动完成|F6", "死局警告|"}));
+        QCOMPARE(items, (QStringList{"重做|Ctrl+Y", "撤消到上次推箱|Ctrl+Backspace", "|", "提示|F3", "自动完成|F6", "死局警告|"}));
         QVERIFY(r.window.deadlockWarningAction()->isChecked());
 
         const GameState& st = r.session->game().state();
@@ -1199,6 +1205,120 @@ private slots:
         QTest::keyClick(&r.window, Qt::Key_F2);
         QCOMPARE(r.session->game().state().stepCount, 0);
         QCOMPARE(r.session->game().state().manRow, 8);
+    }
+
+    // 保存局面 (Ctrl+Shift+S) keeps the position of level 1 after its man
+    // pushed the box below him and stepped back; 恢复局面 lists it (with a
+    // row another program left there counted, not listed) and brings it
+    // back over a later step, with its counts and its moves to undo. A
+    // level with none says so; one edited since is refused with the reason.
+    void positionsAreSavedAndRestoredFromTheLevelsMenu() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        const GameState& st = r.session->game().state();
+        QAction* restore = r.menuItem("&L.关卡", "恢复局面...");
+        QVERIFY(restore);
+        QCOMPARE(r.menuItem("&L.关卡", "保存局面")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        r.keys({Qt::Key_Down, Qt::Key_Up});
+        const Board saved = st.board;
+        QTest::keyClick(&r.window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QString::fromStdString(r.dialogs.messages.back().text), QStringLiteral("第1关的局面保存好了。"));
+        QVERIFY(st.soundOn);  // Ctrl+S's 声音 was not reached
+        QVERIFY(r.session->store().table().runSql(
+            "INSERT INTO tarrik_saved_positions(level, saved_at, moves, made_by, steps, pushes, board)"
+            " VALUES(1, 0, 'Du', 'pp', 'two', 1, x'00')", {}));
+        r.keys({Qt::Key_Up});
+
+        int rows = -1;
+        QString skipped, steps, pushes;
+        bool pictured = false;
+        const QString title = closeModalOpenedBy([&] { restore->trigger(); }, [&](QWidget* w) {
+            auto* table = w->findChild<QTableWidget*>(QStringLiteral("局面"));
+            rows = table->rowCount();
+            steps = table->item(0, 2)->text();
+            pushes = table->item(0, 3)->text();
+            pictured = !table->item(0, 0)->data(Qt::DecorationRole).value<QImage>().isNull();
+            if (auto* label = w->findChild<QLabel*>(QStringLiteral("读不出的局面"))) skipped = label->text();
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("恢复")) b->click();
+        });
+        QCOMPARE(title, QStringLiteral("恢复局面"));
+        QCOMPARE(rows, 1);
+        QCOMPARE(steps, QStringLiteral("2"));
+        QCOMPARE(pushes, QStringLiteral("1"));
+        QVERIFY(pictured);
+        QVERIFY2(skipped.contains(QStringLiteral("1个")), qPrintable(skipped));
+        QVERIFY(st.board == saved);
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:2"));
+        QCOMPARE(r.window.statusPart(2)->text(), QStringLiteral("推箱次数:1"));
+        QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(st.stepCount, 1);
+
+        // A cancelled list changes nothing.
+        QCOMPARE(closeModalOpenedBy([&] { restore->trigger(); }), QStringLiteral("恢复局面"));
+        QCOMPARE(st.stepCount, 1);
+
+        // Level 1 edited since: the box starts one square lower.
+        QVERIFY(r.session->store().findLevelRecord(1));
+        const int record = r.session->store().table().currentRecordNumber();
+        Board edited;
+        const DecodedLevel start = decodeLevelMap(r.session->store().readCurrentLevelMap(), edited);
+        edited.setCell(start.manRow + 1, start.manCol, CELL_FLOOR);
+        edited.setCell(start.manRow + 2, start.manCol, CELL_BOX);
+        QVERIFY(r.session->store().rewriteLevelMap(record, encodeLevelMap(edited)));
+        closeModalOpenedBy([&] { restore->trigger(); }, [](QWidget* w) {
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("恢复")) b->click();
+        });
+        QVERIFY(QString::fromStdString(r.dialogs.messages.back().text).contains(QStringLiteral("改动过了")));
+        QCOMPARE(st.stepCount, 1);
+
+        r.session->game().chooseLevel(2);
+        QCOMPARE(closeModalOpenedBy([&] { restore->trigger(); }), QString());
+        QCOMPARE(QString::fromStdString(r.dialogs.messages.back().text), QStringLiteral("第2关还没有保存的局面。"));
+        QCOMPARE(QString::fromStdString(r.dialogs.messages.back().title), QStringLiteral("恢复局面"));
+    }
+
+    // Level 1's solution begins "DuuRld": Ctrl+Backspace takes back the
+    // walk after the push R and R itself; after 重来 the moves made can be
+    // made again, one by one.
+    void undoToTheLastPushAndRedoAfterARestart() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        const GameState& st = r.session->game().state();
+        r.keys({Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Down});
+        QCOMPARE(st.pushCount, 2);
+        QTest::keyClick(&r.window, Qt::Key_Backspace, Qt::ControlModifier);
+        QCOMPARE(st.stepCount, 3);
+        QCOMPARE(st.pushCount, 1);
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:3"));
+        // As text: an undo leaves the man facing down, a redo the way he stepped.
+        const std::string beforeRestart = positionText(st);
+        QTest::keyClick(&r.window, Qt::Key_F2);
+        QCOMPARE(st.stepCount, 0);
+        QVERIFY(r.window.menuAction(MenuItem::Redo)->isEnabled());
+        QVERIFY(!r.window.menuAction(MenuItem::UndoToLastPush)->isEnabled());
+        for (int i = 0; i < 3; ++i) QTest::keyClick(&r.window, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(st.stepCount, 3);
+        QCOMPARE(positionText(st), beforeRestart);
+        // The redo list still holds the three moves taken back by Ctrl+Backspace.
+        QVERIFY(r.window.menuAction(MenuItem::Redo)->isEnabled());
+    }
+
+    // No two commands of the window share a key: a shared shortcut makes
+    // Qt run neither.
+    void noTwoCommandsShareAShortcut() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QMap<QString, QString> owners;
+        for (QAction* a : r.window.findChildren<QAction*>())
+            for (const QKeySequence& key : a->shortcuts()) {
+                const QString k = key.toString();
+                QVERIFY2(!owners.contains(k), qPrintable(k + ": " + owners.value(k) + ", " + a->text()));
+                owners[k] = a->text();
+            }
+        QVERIFY(owners.contains(QStringLiteral("Ctrl+Shift+S")));
+        QVERIFY(owners.contains(QStringLiteral("Ctrl+Backspace")));
     }
 
     void levelsAndStepsGoThroughTheClipboard() {
