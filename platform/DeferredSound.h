@@ -18,7 +18,6 @@ public:
     // Plays the sounds held on `player`, which from now on takes every call.
     // `player` outlives this object.
     void setPlayer(SoundPlayer& player);
-    bool hasPlayer() const { return player_ != nullptr; }
 
 private:
     SoundPlayer* player_ = nullptr;

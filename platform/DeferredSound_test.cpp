@@ -24,9 +24,7 @@ TEST(DeferredSoundTest, soundsAskedForBeforeThePlayerPlayOnItInOrder) {
     sound.play(START, false);
     sound.play(MUSIC, true);
     CallLog player;
-    EXPECT_FALSE(sound.hasPlayer());
     sound.setPlayer(player);
-    EXPECT_TRUE(sound.hasPlayer());
     EXPECT_EQ(player.calls, (std::vector<std::string>{"play 1 once", "play 2 looping"}));
     // Held sounds are played once only; later calls go straight through.
     sound.play(STEP, false);
