@@ -129,8 +129,8 @@ kinds=(bare)
 for program in "${games[@]}"; do kinds+=("first $program" "usual $program"); done
 for ((r = 0; r < rounds; ++r)); do
     for ((k = 0; k < ${#kinds[@]}; ++k)); do
-        read -r start program <<<"${kinds[$(((r + k) % ${#kinds[@]}))]}"
-        case $start in
+        read -r how program <<<"${kinds[$(((r + k) % ${#kinds[@]}))]}"
+        case $how in
             bare) measure bare bare ;;
             first) rm -rf "$work/first" && mkdir "$work/first" && measure "first-$program" "$program" "$work/first" ;;
             usual) measure "usual-$program" "$program" "$work/usual-$program" ;;
