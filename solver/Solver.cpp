@@ -303,6 +303,9 @@ public:
         goalOfRow_.assign(static_cast<std::size_t>(m_.boxCount), 0);
         if (goal_ == SearchGoal::AnySolution) {
             runMark_.assign(n * 4, 0);
+            partStamp_.assign(n, 0);
+            partCount_.assign(n, 0);
+            partOf_.assign(n * n, 0);
             nearest_.assign(n * 4, UNREACHABLE);
             for (const auto& dist : m_.sideDistance) {
                 for (std::size_t state = 0; state < n * 4; ++state) nearest_[state] = std::min(nearest_[state], dist[state]);
@@ -403,6 +406,16 @@ private:
     std::vector<Run> runs_;
     std::vector<std::uint32_t> runMark_;  // [square * 4 + direction]: runStamp_ when reached
     std::uint32_t runStamp_ = 0;
+    // With the run's box on square t and the other boxes still:
+    // partOf_[t * squares + x] names the part of the floor square x lies in
+    // by its lowest square (the top-left square a man there can reach), and
+    // partCount_[t] counts the parts, or is 0 when the box is frozen off a
+    // goal there. Made once a boxRuns() call for each square the box
+    // reaches (partStamp_[t] == runStamp_), whichever way it came.
+    std::vector<std::uint32_t> partStamp_;
+    std::vector<int> partCount_;
+    std::vector<std::uint16_t> partOf_;
+    const std::uint16_t* floorParts(const Bits& boxes, int t);
     std::uint32_t goalNode_ = 0;
     std::vector<int> nearest_;  // [square * 4 + side]: pushes to the nearest goal, other boxes ignored
     std::vector<std::uint32_t> seen_;
@@ -820,21 +833,51 @@ void Search::boxRuns(const Bits& boxes, int box, unsigned firstDirs) {
     for (std::size_t qi = 0; qi < runs_.size(); ++qi) {
         const Run r = runs_[qi];
         put(all, r.square);
-        if (freezeDeadlock(r.square, all)) {
+        const std::uint16_t* part = floorParts(all, r.square);
+        if (partCount_[static_cast<std::size_t>(r.square)] == 0) {
             runs_[qi].square = -1;
         } else {
-            int count = 0;
-            const std::uint32_t reached = walk(m_.next[static_cast<std::size_t>(r.square)][static_cast<std::size_t>(r.dir ^ 1)], all, count);
-            runs_[qi].norm = *std::min_element(queue_.begin(), queue_.begin() + count);
+            const int mine = part[m_.next[static_cast<std::size_t>(r.square)][static_cast<std::size_t>(r.dir ^ 1)]];
+            runs_[qi].norm = mine;
+            runs_[qi].regions = partCount_[static_cast<std::size_t>(r.square)];
             for (int d = 0; d < 4; ++d) {
                 const int behind = m_.next[static_cast<std::size_t>(r.square)][static_cast<std::size_t>(d ^ 1)];
-                if (behind >= 0 && seen_[static_cast<std::size_t>(behind)] == reached)
-                    tryPush(all, r.square, d, static_cast<int>(qi), r.pushes + 1);
+                if (behind >= 0 && part[behind] == mine) tryPush(all, r.square, d, static_cast<int>(qi), r.pushes + 1);
             }
-            runs_[qi].regions = 1 + otherRegions(all, reached);
         }
         drop(all, r.square);
     }
+}
+
+const std::uint16_t* Search::floorParts(const Bits& boxes, int t) {
+    const auto n = static_cast<std::size_t>(m_.squares);
+    std::uint16_t* part = &partOf_[static_cast<std::size_t>(t) * n];
+    const auto ti = static_cast<std::size_t>(t);
+    if (partStamp_[ti] == runStamp_) return part;
+    partStamp_[ti] = runStamp_;
+    if (freezeDeadlock(t, boxes)) {
+        partCount_[ti] = 0;
+        return part;
+    }
+    constexpr std::uint16_t NONE = 0xffff;
+    std::fill(part, part + n, NONE);
+    int parts = 0;
+    for (int s0 = 0; s0 < m_.squares; ++s0) {
+        if (has(boxes, s0) || part[s0] != NONE) continue;
+        ++parts;
+        int count = 0;
+        queue_[static_cast<std::size_t>(count++)] = s0;
+        part[s0] = static_cast<std::uint16_t>(s0);
+        for (int qi = 0; qi < count; ++qi) {
+            for (int y : m_.next[static_cast<std::size_t>(queue_[static_cast<std::size_t>(qi)])]) {
+                if (y < 0 || part[y] != NONE || has(boxes, y)) continue;
+                part[y] = static_cast<std::uint16_t>(s0);
+                queue_[static_cast<std::size_t>(count++)] = y;
+            }
+        }
+    }
+    partCount_[ti] = parts;
+    return part;
 }
 
 Search::Expansion Search::expandRuns(const Node& cur, std::uint32_t idx) {
