@@ -73,6 +73,9 @@ struct SolveResult {
     // round each box counted; at least lowerBound.
     int searchBound = 0;
     std::size_t nodes = 0;  // positions stored in the transposition table
+    // Sets of boxes the search for any solution proved stuck and then kept
+    // away from.
+    std::size_t learnedDeadlocks = 0;
     double seconds = 0;
 };
 

@@ -379,6 +379,70 @@ TEST(AnySolution, itsDeadlockPruningAgreesWithAnExhaustiveSearchOnSmallRooms) {
     EXPECT_GT(unsolvable, 10);
 }
 
+// Rooms with more boxes, where boxes round an area the man cannot reach
+// are often stuck: every set the search learns as stuck and keeps away
+// from must be stuck indeed, so it still calls a position unsolvable
+// exactly when an exhaustive search finds no solution.
+TEST(AnySolution, theBoxSetsItLearnsAsStuckAreStuckIndeed) {
+    std::mt19937 rng(3333);
+    int solvable = 0, unsolvable = 0;
+    std::size_t learned = 0;
+    for (int round = 0; round < 400; ++round) {
+        TextLevel lv;
+        lv.height = 6 + static_cast<int>(rng() % 2);
+        lv.width = 6 + static_cast<int>(rng() % 3);
+        lv.cells.assign(static_cast<std::size_t>(lv.height * lv.width), ' ');
+        std::vector<int> open;
+        for (int r = 0; r < lv.height; ++r) {
+            for (int c = 0; c < lv.width; ++c) {
+                const bool edge = r == 0 || c == 0 || r == lv.height - 1 || c == lv.width - 1;
+                if (edge || rng() % 100 < 10) {
+                    lv.at(r, c) = '#';
+                } else {
+                    open.push_back(r * lv.width + c);
+                }
+            }
+        }
+        const int boxCount = 3 + static_cast<int>(rng() % 2);
+        if (static_cast<int>(open.size()) < 2 * boxCount + 1) continue;
+        std::shuffle(open.begin(), open.end(), rng);
+        // Boxes pulled off the goals by a man walking at random, so that
+        // most rooms are far from plainly dead; in half of them one box is
+        // then moved anywhere.
+        std::vector<int> boxes(open.begin(), open.begin() + boxCount);
+        for (int g : boxes) lv.cells[static_cast<std::size_t>(g)] = '.';
+        int man = open[static_cast<std::size_t>(boxCount)];
+        auto free = [&](int cell) {
+            return lv.cells[static_cast<std::size_t>(cell)] != '#' &&
+                   std::find(boxes.begin(), boxes.end(), cell) == boxes.end();
+        };
+        const int steps[4] = {-1, 1, -lv.width, lv.width};
+        for (int step = 0; step < 60; ++step) {
+            const int d = steps[rng() % 4];
+            if (!free(man + d)) continue;
+            const auto pulled = std::find(boxes.begin(), boxes.end(), man - d);
+            if (pulled != boxes.end() && rng() % 2 == 0) *pulled = man;
+            man += d;
+        }
+        if (rng() % 2 == 0) {
+            const int cell = open[static_cast<std::size_t>(boxCount + 1 + static_cast<int>(rng() % (open.size() - boxCount - 1)))];
+            if (free(cell) && cell != man) boxes[0] = cell;
+        }
+        for (int b : boxes) lv.cells[static_cast<std::size_t>(b)] = lv.cells[static_cast<std::size_t>(b)] == '.' ? '*' : '$';
+        lv.cells[static_cast<std::size_t>(man)] = lv.cells[static_cast<std::size_t>(man)] == '.' ? '+' : '@';
+        const SolveResult r = solveLevel(lv, {}, SearchGoal::AnySolution);
+        if (r.status == SolveStatus::Invalid) continue;
+        const bool truth = exhaustive(lv, true).solvable;
+        ASSERT_EQ(r.status, truth ? SolveStatus::Solved : SolveStatus::Unsolvable) << writeLevelText(lv);
+        if (truth) expectValidSolution(lv, r);
+        (truth ? solvable : unsolvable)++;
+        learned += r.learnedDeadlocks;
+    }
+    EXPECT_GT(solvable, 10);
+    EXPECT_GT(unsolvable, 10);
+    EXPECT_GT(learned, 10u);
+}
+
 TEST(AnySolution, theHintsSearchFallsBackToAnySolutionWhenTheOptimumTakesTooLong) {
     // Enough boxes that the optimal search needs more than the tenth of the
     // node budget it gets, an easy walk for the search that runs at the goals.
