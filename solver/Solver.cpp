@@ -438,6 +438,13 @@ private:
     std::vector<std::uint64_t> escaped_;
     std::size_t escapedCount_ = 0;
     bool matchesPattern(const Bits& boxes, int box, int man) const;
+    // Whether the boxes of boxList_ can each be given a goal of their own
+    // that it can reach, the man at `man` (augmenting paths).
+    bool everyBoxHasAGoal(int man);
+    std::vector<int> boxOfGoal_;
+    std::vector<std::uint32_t> goalMark_;
+    std::uint32_t goalStamp_ = 0;
+    bool findGoalFor(int box, int man);
     // Whether a corral of the position (man's reach marked `reached`) holds
     // a set of boxes that can never all reach goals; learns it if so.
     bool corralDeadlock(const Bits& boxes, int man, std::uint32_t reached);
@@ -453,8 +460,8 @@ private:
     std::vector<std::pair<int, std::uint32_t>> subOpen_;
     std::vector<std::pair<Bits, Bits>> corralSets_;
     std::vector<std::pair<int, int>> subPushes_;
-    static constexpr int MAX_STUCK_SET = 10;
-    static constexpr std::size_t STUCK_SEARCH_STATES = 1000;
+    static constexpr int MAX_STUCK_SET = 5;
+    static constexpr std::size_t STUCK_SEARCH_STATES = 100;
     std::uint32_t goalNode_ = 0;
     std::vector<int> nearest_;  // [square * 4 + side]: pushes to the nearest goal, other boxes ignored
     std::vector<std::uint32_t> seen_;
@@ -922,6 +929,31 @@ const std::uint16_t* Search::floorParts(const Bits& boxes, int t) {
     return part;
 }
 
+bool Search::findGoalFor(int box, int man) {
+    for (int g = 0; g < m_.boxCount; ++g) {
+        if (goalMark_[static_cast<std::size_t>(g)] == goalStamp_ ||
+            sideDistance(m_, g, boxList_[static_cast<std::size_t>(box)], man) >= UNREACHABLE)
+            continue;
+        goalMark_[static_cast<std::size_t>(g)] = goalStamp_;
+        int& holder = boxOfGoal_[static_cast<std::size_t>(g)];
+        if (holder < 0 || findGoalFor(holder, man)) {
+            holder = box;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Search::everyBoxHasAGoal(int man) {
+    boxOfGoal_.assign(static_cast<std::size_t>(m_.boxCount), -1);
+    goalMark_.resize(static_cast<std::size_t>(m_.boxCount));
+    for (int b = 0; b < static_cast<int>(boxList_.size()); ++b) {
+        ++goalStamp_;
+        if (!findGoalFor(b, man)) return false;
+    }
+    return true;
+}
+
 bool Search::matchesPattern(const Bits& boxes, int box, int man) const {
     for (std::uint32_t k : patternsAt_[static_cast<std::size_t>(box)]) {
         const Pattern& p = patterns_[k];
@@ -997,7 +1029,7 @@ bool Search::setIsStuck(const Bits& set, int man, const Bits& corral) {
     // usually found at once; only a stuck set is searched to the end.
     subStates_.clear();
     subOpen_.clear();
-    subTable_.assign(4096, 0);
+    subTable_.assign(512, 0);  // well over the states one search may hold
     const std::size_t subMask = subTable_.size() - 1;
     auto hashOf = [&](const Bits& b, int n) {
         std::uint64_t h = manKey_[static_cast<std::size_t>(n)];
@@ -1249,10 +1281,11 @@ SolveResult Search::run() {
             rowOf_[static_cast<std::size_t>(sq)] = static_cast<int>(boxList_.size());
             boxList_.push_back(sq);
         }
-        // Children of runs come with a cheaper bound; the matching, which
-        // sees boxes that cannot all have goals, is made here for them.
-        const int matched = boxMatching(m_, boxList_, cur.norm, cost_, goalOfRow_.data());
-        if (matched == NO_BOUND) continue;
+        // Children of runs come with a cheaper bound and need no costs, only
+        // whether every box can still have a goal of its own.
+        if (goal_ == SearchGoal::AnySolution ? !everyBoxHasAGoal(cur.norm)
+                                              : boxMatching(m_, boxList_, cur.norm, cost_, goalOfRow_.data()) == NO_BOUND)
+            continue;
         pushes_.clear();
         const CorralRule rule = corralRule(cur.boxes, reached);
         if (rule == CorralRule::Dead) continue;
