@@ -976,6 +976,7 @@ bool Search::corralDeadlock(const Bits& boxes, int man, std::uint32_t reached) {
         corralSquares_.assign(1, s0);
         Bits set{};
         Bits inside{};
+        put(inside, s0);
         bool offGoal = false;
         for (std::size_t qi = 0; qi < corralSquares_.size(); ++qi) {
             for (int y : m_.next[static_cast<std::size_t>(corralSquares_[qi])]) {
