@@ -1,13 +1,15 @@
 #include "app/Assistant.h"
 
 #include <limits>
+#include <utility>
 
+#include "core/MoveRule.h"
 #include "solver/GamePosition.h"
 
 namespace tarrik {
 
-Assistant::Assistant(Game& game, EventPump& pump, Worker& worker, const SolverLimits& limits)
-    : game_(game), pump_(pump), worker_(worker), limits_(limits), stamp_(stampOf(game.state())) {
+Assistant::Assistant(Game& game, MoveDriver& driver, Worker& worker, const SolverLimits& limits)
+    : game_(game), driver_(driver), worker_(worker), limits_(limits), stamp_(stampOf(game.state())) {
     // A search cut short by the clock answers by the machine's load: 提示
     // would find a push where 自动完成, a moment later, gives up. Nodes and
     // memory bound the search alike on every run; Esc ends a long one.
@@ -17,7 +19,7 @@ Assistant::Assistant(Game& game, EventPump& pump, Worker& worker, const SolverLi
 Assistant::~Assistant() { cancelSearch(); }
 
 Assistant::Stamp Assistant::stampOf(const GameState& st) {
-    return {st.levelLoads, st.undoHistory.size(), st.stepCount, st.manRow, st.manCol};
+    return {positionOfBoard(st.board, st.manRow, st.manCol), st.undoHistory.size()};
 }
 
 void Assistant::setView(AssistView* view) {
@@ -92,42 +94,21 @@ void Assistant::cancelSearch() {
     thinking_ = false;
 }
 
-void Assistant::walk(const std::vector<std::int32_t>& keys, StepBy by) {
-    if (keys.empty()) return;
-    const GameState& st = game_.state();
-    const std::uint64_t loads = st.levelLoads;
-    const std::uint64_t id = ++walks_;
-    walking_ = true;
-    walkStops_ = st.walkStops;
-    // A stopped walk may still wait out its pause beneath this one, in an
-    // event loop of its own; it ends when it wakes, as any walk older than
-    // the newest does.
-    auto stopped = [&, stops = walkStops_] {
-        return stoppedWalks_ >= id || walks_ != id || st.levelLoads != loads || st.walkStops != stops;
-    };
+void Assistant::walk(std::vector<std::int32_t> keys, StepBy by) {
     // The steps go the way of a mouse walk's, so they are counted, undone,
     // recorded and heard alike; solving the level ends the walk with the
     // level-solved flow as ever.
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        ownStep_ = true;
-        game_.applyFedKey(keys[i], by);
-        ownStep_ = false;
-        if (stopped() || i + 1 == keys.size()) break;
-        if (!pump_.pauseWithEvents(walkStepMs_) || stopped()) break;
-    }
-    game_.endFedKeys();
-    walking_ = false;
+    MoveSequence steps;
+    steps.keys = std::move(keys);
+    steps.stepMs = walkStepMs_;
+    steps.by = by;
+    steps.ended = [this](std::size_t) { walking_ = false; };
+    // Set first: the first step, made at once, may end the walk already.
+    walking_ = true;
+    if (!driver_.start(std::move(steps))) walking_ = false;
 }
 
-bool Assistant::walking() const {
-    return walking_ && stoppedWalks_ < walks_ && game_.state().walkStops == walkStops_;
-}
-
-bool Assistant::stopWalk() {
-    if (!walking()) return false;
-    stoppedWalks_ = walks_;
-    return true;
-}
+bool Assistant::stopWalk() { return walking_ && driver_.stop(); }
 
 bool Assistant::stopSearch() {
     if (!thinking_) return false;
@@ -138,9 +119,8 @@ bool Assistant::stopSearch() {
 
 void Assistant::gameChanged() {
     const Stamp now = stampOf(game_.state());
-    if (now != stamp_ && !ownStep_) {
+    if (now != stamp_ && !walking_) {
         if (thinking_) cancelSearch();
-        stoppedWalks_ = walks_;
         followed_ = "";
     }
     stamp_ = now;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/Game.h"
+#include "core/MoveDriver.h"
+#include "core/Position.h"
 #include "solver/Deadlock.h"
 #include "solver/Solver.h"
 
@@ -43,10 +45,10 @@ public:
     static constexpr const char* NOT_OPTIMAL_TEXT = "按找到的一个解走，推箱未必最少";
     static constexpr const char* MESSAGE_TITLE = "提示";
 
-    // All three must outlive the assistant; `pump` serves the pauses of its
-    // walks. Its searches keep to the node and memory budget of `limits`,
-    // never to a time: the same position always gets the same answer.
-    Assistant(Game& game, EventPump& pump, Worker& worker, const SolverLimits& limits = {});
+    // All three must outlive the assistant; its walks run on `driver`. Its
+    // searches keep to the node and memory budget of `limits`, never to a
+    // time: the same position always gets the same answer.
+    Assistant(Game& game, MoveDriver& driver, Worker& worker, const SolverLimits& limits = {});
     // A search still running is told to stop.
     ~Assistant();
 
@@ -70,28 +72,28 @@ public:
     // 自动完成: the same search, then the whole rest of the solution.
     void autoComplete();
     // A key or click while the assistant walks the man: the walk stops where
-    // it is. Returns whether there was a walk going on to stop; one already
-    // stopped, still winding down, takes no key.
+    // it is. Returns whether there was a walk going on to stop.
     bool stopWalk();
     // Esc or a command: the search under way, if any, is dropped unanswered.
     // Returns whether there was one.
     bool stopSearch();
     bool thinking() const { return thinking_; }
     // Whether the assistant walks the man and nothing has stopped him yet.
-    bool walking() const;
+    bool walking() const { return walking_; }
 
     // After every change the game reports. A move, undo, restart or level
-    // load that is not the assistant's own cancels its search and stops its
-    // walk; the deadlock marks follow the board.
+    // load cancels the search (its answer would be for another position);
+    // the deadlock marks follow the board. Every other change that moves the
+    // man stops the assistant's walk before it comes (a key, a click, a
+    // command), so the changes during the walk are its own steps.
     void gameChanged();
 
 private:
-    // What changes with every move, undo and level load, and with nothing
-    // else (not with the man's animation).
+    // What changes with every move (a refused one too), undo and level load,
+    // and with nothing else (not with the man's animation).
     struct Stamp {
-        std::uint64_t levelLoads = 0;
-        std::size_t undoDepth = 0;
-        std::int32_t steps = 0, row = 0, col = 0;
+        Position position;
+        std::size_t moves = 0;
         bool operator==(const Stamp&) const = default;
     };
     static Stamp stampOf(const GameState& st);
@@ -101,11 +103,11 @@ private:
     void search(bool wholeRest);
     void searchEnded(const SolveResult& result, bool wholeRest);
     void cancelSearch();
-    void walk(const std::vector<std::int32_t>& keys, StepBy by);
+    void walk(std::vector<std::int32_t> keys, StepBy by);
     void refresh();
 
     Game& game_;
-    EventPump& pump_;
+    MoveDriver& driver_;
     Worker& worker_;
     SolverLimits limits_;
     AssistView* view_ = nullptr;
@@ -117,10 +119,6 @@ private:
     std::uint64_t searchId_ = 0;
     std::shared_ptr<std::atomic<bool>> cancel_;
     bool walking_ = false;
-    std::uint64_t walks_ = 0;         // walks begun
-    std::uint64_t stoppedWalks_ = 0;  // every walk up to this one is stopped
-    std::uint64_t walkStops_ = 0;     // GameState::walkStops when the last walk began
-    bool ownStep_ = false;
     int walkStepMs_ = WALK_STEP_MS;
 };
 

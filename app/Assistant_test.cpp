@@ -42,7 +42,8 @@ protected:
     }
 
     SolverLimits limits;
-    Assistant assistant{game, f.pump, f.worker, limits};
+    MoveDriver driver{game, f.clock};
+    Assistant assistant{game, driver, f.worker, limits};
 };
 
 TEST_F(AssistantTest, aHintFromMidGameMakesTheNextPushOfTheOptimumThroughTheGamesSteps) {
@@ -55,6 +56,7 @@ TEST_F(AssistantTest, aHintFromMidGameMakesTheNextPushOfTheOptimumThroughTheGame
     EXPECT_EQ(st().board, asked);  // nothing moves before the answer
     ASSERT_EQ(f.worker.jobs.size(), 1u);
     f.worker.finishAll();
+    f.clock.runOut();
     EXPECT_EQ(st().board, boardFromText({"######", "#----#", "#-@#-#", "#-*--#", "#----#", "######"}));
     // Five steps round the wall and the push, each counted, undoable and
     // recorded like a key's, 50 ms apart.
@@ -62,7 +64,7 @@ TEST_F(AssistantTest, aHintFromMidGameMakesTheNextPushOfTheOptimumThroughTheGame
     ASSERT_EQ(st().undoHistory.size(), 7u);
     EXPECT_TRUE(st().undoHistory.back().pushed);
     EXPECT_EQ(st().recordedKeys.size(), 7u);
-    EXPECT_EQ(f.pump.pauses, std::vector<int>(5, 50));
+    EXPECT_EQ(f.clock.starts, std::vector<int>(5, 50));
     EXPECT_TRUE(f.dialogs.messages.empty());
     // The status bar says the hint came from a push-optimal solution, until
     // the player changes the position himself.
@@ -78,9 +80,10 @@ TEST_F(AssistantTest, aHintFromASolutionNotProvedOptimalSaysSo) {
     load({"##########", "#@-------#", "#-$-$-$--#", "#--$-$-$-#", "#--------#", "#......--#", "##########"});
     SolverLimits small;
     small.maxNodes = 2000;
-    Assistant a(game, f.pump, f.worker, small);
+    Assistant a(game, driver, f.worker, small);
     a.hint();
     f.worker.finishAll();
+    f.clock.runOut();
     EXPECT_TRUE(f.dialogs.messages.empty());
     EXPECT_EQ(st().pushCount, 1);
     EXPECT_EQ(a.status().text, Assistant::NOT_OPTIMAL_TEXT);
@@ -103,14 +106,16 @@ TEST_F(AssistantTest, aPositionWithNoSolutionGetsAMessageAndKeepsItsBoard) {
     };
     for (const Case& c : cases) {
         testing::FakeServices f;
-        Game g({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+        Game g({f.view, f.sound, f.dialogs, f.levels, f.scores});
         SolverLimits tight;
         tight.maxNodes = c.maxNodes;
-        Assistant a(g, f.pump, f.worker, tight);
+        MoveDriver d(g, f.clock);
+        Assistant a(g, d, f.worker, tight);
         testing::putInPlay(g, c.board);
         const Board before = g.state().board;
         a.hint();
         f.worker.finishAll();
+        f.clock.runOut();
         ASSERT_EQ(f.dialogs.messages.size(), 1u) << c.name;
         EXPECT_EQ(f.dialogs.messages[0].text, c.message) << c.name;
         EXPECT_EQ(f.dialogs.messages[0].title, "提示") << c.name;
@@ -124,14 +129,16 @@ TEST_F(AssistantTest, aPositionWithNoSolutionGetsAMessageAndKeepsItsBoard) {
 TEST_F(AssistantTest, hintAndAutoCompleteAnswerAlikeWhateverTheClockSays) {
     for (const bool wholeRest : {false, true}) {
         testing::FakeServices f;
-        Game g({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+        Game g({f.view, f.sound, f.dialogs, f.levels, f.scores});
         SolverLimits noTimeAtAll;
         noTimeAtAll.maxSeconds = 0;
-        Assistant a(g, f.pump, f.worker, noTimeAtAll);
+        MoveDriver d(g, f.clock);
+        Assistant a(g, d, f.worker, noTimeAtAll);
         testing::putInPlay(g, {"#######", "#-$-.-#", "#-@---#", "#-$-.-#", "#######"});
         g.beginRecording();  // keeps the level on the board once solved
         wholeRest ? a.autoComplete() : a.hint();
         f.worker.finishAll();
+        f.clock.runOut();
         EXPECT_TRUE(f.dialogs.messages.empty()) << wholeRest;
         if (wholeRest) EXPECT_EQ(g.state().boxesOffGoal, 0);
         else EXPECT_EQ(g.state().pushCount, 1);
@@ -157,8 +164,9 @@ TEST_F(AssistantTest, aMoveUndoRestartOrLoadDuringTheSearchCancelsIt) {
     };
     for (const Case& c : cases) {
         testing::FakeServices f;
-        Game g({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
-        Assistant a(g, f.pump, f.worker);
+        Game g({f.view, f.sound, f.dialogs, f.levels, f.scores});
+        MoveDriver d(g, f.clock);
+        Assistant a(g, d, f.worker);
         g.setChangeListener([&a] { a.gameChanged(); });
         f.levels.records.emplace_back(1, encodeLevelMap(boardFromText(ONE_PUSH)));
         ASSERT_EQ(g.loadLevel(1), 1);
@@ -170,6 +178,7 @@ TEST_F(AssistantTest, aMoveUndoRestartOrLoadDuringTheSearchCancelsIt) {
         const Board after = g.state().board;
         const int steps = g.state().stepCount;
         f.worker.finishAll();
+        f.clock.runOut();
         EXPECT_EQ(g.state().board != after, c.pushArrives) << c.name;
         EXPECT_EQ(g.state().stepCount != steps, c.pushArrives) << c.name;
         EXPECT_TRUE(f.dialogs.messages.empty()) << c.name;
@@ -181,36 +190,38 @@ TEST_F(AssistantTest, autoCompleteSolvesTheLevelThroughTheLevelSolvedFlow) {
     load({"#######", "#-$-.-#", "#-@---#", "#-$-.-#", "#######"});
     assistant.autoComplete();
     f.worker.finishAll();
+    f.clock.runOut();
     ASSERT_EQ(f.dialogs.messages.size(), 1u);
     EXPECT_EQ(f.dialogs.messages[0].title, "恭喜");
     EXPECT_EQ(st().currentLevel, 2);
     EXPECT_GT(f.scores.best[1], 0);
-    for (int ms : f.pump.pauses) EXPECT_EQ(ms, 50);
+    for (int ms : f.clock.starts) EXPECT_EQ(ms, 50);
 }
 
 TEST_F(AssistantTest, aKeyDuringAutoCompleteStopsItWhereItIs) {
     load({"#######", "#-$-.-#", "#-@---#", "#-$-.-#", "#######"});
-    f.pump.duringPause = [this](int pause) {
+    f.clock.duringWait = [this](int pause) {
         if (pause == 2) {
             EXPECT_TRUE(assistant.stopWalk());
         }
     };
     assistant.autoComplete();
     f.worker.finishAll();
+    f.clock.runOut();
     EXPECT_EQ(st().stepCount, 3);
-    EXPECT_EQ(f.pump.pauses.size(), 3u);
+    EXPECT_EQ(f.clock.starts.size(), 3u);
     EXPECT_TRUE(f.dialogs.messages.empty());
     EXPECT_FALSE(assistant.walking());
     EXPECT_FALSE(assistant.stopWalk());
-    EXPECT_FALSE(st().autoWalkOn);
+    EXPECT_FALSE(driver.running());
 }
 
-// A stopped walk still waits out its pause; a hint asked for meanwhile
-// walks at once, and the old walk never takes another step.
+// A hint asked for as soon as auto-complete was stopped walks at once, and
+// the stopped walk never takes another step.
 TEST_F(AssistantTest, aHintDuringAStoppedAutoCompleteWalksAloneAndTheStopIsSpentOnce) {
     load({"#######", "#-$-.-#", "#-@---#", "#-$-.-#", "#######"});
     int pushesAtStop = -1;
-    f.pump.duringPause = [&](int pause) {
+    f.clock.duringWait = [&](int pause) {
         if (pause != 1) return;
         EXPECT_TRUE(assistant.stopWalk());
         EXPECT_FALSE(assistant.stopWalk());  // a second key is a key again
@@ -221,10 +232,11 @@ TEST_F(AssistantTest, aHintDuringAStoppedAutoCompleteWalksAloneAndTheStopIsSpent
     };
     assistant.autoComplete();
     f.worker.finishAll();
+    f.clock.runOut();
     EXPECT_EQ(st().pushCount, pushesAtStop + 1);
     EXPECT_TRUE(st().undoHistory.back().pushed);
     EXPECT_TRUE(f.dialogs.messages.empty());
-    EXPECT_FALSE(st().autoWalkOn);
+    EXPECT_FALSE(driver.running());
 }
 
 TEST_F(AssistantTest, aDeadPushIsMarkedAndItsUndoTakesTheMarkAway) {
@@ -252,8 +264,9 @@ TEST(AssistantOnBuiltInLevels, noPositionAlongAStoredSolutionIsMarked) {
     ASSERT_EQ(solutions.size(), static_cast<std::size_t>(BUILT_IN_LEVEL_COUNT));
     for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
         testing::FakeServices f;
-        Game game({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
-        Assistant assistant(game, f.pump, f.worker);
+        Game game({f.view, f.sound, f.dialogs, f.levels, f.scores});
+        MoveDriver d(game, f.clock);
+        Assistant assistant(game, d, f.worker);
         game.setChangeListener([&] { assistant.gameChanged(); });
         ASSERT_EQ(game.loadLevel(n), 1);
         game.beginRecording();  // the level stays on the board when solved

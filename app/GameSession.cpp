@@ -6,6 +6,9 @@
 
 #include "app/LevelTransfer.h"
 #include "app/SolutionFile.h"
+#include "core/MoveRule.h"
+#include "levels/BuiltInLevels.h"
+#include "levels/LevelMap.h"
 #include "levels/LevelText.h"
 #include "solver/GamePosition.h"
 #include "solver/Solver.h"
@@ -22,6 +25,35 @@ namespace {
 constexpr std::uintmax_t STORE_CHECKED_EVERY_START_BYTES = 512 * 1024;
 constexpr int STORE_CHECK_DAYS = 7;
 
+// Who made a step, as a saved position keeps it.
+char makerLetterOf(StepBy by) {
+    switch (by) {
+        case StepBy::hint: return 'h';
+        case StepBy::autoComplete: return 'a';
+        case StepBy::player: break;
+    }
+    return 'p';
+}
+
+StepBy stepByOf(char letter) {
+    return letter == 'h' ? StepBy::hint : letter == 'a' ? StepBy::autoComplete : StepBy::player;
+}
+
+// Whether the LURD moves, played from the level map's start, are all taken
+// without solving it and end on the position `board` shows.
+bool movesLeadTo(const Bytes& levelMap, std::string_view moves, const Bytes& board) {
+    if (levelMap.size() != LEVEL_MAP_BYTES || board.size() != LEVEL_MAP_BYTES) return false;
+    Board start, end;
+    const DecodedLevel fromStart = decodeLevelMap(levelMap, start);
+    const DecodedLevel saved = decodeLevelMap(board, end, /*anyManCode=*/true);
+    Position played = positionOfBoard(start, fromStart.manRow, fromStart.manCol);
+    for (char letter : moves) {
+        const Outcome outcome = played.applyLetter(letter);
+        if (outcome == Outcome::blocked || outcome == Outcome::solved) return false;
+    }
+    return played == positionOfBoard(end, saved.manRow, saved.manCol);
+}
+
 int today() {
     return static_cast<int>(
         std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()).time_since_epoch().count());
@@ -32,10 +64,11 @@ int today() {
 GameSession::GameSession(SessionServices services, const GamePaths& paths)
     : s_(services),
       loader_(store_, services.pictures),
-      game_({services.view, services.sound, services.dialogs, store_, services.pump, *this}),
-      navigator_(game_, services.pump),
-      recording_(game_, services.pump, paths.recordingsDir),
-      assistant_(game_, services.pump, services.worker),
+      game_({services.view, services.sound, services.dialogs, store_, *this}),
+      driver_(game_, services.timer),
+      navigator_(game_, driver_),
+      recording_(game_, driver_, paths.recordingsDir),
+      assistant_(game_, driver_, services.worker),
       settingsDir_(paths.settingsDir),
       storeDir_(paths.storeDir),
       helpDir_(paths.helpDir) {
@@ -146,6 +179,8 @@ bool GameSession::startUp() {
 void GameSession::saveSettingsAndQuit() {
     if (saved_) return;
     saved_ = true;
+    // Not one step after the close: what is saved is what the player saw.
+    driver_.stop();
     loader_.releasePictures(tilePictures_);
     const GbkText defaultName(DEFAULT_SCHEME_NAME);
     for (GbkText* name : {&names_.manSchemeName, &names_.musicSchemeName, &names_.sceneSchemeName})
@@ -224,12 +259,53 @@ void GameSession::resumeAttempt(const ProfileFile& settings) {
                               ATTEMPT_TITLE);
         return;
     }
-    // Played in silence, as the player left it: counted and undoable, not heard.
-    const bool soundOn = st.soundOn;
+    playInSilence(keys);
+}
+
+void GameSession::playInSilence(const std::vector<std::int32_t>& keys, std::string_view madeBy) {
+    // As the player left it: counted and undoable, not heard.
+    const bool soundOn = game_.state().soundOn;
     game_.setSoundOn(false);
-    for (std::int32_t key : keys) game_.applyFedKey(key);
+    // The replay was checked: no step of it solves the level.
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        game_.feedKey(keys[i], i < madeBy.size() ? stepByOf(madeBy[i]) : StepBy::player);
     game_.endFedKeys();
     game_.setSoundOn(soundOn);
+}
+
+Bytes GameSession::levelMapNow(int level) {
+    if (store_.findLevelRecord(level)) return store_.readCurrentLevelMap();
+    const auto builtIn = builtInLevel(level);
+    return Bytes(builtIn.begin(), builtIn.end());
+}
+
+bool GameSession::savePosition() {
+    const GameState& st = game_.state();
+    if (st.currentLevel < 1 || st.levelMap.empty() || st.mode == GameMode::playbackRunning ||
+        st.mode == GameMode::playbackOnShow)
+        return false;
+    std::string madeBy;
+    for (const Move& move : st.undoHistory.done())
+        if (!move.refused) madeBy += makerLetterOf(move.by);
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return store_.savePosition({0, st.currentLevel, std::chrono::duration_cast<std::chrono::seconds>(now).count(),
+                                attemptMoves(st), madeBy, st.stepCount, st.pushCount, encodeLevelMap(st.board)});
+}
+
+SavedPositions GameSession::savedPositions() { return store_.savedPositions(game_.state().currentLevel); }
+
+std::string GameSession::restorePosition(const SavedPosition& position) {
+    const int level = game_.state().currentLevel;
+    if (position.level != level) return "这个局面不是第" + std::to_string(level) + "关的，不能在这一关恢复。";
+    if (position.moves.size() > MAX_LURD_MOVES || !movesLeadTo(levelMapNow(level), position.moves, position.board))
+        return "这个局面保存以后，第" + std::to_string(level) +
+               "关改动过了：保存的步骤在现在的关卡上走不到这个局面，不能恢复。";
+    if (game_.loadLevel(level) != 1) return "第" + std::to_string(level) + "关载入不了，不能恢复局面。";
+    game_.redrawBoard();
+    playInSilence(readLurd(position.moves).keys, position.madeBy);
+    game_.showPosition();
+    game_.showSteps();
+    return {};
 }
 
 int GameSession::zoomPercent() {
@@ -273,7 +349,7 @@ void GameSession::setPacePercent(int percent) {
 
 bool GameSession::stopWalks() {
     const bool searching = assistant_.stopSearch();
-    return game_.stopWalks() || searching;
+    return driver_.stopWalk() || searching;
 }
 
 void GameSession::reloadSchemes() {

@@ -11,11 +11,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Assistant.h"
 #include "app/LevelList.h"
 #include "core/Game.h"
+#include "core/MoveDriver.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/GamePaths.h"
 #include "platform/ProfileFile.h"
@@ -29,7 +31,7 @@ struct SessionServices {
     GameView& view;
     SoundPlayer& sound;
     Dialogs& dialogs;
-    EventPump& pump;
+    StepTimer& timer;
     PictureService& pictures;
     Worker& worker;
 };
@@ -90,6 +92,8 @@ public:
     std::string solutionsPath() const;
 
     Game& game() { return game_; }
+    // Every walk and playback, and the keys pressed meanwhile.
+    MoveDriver& driver() { return driver_; }
     ClickNavigator& navigator() { return navigator_; }
     RecordingController& recording() { return recording_; }
     Assistant& assistant() { return assistant_; }
@@ -101,7 +105,6 @@ public:
     SoundPlayer& sound() { return s_.sound; }
     Dialogs& dialogs() { return s_.dialogs; }
     PictureService& pictures() { return s_.pictures; }
-    EventPump& pump() { return s_.pump; }
     PictureHandle tilePicture(CellCode code) const { return tilePictures_[code]; }
     // 演示速度: the time between two steps of auto-complete (and hints) and
     // of a best solution shown, in percent of 50 ms and 200 ms; one of
@@ -126,6 +129,22 @@ public:
     void setLevelListLayout(const LevelListLayout& layout);
     static constexpr const char* LEVEL_LIST_SECTION = "levellist";
 
+    // 保存局面: the position on the board, with the moves that led there and
+    // its counts, kept in the store under its level. False when there is
+    // no attempt on the board (no level, a playback on show) or the store
+    // refused it.
+    bool savePosition();
+    // The positions saved under the level on the board.
+    SavedPositions savedPositions();
+    // 恢复局面: the level from its start with the saved moves played again,
+    // so they can be undone and the counts are as saved. Empty when done;
+    // otherwise what the player is told, and the game is as it was: the
+    // position belongs to another level, or its moves no longer lead to it
+    // on the level as it is now (the level was edited since).
+    std::string restorePosition(const SavedPosition& position);
+    static constexpr const char* SAVE_POSITION_TITLE = "保存局面";
+    static constexpr const char* RESTORE_POSITION_TITLE = "恢复局面";
+
     // The attempt on the board when the game quits, kept in box.ini's
     // "attempt" section (the level, and its moves in LURD over keys "m1",
     // "m2", ... of at most ATTEMPT_PART_BYTES each, as many as "parts"
@@ -141,6 +160,12 @@ private:
     // every move of it can be made there without solving the level; says so
     // and leaves the level at its start otherwise.
     void resumeAttempt(const ProfileFile& settings);
+    // Plays the keys on the board as steps of the attempt, counted and
+    // undoable but not heard; `madeBy` (one letter a key, as SavedPosition
+    // keeps it) says who made each, the player when empty.
+    void playInSilence(const std::vector<std::int32_t>& keys, std::string_view madeBy = {});
+    // The level's map as loading it now would find it; empty when none.
+    Bytes levelMapNow(int level);
 
     SessionServices s_;
     SchemeStore store_;
@@ -148,6 +173,7 @@ private:
     TilePictures tilePictures_;
     SchemeNames names_;
     Game game_;
+    MoveDriver driver_;
     ClickNavigator navigator_;
     RecordingController recording_;
     Assistant assistant_;

@@ -46,7 +46,7 @@ protected:
         std::filesystem::remove_all(dir);
     }
     std::unique_ptr<GameSession> makeSession() {
-        return std::make_unique<GameSession>(SessionServices{f.view, f.sound, f.dialogs, f.pump, pictures, f.worker},
+        return std::make_unique<GameSession>(SessionServices{f.view, f.sound, f.dialogs, f.clock, pictures, f.worker},
                                              dir.string() + "/");
     }
     ProfileFile settings() const { return ProfileFile((dir / "box.ini").string()); }
@@ -104,7 +104,7 @@ TEST_F(GameSessionTest, anInstalledGameKeepsEachFileInItsOwnFolder) {
                           (dir / "share").string()};
     ASSERT_TRUE(createUserFolders(paths).empty());
     {
-        GameSession session({f.view, f.sound, f.dialogs, f.pump, pictures, f.worker}, paths);
+        GameSession session({f.view, f.sound, f.dialogs, f.clock, pictures, f.worker}, paths);
         ASSERT_TRUE(session.startUp());
         EXPECT_EQ(session.helpFilePath(), paths.helpDir + "/box.html");
         session.recording().saveRecording();
@@ -119,7 +119,7 @@ TEST_F(GameSessionTest, anInstalledGameKeepsEachFileInItsOwnFolder) {
     for (const auto& request : f.dialogs.fileRequests) EXPECT_EQ(request.initialDir, paths.recordingsDir);
 
     // The next start reads what the last one wrote.
-    GameSession again({f.view, f.sound, f.dialogs, f.pump, pictures, f.worker}, paths);
+    GameSession again({f.view, f.sound, f.dialogs, f.clock, pictures, f.worker}, paths);
     ASSERT_TRUE(again.startUp());
     EXPECT_EQ(again.game().state().currentLevel, 7);
 }
@@ -347,6 +347,117 @@ TEST_F(GameSessionTest, anAttemptThatDoesNotFitTheLevelIsSaidAndTheLevelStartsAf
     }
 }
 
+// Level 1's man pushes the box below him ("D", a hint's move here) and
+// steps back; the position saved then is listed on the next start and
+// restored with its counts, who made each move, and every move to undo,
+// played without a sound.
+TEST_F(GameSessionTest, aSavedPositionComesBackOnTheNextStartWithItsMovesToUndo) {
+    Board saved;
+    {
+        auto session = makeSession();
+        ASSERT_TRUE(session->startUp());
+        session->game().feedKey(KEY_DOWN, StepBy::hint);
+        session->game().endFedKeys();
+        session->game().applyArrowKey(KEY_UP);
+        saved = session->game().state().board;
+        ASSERT_TRUE(session->savePosition());
+        session->game().restartLevel();
+        session->saveSettingsAndQuit();
+    }
+    auto session = makeSession();
+    ASSERT_TRUE(session->startUp());
+    const GameState& st = session->game().state();
+    ASSERT_EQ(st.stepCount, 0);
+    const SavedPositions listed = session->savedPositions();
+    ASSERT_EQ(listed.positions.size(), 1u);
+    EXPECT_EQ(listed.unreadable, 0);
+    const SavedPosition& p = listed.positions[0];
+    EXPECT_EQ(p.level, 1);
+    EXPECT_EQ(p.moves, "Du");
+    EXPECT_EQ(p.madeBy, "hp");
+    EXPECT_EQ(p.steps, 2);
+    EXPECT_EQ(p.pushes, 1);
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_LE(now - p.savedAt, 60);
+    f.sound.plays.clear();
+    EXPECT_EQ(session->restorePosition(p), "");
+    EXPECT_EQ(st.board, saved);
+    EXPECT_EQ(st.stepCount, 2);
+    EXPECT_EQ(st.pushCount, 1);
+    EXPECT_EQ(f.view.stepsText, Game::stepsText(2));
+    EXPECT_EQ(f.view.pushesText, Game::pushesText(1));
+    ASSERT_EQ(st.undoHistory.size(), 2u);
+    EXPECT_EQ(st.undoHistory[0], (Move{Direction::down, true, false, StepBy::hint}));
+    EXPECT_TRUE(f.sound.plays.empty());
+    EXPECT_TRUE(st.soundOn);
+    session->game().undoLastMove();
+    session->game().undoLastMove();
+    EXPECT_EQ(st.stepCount, 0);
+    EXPECT_EQ(st.manRow, 8);
+}
+
+// A position that cannot be restored is refused with a reason and leaves
+// the attempt on the board as it was.
+TEST_F(GameSessionTest, aSavedPositionThatNoLongerFitsItsLevelIsRefused) {
+    auto session = makeSession();
+    ASSERT_TRUE(session->startUp());
+    Game& game = session->game();
+    const GameState& st = game.state();
+    game.applyArrowKey(KEY_DOWN);
+    game.applyArrowKey(KEY_UP);
+    ASSERT_TRUE(session->savePosition());
+    const SavedPosition good = session->savedPositions().positions.at(0);
+    game.applyArrowKey(KEY_UP);  // the attempt on the board when a restore is refused
+    const Board board = st.board;
+    const History history = st.undoHistory;
+
+    auto with = [&](const std::function<void(SavedPosition&)>& change) {
+        SavedPosition p = good;
+        change(p);
+        return p;
+    };
+    Board elsewhere = board;
+    elsewhere.setCell(1, 1, CELL_BOX);
+    struct Case {
+        const char* name;
+        SavedPosition position;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"another level's", with([](SavedPosition& p) { p.level = 2; }), "不是第1关的"},
+        {"moves into a wall", with([](SavedPosition& p) { p.moves = "Dd"; }), "改动过了"},
+        {"a push taken as a walk", with([](SavedPosition& p) { p.moves = "du"; }), "改动过了"},
+        {"moves that solve the level", with([](SavedPosition& p) { p.moves = "DuuRldLLrUU"; }), "改动过了"},
+        {"moves that end elsewhere", with([&](SavedPosition& p) { p.board = encodeLevelMap(elsewhere); }), "改动过了"},
+        {"too many moves", with([](SavedPosition& p) {
+             for (std::size_t i = 0; i <= MAX_LURD_MOVES / 2; ++i) p.moves += "ud";
+         }), "改动过了"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string said = session->restorePosition(c.position);
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_EQ(st.board, board);
+        EXPECT_EQ(st.undoHistory, history);
+        EXPECT_EQ(st.stepCount, 3);
+    }
+
+    // The player edits level 1 after saving: the box one square further down.
+    ASSERT_TRUE(session->store().findLevelRecord(1));
+    const int record = session->store().table().currentRecordNumber();
+    Board edited;
+    const DecodedLevel start = decodeLevelMap(session->store().readCurrentLevelMap(), edited);
+    ASSERT_EQ(edited.cellAt(start.manRow + 1, start.manCol), CELL_BOX);
+    edited.setCell(start.manRow + 1, start.manCol, CELL_FLOOR);
+    edited.setCell(start.manRow + 2, start.manCol, CELL_BOX);
+    ASSERT_TRUE(session->store().rewriteLevelMap(record, encodeLevelMap(edited)));
+    const std::string said = session->restorePosition(good);
+    EXPECT_NE(said.find("改动过了"), std::string::npos) << said;
+    EXPECT_EQ(st.board, board);
+    EXPECT_EQ(st.undoHistory, history);
+}
+
 // The pace box.ini keeps: auto-complete's steps and a shown best solution's
 // at the chosen part of 50 ms and 200 ms; anything unknown is as ever.
 TEST_F(GameSessionTest, thePaceOfAutoCompleteAndShownSolutionsIsKeptInBoxIni) {
@@ -362,15 +473,17 @@ TEST_F(GameSessionTest, thePaceOfAutoCompleteAndShownSolutionsIsKeptInBoxIni) {
         settings().writeString("pace", "percent", c.saved);
         auto session = makeSession();
         ASSERT_TRUE(session->startUp());
-        f.pump.pauses.clear();
+        f.clock.starts.clear();
         session->assistant().autoComplete();
         f.worker.finishAll();
-        ASSERT_FALSE(f.pump.pauses.empty());
-        for (int ms : f.pump.pauses) EXPECT_EQ(ms, c.walkMs);
-        f.pump.pauses.clear();
+        f.clock.runOut();
+        ASSERT_FALSE(f.clock.starts.empty());
+        for (int ms : f.clock.starts) EXPECT_EQ(ms, c.walkMs);
+        f.clock.starts.clear();
         const Bytes levelOne(builtInLevel(1).begin(), builtInLevel(1).end());
         session->recording().playSolution(keysOfLurd("DuuRldLLrUU"), levelOne, 1);
-        EXPECT_EQ(f.pump.pauses, std::vector<int>(11, c.solutionMs));
+        f.clock.runOut();
+        EXPECT_EQ(f.clock.starts, std::vector<int>(11, c.solutionMs));
         session->saveSettingsAndQuit();
         EXPECT_EQ(settings().getString("pace", "percent", ""), c.written);
     }

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,13 +9,16 @@
 #include "assets/BuiltInAssets.h"
 #include "gui/BoardWidget.h"
 #include "gui/MainWindow.h"
+#include "platform/DeferredSound.h"
 #include "platform/GamePaths.h"
 #include "platform/qt/ChineseLocale.h"
+#include "platform/qt/FirstFrame.h"
 #include "platform/qt/QtDialogs.h"
-#include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtPictureService.h"
+#include "platform/qt/QtStepTimer.h"
 #include "platform/qt/QtWorker.h"
 #include "platform/qt/SdlSoundPlayer.h"
+#include "platform/qt/StartupProbe.h"
 
 int main(int argc, char* argv[]) {
     tarrik::ChineseLocale chinese;
@@ -30,22 +34,27 @@ int main(int argc, char* argv[]) {
         QApplication::setWindowIcon(QIcon(pm));
     }
 
-    tarrik::SdlSoundPlayer sound;
+    // The sound device is opened, and the start-up sound decoded and played,
+    // once the window is on the screen: none of it shows in the first frame.
+    std::optional<tarrik::SdlSoundPlayer> sdlSound;
+    tarrik::DeferredSound sound;
     tarrik::QtPictureService pictures;
-    tarrik::QtEventPump pump;
+    tarrik::QtStepTimer timer;
     // Outlives the session, whose end tells a search still running to stop.
     tarrik::QtWorker worker;
     tarrik::MainWindow window;
     tarrik::QtDialogs dialogs(&window);
     const tarrik::GamePaths paths = tarrik::gamePathsOf(QApplication::applicationDirPath().toStdString());
     const std::vector<std::string> unmadeFolders = tarrik::createUserFolders(paths);
-    tarrik::GameSession session({window, sound, dialogs, pump, pictures, worker}, paths);
+    tarrik::GameSession session({window, sound, dialogs, timer, pictures, worker}, paths);
     window.attach(session, pictures);
-    window.setQuitHandler([&pump] {
-        pump.beginQuitting();
-        QApplication::quit();
-    });
+    window.setQuitHandler([] { QApplication::quit(); });
     window.show();
+    tarrik::probeStartUp(window);
+    tarrik::afterFirstFrame(window, [&] {
+        sdlSound.emplace();
+        sound.setPlayer(*sdlSound);
+    });
     bool started = false;
     QTimer::singleShot(0, &window, [&] {
         // Said before the store or the settings are missed, which would only

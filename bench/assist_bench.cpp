@@ -27,7 +27,7 @@ using namespace tarrik;
 std::vector<Board> boardsAlongSolution(int n) {
     static const auto solutions = testing::storedSolutions(TARRIK_SOLUTIONS_FILE);
     testing::FakeServices f;
-    Game game({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+    Game game({f.view, f.sound, f.dialogs, f.levels, f.scores});
     std::vector<Board> boards;
     if (game.loadLevel(n) != 1 || static_cast<std::size_t>(n) > solutions.size()) return boards;
     game.beginRecording();  // the solved board stays on show

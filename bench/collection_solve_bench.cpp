@@ -48,7 +48,7 @@ using namespace tarrik;
 // made and the last leaves no box off a goal.
 bool playsThroughTheGame(const Board& board, const std::string& lurd) {
     testing::FakeServices f;
-    Game game({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+    Game game({f.view, f.sound, f.dialogs, f.levels, f.scores});
     if (!game.restoreBoard(encodeLevelMap(board))) return false;
     game.beginRecording();  // the level-solved flow stays out
     for (std::int32_t key : arrowKeysOf(lurd)) game.applyArrowKey(key);

@@ -34,9 +34,8 @@ struct Bench {
     NullSound sound;
     testing::FakeDialogs dialogs;
     testing::FakeLevelStore levels;
-    testing::FakePump pump;
     testing::FakeScoreBook scores;
-    Game game{{view, sound, dialogs, levels, pump, scores}};
+    Game game{{view, sound, dialogs, levels, scores}};
 
     explicit Bench(const std::vector<std::string>& rows) {
         game.restoreBoard(encodeLevelMap(testing::boardFromText(rows)));

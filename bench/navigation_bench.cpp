@@ -17,8 +17,9 @@ namespace {
 
 struct RouteBench {
     testing::FakeServices f;
-    Game game{{f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores}};
-    ClickNavigator nav{game, f.pump};
+    Game game{{f.view, f.sound, f.dialogs, f.levels, f.scores}};
+    MoveDriver driver{game, f.clock};
+    ClickNavigator nav{game, driver};
 
     explicit RouteBench(const std::vector<std::string>& rows) {
         game.restoreBoard(encodeLevelMap(testing::boardFromText(rows)));
@@ -28,10 +29,9 @@ struct RouteBench {
         const GameState& s = game.state();
         std::size_t steps = 0;
         for (auto _ : state) {
-            game.dropRoute();
-            const int found = nav.findRoute(s.manRow, s.manCol, targetRow, targetCol);
-            benchmark::DoNotOptimize(found);
-            steps = s.routeKeys.size();
+            const std::vector<std::int32_t> route = nav.findRoute(s.manRow, s.manCol, targetRow, targetCol);
+            benchmark::DoNotOptimize(route.data());
+            steps = route.size();
         }
         if (steps == 0) state.SkipWithError("no route found");
         state.counters["routeSteps"] = static_cast<double>(steps);

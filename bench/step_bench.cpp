@@ -26,7 +26,7 @@
 #include "app/GameSession.h"
 #include "gui/BoardWidget.h"
 #include "gui/MainWindow.h"
-#include "platform/qt/QtEventPump.h"
+#include "platform/qt/QtStepTimer.h"
 #include "platform/qt/QtPictureService.h"
 #include "platform/qt/QtWorker.h"
 #include "platform/testing/Fakes.h"
@@ -72,11 +72,11 @@ int main(int argc, char** argv) {
     QDir::setCurrent(dir.path());
     tarrik::testing::FakeSound sound;
     tarrik::testing::FakeDialogs dialogs;
-    tarrik::QtEventPump pump;
+    tarrik::QtStepTimer timer;
     tarrik::QtPictureService pictures;
     tarrik::QtWorker worker;
     tarrik::MainWindow window;
-    tarrik::GameSession session({window, sound, dialogs, pump, pictures, worker}, dir.path().toStdString());
+    tarrik::GameSession session({window, sound, dialogs, timer, pictures, worker}, dir.path().toStdString());
     window.attach(session, pictures);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window) || !session.startUp()) {

@@ -57,7 +57,11 @@ void Game::resetCounters() {
     st_.pushCount = 0;
 }
 
-std::int32_t Game::applyArrowKey(std::int32_t keyCode) { return takeStep(keyCode, true); }
+std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
+    const StepReport step = playKey(keyCode);
+    if (step.levelSolved) completeLevel();
+    return step.taken ? 0 : 1;
+}
 
 void Game::redoMove() {
     if (st_.mode == GameMode::playbackOnShow || st_.mode == GameMode::playbackRunning) return;
@@ -65,17 +69,18 @@ void Game::redoMove() {
     if (!move) return;
     // A step made again is the step it was, whoever made it first.
     stepBy_ = move->by;
-    takeStep(keyOf(move->direction), false);
+    const StepReport step = takeStep(keyOf(move->direction), false);
     stepBy_ = StepBy::player;
+    if (step.levelSolved) completeLevel();
 }
 
-std::int32_t Game::takeStep(std::int32_t keyCode, bool newStep) {
+StepReport Game::takeStep(std::int32_t keyCode, bool newStep) {
     const std::optional<Direction> d = directionOfKey(keyCode);
     if (!d) {
         playSound(SoundSlot::clickSound);
-        return 1;
+        return {};
     }
-    if (st_.mode == GameMode::playbackOnShow) return 1;
+    if (st_.mode == GameMode::playbackOnShow) return {};
     // A new step, refused or not, leaves the undone ones behind for good.
     if (newStep) dropRedo();
 
@@ -116,13 +121,11 @@ std::int32_t Game::takeStep(std::int32_t keyCode, bool newStep) {
     showSteps();
     changed();
     st_.moveSoundLooping = true;
-    if (manPlaced && st_.boxesOffGoal == 0 && st_.mode != GameMode::recording &&
-        st_.mode != GameMode::playbackRunning) {
-        completeLevel();
-    } else {
-        s_.view.setAnimationInterval(ANIMATION_MS);
-    }
-    return 0;
+    const bool levelSolved = manPlaced && st_.boxesOffGoal == 0 && st_.mode != GameMode::recording &&
+                             st_.mode != GameMode::playbackRunning;
+    // A solved level's flow redraws the board and restarts the animation itself.
+    if (!levelSolved) s_.view.setAnimationInterval(ANIMATION_MS);
+    return {true, outcome != Outcome::blocked, levelSolved};
 }
 
 void Game::undoLastMove() {
@@ -153,11 +156,30 @@ void Game::undoLastMove() {
 }
 
 void Game::restartLevel() {
+    History attempt = st_.undoHistory;
+    const Bytes mapBefore = st_.levelMap;
     playSound(SoundSlot::restartSound);
     resetCounters();
     showSteps();
     loadLevel(st_.currentLevel);
     redrawBoard();
+    // The attempt's moves can be made again from the start, as long as
+    // the start is the one they were made from: the level may have been
+    // edited since it was loaded.
+    if (!mapBefore.empty() && st_.levelMap == mapBefore) {
+        attempt.rewind();
+        st_.undoHistory = std::move(attempt);
+        changed();
+    }
+}
+
+void Game::undoToLastPush() {
+    if (st_.mode == GameMode::playbackOnShow || st_.mode == GameMode::playbackRunning) return;
+    while (!st_.undoHistory.empty()) {
+        const bool pushed = st_.undoHistory.back().pushed;
+        undoLastMove();
+        if (pushed) break;
+    }
 }
 
 void Game::resetAttempt() {
@@ -170,13 +192,13 @@ void Game::resetAttempt() {
     // A recording or playback ends with the attempt; the keys recorded stay
     // held until a new recording or an opened file replaces them.
     st_.mode = GameMode::idle;
+    boardReplaced();
     changed();
 }
 
 int Game::loadLevel(std::int32_t level) {
     st_.currentLevel = level;
     st_.manRow = st_.manCol = 0;
-    ++st_.levelLoads;
     int result = 1;
     resetCounters();
     Bytes unstoredMap;  // a built-in level the store could not take
@@ -279,7 +301,6 @@ void Game::chooseLevel(std::int32_t level) {
 }
 
 void Game::redrawBoard() {
-    s_.pump.processPendingEvents();
     s_.view.setAnimationInterval(0);
     for (int row = 1; row <= BOARD_ROWS; ++row)
         for (int col = 1; col <= BOARD_COLS; ++col) s_.view.drawCell(row, col, st_.board.cellAt(row, col));
@@ -319,29 +340,19 @@ void Game::setSoundOn(bool on) {
     changed();
 }
 
-std::int32_t Game::applyFedKey(std::int32_t keyCode, StepBy by) {
-    st_.autoWalkOn = true;
+StepReport Game::feedKey(std::int32_t keyCode, StepBy by) {
     stepBy_ = by;
-    const std::int32_t taken = applyArrowKey(keyCode);
+    const StepReport step = playKey(keyCode);
     stepBy_ = StepBy::player;
     // Also after a key that was not taken in: the walk or playback goes on,
     // and its next step must not start the move sound again.
     st_.moveSoundLooping = true;
-    return taken;
+    return step;
 }
 
 void Game::endFedKeys() {
     s_.sound.stopAllSound();
     st_.moveSoundLooping = false;
-    st_.autoWalkOn = false;
-}
-
-bool Game::stopWalks() {
-    if (!st_.autoWalkOn || st_.mode == GameMode::playbackRunning) return false;
-    ++st_.walkStops;
-    endFedKeys();
-    dropRoute();
-    return true;
 }
 
 void Game::beginRecording() {
@@ -369,6 +380,7 @@ bool Game::canPlayRecording() const {
 }
 
 void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int shownLevel) {
+    boardReplaced();
     const bool fromTheGame = st_.savedGameMap.empty();
     // A recording played over a solution on show still ends holding the
     // recording; a solution played over a playback on show keeps its return.
@@ -390,6 +402,7 @@ void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int show
 
 void Game::endPlayback() {
     st_.mode = GameMode::playbackOnShow;
+    boardReplaced();
     changed();
 }
 
@@ -405,11 +418,10 @@ void Game::returnToGame() {
     }
     st_.savedGameMap.clear();
     dropRedo();
+    boardReplaced();
     s_.view.clearBoard();
     redrawBoard();
     s_.view.setCaption(captionText(st_.currentLevel, true));
-    // The show ends only now: arrow keys handled while the board was
-    // redrawn must not move the man on it.
     st_.mode = st_.modeAfterShow;
     changed();
 }

@@ -23,8 +23,17 @@ struct GameServices {
     SoundPlayer& sound;
     Dialogs& dialogs;
     LevelStore& levels;
-    EventPump& pump;
     ScoreBook& scores;
+};
+
+// What one step did: whether its key was an arrow key taken in, whether the
+// man moved, and whether the level stands solved after it. A solved level is
+// only reported: its flow (completeLevel) is the caller's to run, once
+// whatever else was under way has stopped.
+struct StepReport {
+    bool taken = false;
+    bool moved = false;
+    bool levelSolved = false;
 };
 
 // The game core: the rules of moves and pushes, undo and restart, level
@@ -47,11 +56,17 @@ public:
     Dialogs& dialogs() { return s_.dialogs; }
     // Hears of every change the view hears of, after the view.
     void setChangeListener(std::function<void()> listener) { changeListener_ = std::move(listener); }
+    // Hears, before the change is told, that the board was replaced: a level
+    // loaded, a playback put on show or taken off.
+    void setBoardReplacedListener(std::function<void()> listener) { boardReplaced_ = std::move(listener); }
 
     // Key-down: returns 0 when an arrow key (37..40) was taken in, 1 for any
-    // other key and whenever the key was ignored.
+    // other key and whenever the key was ignored. A step that solves the
+    // level runs the level-solved flow.
     // Every new step taken in empties the redo list.
     std::int32_t applyArrowKey(std::int32_t keyCode);
+    // The same step, reporting a solved level instead of completing it.
+    StepReport playKey(std::int32_t keyCode) { return takeStep(keyCode, true); }
     // Takes back the last step; a step taken back (not a refused one) goes
     // on the redo list.
     void undoLastMove();
@@ -59,7 +74,13 @@ public:
     // undo and redo in turn leave the board, the counters and the history
     // as they were. Does nothing with an empty redo list.
     void redoMove();
+    // The level from its start; the attempt's moves stay to be redone,
+    // unless the level's map changed since it was loaded.
     void restartLevel();
+    // Takes back the moves after the last push and the push itself, one
+    // undo each, so the counts fall as that many undos leave them; with no
+    // push among the moves, all of them.
+    void undoToLastPush();
     // Brings level `level` onto the board: 1 on success, 0 when not. The
     // man is taken off first, so after a failed load no man is placed.
     // Callers redraw the board after.
@@ -86,24 +107,16 @@ public:
     void setSounds(const SoundSlots& sounds) { st_.sounds = sounds; }
 
     // ---- keys fed by a mouse walk or a playback ----
-    // One step of a walk or playback: while they feed keys, clicks start no
-    // other walk, and the looping move sound is not started afresh.
+    // One step of a walk or playback: while they feed keys the looping move
+    // sound is not started afresh. A solved level is reported, as by playKey.
     // `by`: the assistant's steps are told apart, so that a level it solved
     // can be shown apart from one the player solved on his own.
-    std::int32_t applyFedKey(std::int32_t keyCode, StepBy by = StepBy::player);
+    StepReport feedKey(std::int32_t keyCode, StepBy by = StepBy::player);
     // The end of a walk or playback: the sound stops, and the next step
     // starts the move sound again.
     void endFedKeys();
-    // Ends the walk under way (a route, pasted steps, the assistant's) before
-    // its next step, and frees the way for a new one at once; a playback
-    // goes on. Returns whether a walk was under way.
-    bool stopWalks();
     // Every left click on the board lets the next step start the move sound afresh.
     void restartMoveSoundOnNextStep() { st_.moveSoundLooping = false; }
-    // The route a walk follows; it stays held while the walk runs, so that no
-    // second route is found during its pauses.
-    void holdRoute(std::vector<std::int32_t> keys) { st_.routeKeys = std::move(keys); }
-    void dropRoute() { st_.routeKeys.clear(); }
 
     // ---- recording and playback ----
     // A new recording starts from the board as it stands.
@@ -154,7 +167,10 @@ public:
 private:
     friend struct testing::GameAccess;
 
-    std::int32_t takeStep(std::int32_t keyCode, bool newStep);
+    StepReport takeStep(std::int32_t keyCode, bool newStep);
+    void boardReplaced() {
+        if (boardReplaced_) boardReplaced_();
+    }
     void resetCounters();
     void resetAttempt();
     void dropRedo() { st_.undoHistory.dropRedo(); }
@@ -168,6 +184,7 @@ private:
     bool storeWriteFailureTold_ = false;
     StepBy stepBy_ = StepBy::player;  // who makes the step being taken
     std::function<void()> changeListener_;
+    std::function<void()> boardReplaced_;
 };
 
 }  // namespace tarrik

@@ -49,15 +49,7 @@ struct GameState {
     std::int32_t savedStepCount = 0;              // the game's step count, saved with savedGameMap
     std::int32_t savedPushCount = 0;              // and its push count
     GameMode modeAfterShow = GameMode::recordingHeld;  // what returnToGame goes back to
-    bool autoWalkOn = false;                      // a route walk or playback feeds keys
-    std::vector<std::int32_t> routeKeys;
     SoundSlots sounds;
-    // Counts level loads; a walk or playback that sees it change during a
-    // pause stops, so its remaining keys never move the man on a new level.
-    std::uint64_t levelLoads = 0;
-    // Counts the times walks were stopped (Esc, a menu or a command); a walk
-    // that sees it change during a pause stops too.
-    std::uint64_t walkStops = 0;
 };
 
 }  // namespace tarrik

@@ -415,7 +415,6 @@ TEST_F(GameTest, redoGoesThroughTheStepLikeAKey) {
 
 TEST_F(GameTest, levelLoadsPlaybacksAndTheReturnEmptyTheRedoList) {
     const std::vector<std::pair<const char*, std::function<void(Game&)>>> cases = {
-        {"restart", [](Game& g) { g.restartLevel(); }},
         {"another level", [](Game& g) { g.chooseLevel(2); }},
         {"a playback", [](Game& g) { g.beginPlayback(); }},
         {"the return to the game", [](Game& g) {
@@ -427,7 +426,7 @@ TEST_F(GameTest, levelLoadsPlaybacksAndTheReturnEmptyTheRedoList) {
     for (const auto& [name, act] : cases) {
         SCOPED_TRACE(name);
         FakeServices fresh;
-        Game g({fresh.view, fresh.sound, fresh.dialogs, fresh.levels, fresh.pump, fresh.scores});
+        Game g({fresh.view, fresh.sound, fresh.dialogs, fresh.levels, fresh.scores});
         ASSERT_EQ(g.loadLevel(1), 1);
         g.beginRecording();
         g.applyArrowKey(KEY_UP);
@@ -441,6 +440,71 @@ TEST_F(GameTest, levelLoadsPlaybacksAndTheReturnEmptyTheRedoList) {
         g.redoMove();
         EXPECT_EQ(g.state().board, board);
     }
+}
+
+// After 重来 the attempt's moves, those undone before it too, can be made
+// again from the start, refused steps left out; not once the level was
+// edited since it was loaded, since they were made on another map.
+TEST_F(GameTest, restartKeepsTheAttemptToRedoUnlessTheLevelChanged) {
+    const std::vector<std::string> rows = {"########", "#@-$--.#", "########"};
+    storeLevel(101, rows);
+    ASSERT_EQ(game.loadLevel(101), 1);
+    playOps(game, "RRURzz");  // U is refused
+    game.restartLevel();
+    EXPECT_EQ(game.state().board, boardFromText(rows));
+    EXPECT_EQ(game.state().stepCount, 0);
+    EXPECT_TRUE(f.view.status->canRedo);
+    EXPECT_FALSE(f.view.status->canUndo);
+    playOps(game, "yyy");
+    EXPECT_EQ(game.state().board, boardFromText({"########", "#---r$.#", "########"}));
+    EXPECT_EQ(game.state().stepCount, 3);
+    EXPECT_EQ(game.state().pushCount, 2);
+    EXPECT_FALSE(game.canRedo());
+
+    f.levels.records[0].second = encodeLevelMap(boardFromText({"########", "#@$---.#", "########"}));
+    game.restartLevel();
+    EXPECT_FALSE(game.canRedo());
+    EXPECT_FALSE(f.view.status->canRedo);
+}
+
+// 撤消到上次推箱 is the undos that take back the walk after the last push
+// and the push itself: the same board, counts, history and recorded keys
+// as those undos one by one.
+TEST_F(GameTest, undoToTheLastPushIsTheUndosBackToBeforeIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        const char* ops;
+        const char* undos;  // the same by single undos
+    } cases[] = {
+        {"a walk after the push", {"#@-$--.#"}, "RRRLL", "zzz"},
+        {"the push last", {"#@-$--.#"}, "RRR", "z"},
+        {"a refused step after the push", {"#@-$--.#"}, "RRU", "zz"},
+        {"a push undone and redone", {"#@-$--.#"}, "RRRzyL", "zz"},
+        {"no push: back to the start", {"#@---#"}, "RRL", "zzz"},
+        {"nothing to take back", {"#@---#"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TableGame byCommand(c.rows), byUndos(c.rows);
+        playOps(byCommand.game, c.ops);
+        playOps(byUndos.game, std::string(c.ops) + c.undos);
+        byCommand.game.undoToLastPush();
+        const GameState &a = byCommand.game.state(), &b = byUndos.game.state();
+        EXPECT_EQ(a.board, b.board);
+        EXPECT_EQ(a.stepCount, b.stepCount);
+        EXPECT_EQ(a.pushCount, b.pushCount);
+        EXPECT_EQ(a.undoHistory, b.undoHistory);
+        EXPECT_EQ(a.recordedKeys, b.recordedKeys);
+        EXPECT_EQ(byCommand.f.view.stepsText, byUndos.f.view.stepsText);
+        EXPECT_EQ(byCommand.f.view.status, byUndos.f.view.status);
+    }
+    // While a playback is on show there is nothing of the attempt's to take back.
+    play({"#@-$--.#"});
+    playOps(game, "RR");
+    st().mode = GameMode::playbackOnShow;
+    game.undoToLastPush();
+    EXPECT_EQ(game.state().undoHistory.size(), 2u);
 }
 
 // The board with the man's facing left out: an undo turns him to face
@@ -517,7 +581,8 @@ TEST_F(GameTest, restartWhileRecordingEndsTheRecordingAndReloads) {
     EXPECT_EQ(game.state().board, boardFromText({"#@$.#"}));
     EXPECT_EQ(game.state().stepCount, 0);
     EXPECT_TRUE(game.state().undoHistory.empty());
-    EXPECT_EQ(f.view.status, (GameStatus{GameMode::idle, false, true}));
+    // The step stays to be redone.
+    EXPECT_EQ(f.view.status, (GameStatus{GameMode::idle, false, true, true}));
     EXPECT_EQ(soundsPlayed().back(), slotBytes(SoundSlot::restartSound));
     EXPECT_EQ(f.view.animationInterval, 500);
 }
@@ -735,8 +800,9 @@ void playBy(Game& game, StepBy by, std::string_view ops) {
         if (by == StepBy::player || op == 'z' || op == 'y') {
             playOps(game, std::string(1, op));
         } else {
-            game.applyFedKey(keysOfLurd(std::string(1, op)).at(0), by);
+            const StepReport step = game.feedKey(keysOfLurd(std::string(1, op)).at(0), by);
             game.endFedKeys();
+            if (step.levelSolved) game.completeLevel();
         }
     }
 }
@@ -868,7 +934,6 @@ TEST_F(GameTest, redrawDrawsEveryCellAndRestartsTheAnimation) {
     EXPECT_EQ(f.view.draws[2], (testing::FakeView::Draw{1, 3, CELL_BOX}));
     EXPECT_EQ(f.view.draws.back(), (testing::FakeView::Draw{14, 16, CELL_EMPTY}));
     EXPECT_EQ(f.view.animationInterval, 500);
-    EXPECT_EQ(f.pump.processed, 1);
 }
 
 TEST_F(GameTest, soundSwitchChangesOnlyTheSwitch) {

@@ -31,6 +31,12 @@ std::optional<Move> History::redo() {
     return move;
 }
 
+void History::rewind() {
+    std::erase_if(list_, [](const Move& move) { return move.refused; });
+    at_ = 0;
+    moves_ = pushes_ = 0;
+}
+
 void History::clear() { *this = History{}; }
 
 }  // namespace tarrik

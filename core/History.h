@@ -49,6 +49,9 @@ public:
     // The move undone last, made again; nullopt with none undone.
     std::optional<Move> redo();
     void dropRedo() { list_.resize(at_); }
+    // Back to the start, every move left to be made again in its order;
+    // refused ones are dropped, as an undo drops them.
+    void rewind();
     void clear();
 
     bool operator==(const History&) const = default;

@@ -17,12 +17,13 @@ std::string redoable(History history) {
 }
 
 // A history played from `script`: a LURD letter is a new move, '#' a new
-// move the board refused, '<' an undo and '>' a redo.
+// move the board refused, '<' an undo, '>' a redo and '^' a rewind.
 History played(const std::string& script) {
     History history;
     for (char c : script) {
         if (c == '<') history.undo();
         else if (c == '>') history.redo();
+        else if (c == '^') history.rewind();
         else if (c == '#') history.add({Direction::left, false, true});
         else history.add({*directionOfLetter(c), c >= 'A' && c <= 'Z'});
     }
@@ -52,6 +53,10 @@ TEST(History, undoRedoAndNewMovesLeaveTheMovesThatStandAndThoseToRedo) {
         {"r#U<<", "r", 1, 0, "U"},        // dropped from between the moves
         {"r#U<<>", "rU", 2, 1, ""},
         {"LdL<<>><d", "Ldd", 3, 1, ""},
+        {"rRu^", "", 0, 0, "rRu"},        // a rewind leaves every move to redo
+        {"rRu<<^", "", 0, 0, "rRu"},      // those undone before it too
+        {"r#U^>", "r", 1, 0, "U"},        // but not a refused one
+        {"rRu^>>d", "rRd", 3, 1, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -538,9 +538,8 @@ TEST_F(LevelEditorTest, AStoredLevelWithoutAManTakesKeysAndUndoWithoutMoving) {
     testing::FakeView view;
     testing::FakeSound sound;
     FakeDialogs gameDialogs;
-    testing::FakePump pump;
     testing::FakeScoreBook scores;
-    Game game({view, sound, gameDialogs, store, pump, scores});
+    Game game({view, sound, gameDialogs, store, scores});
     ASSERT_EQ(game.loadLevel(101), 1);
     const Board loaded = game.state().board;
     EXPECT_EQ(loaded, editor.editorGrid());

@@ -49,21 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     testing::FakeServices f;
     f.levels.records.emplace_back(1, map);
-    Game game({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+    Game game({f.view, f.sound, f.dialogs, f.levels, f.scores});
     const GameState& st = game.state();
     FUZZ_CHECK(game.loadLevel(1) == 1);
     FUZZ_CHECK(st.boxesOffGoal == boxesOn(st.board));
 
     std::vector<Snapshot> before;  // one per entry of the undo history
     for (std::size_t i = mapBytes; i < size; ++i) {
-        const std::uint64_t loads = st.levelLoads;
         const std::uint8_t command = data[i] % 8;
         if (command < 4 || command == 6) {
             const std::int32_t key = command == 6 ? 32 : KEY_LEFT + command;
             const Snapshot s{position(st.board), st.manRow, st.manCol, st.stepCount, st.boxesOffGoal};
             const std::size_t history = st.undoHistory.size();
-            game.applyArrowKey(key);
-            if (st.levelLoads != loads) {
+            if (game.playKey(key).levelSolved) {
+                game.completeLevel();
                 // Solved: the next level is on the board with a history of its own.
                 before.clear();
                 continue;

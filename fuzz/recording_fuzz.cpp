@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     testing::FakeServices f;
-    Game game({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
-    RecordingController recording(game, f.pump, fuzz::scratchDir());
+    Game game({f.view, f.sound, f.dialogs, f.levels, f.scores});
+    MoveDriver driver(game, f.clock);
+    RecordingController recording(game, driver, fuzz::scratchDir());
     const GameState& st = game.state();
     FUZZ_CHECK(game.loadLevel(1) == 1);
     // A game under way: two steps taken, so there is an undo history to keep.

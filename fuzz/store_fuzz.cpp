@@ -2,8 +2,8 @@
 // Properties: a file that is not a store of ours is left byte for byte as
 // it was, then moved aside as it was, and a new store that opens as ours
 // takes its place; one a newer version made and this one cannot safely
-// write is left where and as it is; a file taken as ours serves every lookup, listing and
-// level load, and takes the levels and default schemes it lacks, unless
+// write is left where and as it is; a file taken as ours serves every lookup, listing,
+// saved position and level load, and takes the levels and default schemes it lacks, unless
 // it refuses every write (the game then plays from its built-in levels).
 
 #include <unistd.h>
@@ -73,9 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     (void)store.listLevelRecords();
+    // A saved position's row that does not hold one is counted, never handed on.
+    for (int level : {1, 2, 101})
+        for (const SavedPosition& p : store.savedPositions(level).positions)
+            FUZZ_CHECK(p.level == level && p.board.size() == LEVEL_MAP_BYTES &&
+                       p.moves.size() == static_cast<std::size_t>(p.steps) && p.madeBy.size() == p.moves.size());
 
     testing::FakeServices f;
-    Game game({f.view, f.sound, f.dialogs, store, f.pump, f.scores});
+    Game game({f.view, f.sound, f.dialogs, store, f.scores});
     // Every level loads, from the store or, when the store cannot take it
     // (a file whose header says it may only be read), from the program,
     // and the player hears that once. Only a level record whose map is not

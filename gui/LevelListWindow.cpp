@@ -35,8 +35,8 @@ constexpr int MARGIN = 4;
 constexpr const char* SOLVED_TEXT = "已完成";
 constexpr const char* SOLVED_WITH_HELP_TEXT = "已完成 (提示)";
 
-// The level's walls and what they hold, without the empty space round them,
-// as large as the box allows.
+}  // namespace
+
 QImage drawLevel(const Bytes& map, const TileImages& tiles) {
     Board board;
     if (map.size() != LEVEL_MAP_BYTES) return {};
@@ -71,8 +71,6 @@ QImage drawLevel(const Bytes& map, const TileImages& tiles) {
     }
     return full.scaled(cols * cell, rows * cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
-
-}  // namespace
 
 LevelListModel::LevelListModel(std::vector<LevelEntry> levels, std::function<Bytes(const LevelEntry&)> mapOf,
                                TileImages tiles, QObject* parent)

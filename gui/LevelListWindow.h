@@ -18,6 +18,11 @@ class QTableView;
 
 namespace tarrik {
 
+// The map's walls and what they hold, without the empty space round them,
+// as large as a list's picture box of 112 x 84 allows; null for a map of
+// another size or one with nothing on it.
+QImage drawLevel(const Bytes& map, const TileImages& tiles);
+
 // The levels as rows: number, a small picture, solved or not, best moves
 // and best pushes. A level's picture is drawn the first time the view asks
 // for it, so a long list opens without drawing the rows out of sight.

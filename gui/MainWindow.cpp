@@ -71,9 +71,10 @@ struct CommandRow {
 };
 
 // Which commands the window offers in each mode of the game. While a
-// recording runs, restart, level selection, the level list and the design
-// menu wait for its end; while a playback runs, only the way out of it is
-// offered, and the solver's moves wait till the game is back on the board.
+// recording runs, restart, level selection, the level list, restoring a
+// position and the design menu wait for its end; while a playback runs,
+// only the way out of it is offered, and the solver's moves and saving a
+// position wait till the game is back on the board.
 // Commands not named here (声音, 退出, 帮助, 关于, the toolbar's buttons, the
 // menus) are offered unless a playback runs, which leaves only the recording
 // menu open; the toolbar's undo button offers what the undo item offers.
@@ -94,6 +95,9 @@ constexpr CommandRow COMMAND_TABLE[] = {
     {MenuItem::LevelList,       YES,  NO,       YES,  NO,     YES},
     {MenuItem::Hint,            YES,  YES,      YES,  NO,     NO},
     {MenuItem::AutoComplete,    YES,  YES,      YES,  NO,     NO},
+    {MenuItem::SavePosition,    YES,  YES,      YES,  NO,     NO},
+    {MenuItem::RestorePosition, YES,  NO,       YES,  NO,     YES},
+    {MenuItem::UndoToLastPush,  UNDO, UNDO,     UNDO, NO,     UNDO},
 };
 
 bool offered(const CommandRow& row, const GameStatus& status) {
@@ -279,10 +283,16 @@ void MainWindow::buildMenus() {
     pasteLevelItem_ = add(levels, "粘贴关卡", QKeySequence(Qt::CTRL | Qt::Key_V), [this] { pasteLevel(); });
     add(levels, "复制步骤", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), [this] { copySteps(); });
     pasteStepsItem_ = add(levels, "粘贴步骤", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), [this] { pasteSteps(); });
+    levels->addSeparator();
+    items_[MenuItem::SavePosition] =
+        add(levels, "保存局面", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { savePosition(); });
+    items_[MenuItem::RestorePosition] = add(levels, "恢复局面...", QKeySequence(), [this] { restorePosition(); });
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&T.工具"));
     items_[MenuItem::Redo] = add(tools, "重做", QKeySequence(), [this] { session_->game().redoMove(); });
     items_[MenuItem::Redo]->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    items_[MenuItem::UndoToLastPush] = add(tools, "撤消到上次推箱", QKeySequence(Qt::CTRL | Qt::Key_Backspace),
+                                           [this] { session_->game().undoToLastPush(); });
     tools->addSeparator();
     items_[MenuItem::Hint] = add(tools, "提示", QKeySequence(Qt::Key_F3), [this] { session_->assistant().hint(); });
     items_[MenuItem::AutoComplete] =
@@ -559,7 +569,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     // solver's walk. A key spent on stopping does nothing else; Esc with
     // nothing to stop clicks as every other key does.
     if (event->key() == Qt::Key_Escape ? session_->stopWalks() : session_->assistant().stopWalk()) return;
-    session_->game().applyArrowKey(keyCodeOf(event->key()));
+    session_->driver().press(keyCodeOf(event->key()));
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -786,8 +796,38 @@ void MainWindow::pasteSteps() {
         return;
     }
     session_->game().restartLevel();
-    const std::size_t failed = session_->navigator().playSteps(moves.keys);
-    if (failed > 0) session_->dialogs().messageBox("第" + std::to_string(failed) + "步走不通", PASTE_STEPS_TITLE);
+    session_->navigator().playSteps(moves.keys, [this](std::size_t failed) {
+        if (failed > 0) session_->dialogs().messageBox("第" + std::to_string(failed) + "步走不通", PASTE_STEPS_TITLE);
+    });
+}
+
+// ---- saved positions ------------------------------------------------------------
+
+void MainWindow::savePosition() {
+    const int level = session_->game().state().currentLevel;
+    // With no level on the board (none could be loaded) there is nothing to keep.
+    if (level < 1) return;
+    const std::string said = session_->savePosition() ? "第" + std::to_string(level) + "关的局面保存好了。"
+                                                      : "无法写入存档文件\n" + session_->store().filePath();
+    session_->dialogs().messageBox(said, GameSession::SAVE_POSITION_TITLE);
+    board_->setFocus();
+}
+
+void MainWindow::restorePosition() {
+    const int level = session_->game().state().currentLevel;
+    if (level < 1) return;
+    const SavedPositions saved = session_->savedPositions();
+    if (saved.positions.empty()) {
+        std::string text = "第" + std::to_string(level) + "关还没有保存的局面。";
+        if (saved.unreadable > 0)
+            text += "\n存档里有" + std::to_string(saved.unreadable) +
+                    "个这一关的局面读不出来（记录坏了，或不是本游戏写的）。";
+        session_->dialogs().messageBox(text, GameSession::RESTORE_POSITION_TITLE);
+    } else if (const std::optional<std::size_t> chosen = showSavedPositionsWindow(level, saved, tiles(), this)) {
+        const std::string refusal = session_->restorePosition(saved.positions[*chosen]);
+        if (!refusal.empty()) session_->dialogs().messageBox(refusal, GameSession::RESTORE_POSITION_TITLE);
+    }
+    board_->setFocus();
 }
 
 }  // namespace tarrik

@@ -35,6 +35,7 @@ enum class MenuItem {
     StartRecording, StopRecording, SaveRecording, OpenRecording,
     PlayRecording, StopPlayback, ReturnToGame,
     Redo, LevelList, Hint, AutoComplete,
+    SavePosition, RestorePosition, UndoToLastPush,
 };
 
 // The game's window: the board, the position and step texts, the menus and
@@ -98,6 +99,10 @@ public slots:
     void pasteLevel();
     void copySteps();
     void pasteSteps();
+    // 保存局面 and 恢复局面: the position kept under the level, and one
+    // chosen from the level's list brought back.
+    void savePosition();
+    void restorePosition();
     // 放大, 缩小, 原始大小: the next or previous of ZOOM_PERCENTS that fits
     // the screen, or 100.
     void zoomIn();

@@ -4,7 +4,9 @@
 // works on, shows its window, waits for it to close and hands back what the
 // caller needs.
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,10 @@ LevelListChoice showLevelListWindow(std::vector<LevelEntry> levels, int currentL
                                     std::function<Bytes(const LevelEntry&)> mapOf, const TileImages& tiles,
                                     LevelListLayout& layout, QWidget* parent,
                                     CollectionDeleter deleteCollection = {});
+// The index into saved.positions of the position chosen to restore; none
+// when the window was cancelled or closed.
+std::optional<std::size_t> showSavedPositionsWindow(int level, const SavedPositions& saved, const TileImages& tiles,
+                                                    QWidget* parent);
 // True when a new level was saved while the editor was open.
 bool showLevelEditorWindow(SchemeStore& store, Dialogs& dialogs, const TileImages& tiles, QWidget* parent);
 void showSchemeDesignerWindow(SchemeDesignerServices services, DesignerSounds& sounds, QWidget* parent);

@@ -37,7 +37,7 @@ TEST(BuiltInSolutions, everyLevelIsSolvedByItsStoredSolutionOnTheLastKey) {
         ASSERT_FALSE(lurd.empty());
 
         testing::FakeServices f;
-        Game game({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores});
+        Game game({f.view, f.sound, f.dialogs, f.levels, f.scores});
         const GameState& st = game.state();
         // Loaded as the game loads it: the store has no copy yet.
         ASSERT_EQ(game.loadLevel(n), 1);

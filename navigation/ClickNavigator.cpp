@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tarrik {
@@ -33,21 +34,6 @@ bool passable(const Board& board, int row, int col) {
     return code == CELL_FLOOR || code == CELL_GOAL;
 }
 
-// What a walk's route was found on. When it changes under a walk (a level
-// load, or a playback put on show or taken off between two steps), the
-// remaining keys would move the man on a board the route was never meant
-// for, so the walk stops; so it does when the walks were stopped.
-struct BoardIdentity {
-    std::uint64_t levelLoads;
-    bool showingPlayback;
-    std::uint64_t walkStops;
-    bool operator==(const BoardIdentity&) const = default;
-};
-
-BoardIdentity identityOf(const GameState& st) {
-    return {st.levelLoads, st.mode == GameMode::playbackOnShow, st.walkStops};
-}
-
 }  // namespace
 
 void ClickNavigator::clickToMove(int row, int col) {
@@ -56,22 +42,28 @@ void ClickNavigator::clickToMove(int row, int col) {
     // Every left click, also one ignored below, lets the next walking step
     // start the looping move sound afresh.
     game_.restartMoveSoundOnNextStep();
-    if (st.autoWalkOn) return;
+    if (driver_.running()) return;
 
     const CellCode clicked = st.board.cellAt(row, col);
     if (clicked == CELL_FLOOR || clicked == CELL_GOAL) {
-        if (findRoute(st.manRow, st.manCol, row, col) == 1) walkRoute();
+        // The walk stays on for a pace after its last step: a click that
+        // comes meanwhile is still one during the walk.
+        MoveSequence walk;
+        walk.keys = findRoute(st.manRow, st.manCol, row, col);
+        walk.stepMs = WALK_STEP_MS;
+        walk.waitAfterLast = true;
+        driver_.start(std::move(walk));
     } else if (isBox(clicked)) {
-        // Only a box touching the man is pushed, one square; applyArrowKey
+        // Only a box touching the man is pushed, one square; the step
         // decides whether the push can be made.
         if (const std::optional<Direction> d = directionOfStep(row - st.manRow, col - st.manCol))
-            game_.applyArrowKey(keyOf(*d));
+            driver_.press(keyOf(*d));
     }
 }
 
 void ClickNavigator::clickToPushLine(int row, int col) {
     const GameState& st = game_.state();
-    if (st.autoWalkOn || !isOnBoard(row, col)) return;
+    if (driver_.running() || !isOnBoard(row, col)) return;
 
     // In line with the man, with a square at least between them.
     const int rowsAway = row - st.manRow, colsAway = col - st.manCol;
@@ -83,24 +75,19 @@ void ClickNavigator::clickToPushLine(int row, int col) {
     if (!isBox(st.board.cellOrWall(boxRow, boxCol))) return;
 
     // The pushes are not checked here: the count is the distance from the
-    // box to the clicked square, and applyArrowKey refuses each push that
-    // is blocked, with its sound, just as for a key press.
-    const BoardIdentity before = identityOf(st);
-    for (int i = 0; i < pushes; ++i) {
-        game_.applyArrowKey(key);
-        // A push that solves the level loads the next one; the pushes left
-        // over would move the man there.
-        if (identityOf(st) != before) break;
-    }
+    // box to the clicked square, and each push that is blocked is refused,
+    // with its sound, just as for a key press. A push that solves the level
+    // loads the next one; the pushes left over would move the man there.
+    for (int i = 0; i < pushes; ++i)
+        if (driver_.press(key).levelSolved) break;
 }
 
-int ClickNavigator::findRoute(int startRow, int startCol, int targetRow, int targetCol) {
+std::vector<std::int32_t> ClickNavigator::findRoute(int startRow, int startCol, int targetRow, int targetCol) const {
     const GameState& st = game_.state();
-    if (!st.routeKeys.empty() || st.autoWalkOn) return 0;
-    if (startRow == targetRow && startCol == targetCol) return 0;
+    if (startRow == targetRow && startCol == targetCol) return {};
     // No man placed (row and column 0) or a target past the edge: there is
     // no cell to search from or to.
-    if (!isOnBoard(startRow, startCol) || !isOnBoard(targetRow, targetCol)) return 0;
+    if (!isOnBoard(startRow, startCol) || !isOnBoard(targetRow, targetCol)) return {};
 
     // A route visits only cells that are neither empty nor wall, so more
     // passes than there are such cells can never be needed.
@@ -146,7 +133,7 @@ int ClickNavigator::findRoute(int startRow, int startCol, int targetRow, int tar
         if (found || head == tail) break;
         ++layer;
     }
-    if (!found) return 0;
+    if (!found) return {};
 
     std::vector<std::int32_t> keys(static_cast<std::size_t>(layer));
     const RouteNode* at = &node(targetRow, targetCol);
@@ -154,49 +141,16 @@ int ClickNavigator::findRoute(int startRow, int startCol, int targetRow, int tar
         keys[static_cast<std::size_t>(k)] = at->key;
         at = &node(at->parentRow, at->parentCol);
     }
-    game_.holdRoute(std::move(keys));
-    return 1;
+    return keys;
 }
 
-void ClickNavigator::walkRoute() {
-    const GameState& st = game_.state();
-    // The walk follows the route as found; routeKeys stays set meanwhile so
-    // that no second route can be found during the walk's pauses.
-    const std::vector<std::int32_t> route = st.routeKeys;
-    const BoardIdentity before = identityOf(st);
-    for (std::int32_t key : route) {
-        game_.applyFedKey(key);
-        if (identityOf(st) != before) break;
-        // Quitting: return at once, leaving the walk's state cleared.
-        if (!pump_.pauseWithEvents(WALK_STEP_MS)) break;
-        // A restart, a level selection, the editor's return or a playback,
-        // run during the pause, replaced the board under the walk.
-        if (identityOf(st) != before) break;
-    }
-    game_.endFedKeys();
-    game_.dropRoute();
-}
-
-std::size_t ClickNavigator::playSteps(const std::vector<std::int32_t>& keys) {
-    const GameState& st = game_.state();
-    if (st.autoWalkOn || !st.routeKeys.empty()) return 0;
-    // Held like a walk's route, so that no click starts a walk meanwhile.
-    game_.holdRoute(keys);
-    const BoardIdentity before = identityOf(st);
-    std::size_t failed = 0;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const int row = st.manRow, col = st.manCol;
-        game_.applyFedKey(keys[i]);
-        if (identityOf(st) != before) break;
-        if (st.manRow == row && st.manCol == col) {
-            failed = i + 1;
-            break;
-        }
-        if (i + 1 == keys.size() || !pump_.pauseWithEvents(WALK_STEP_MS) || identityOf(st) != before) break;
-    }
-    game_.endFedKeys();
-    game_.dropRoute();
-    return failed;
+bool ClickNavigator::playSteps(std::vector<std::int32_t> keys, std::function<void(std::size_t failedStep)> ended) {
+    MoveSequence walk;
+    walk.keys = std::move(keys);
+    walk.stepMs = WALK_STEP_MS;
+    walk.endAtStandstill = true;
+    walk.ended = std::move(ended);
+    return driver_.start(std::move(walk));
 }
 
 }  // namespace tarrik

@@ -40,12 +40,13 @@ protected:
     }
     void expectWalkStateCleared() {
         const GameState& s = game.state();
-        EXPECT_FALSE(s.autoWalkOn);
-        EXPECT_TRUE(s.routeKeys.empty());
+        EXPECT_FALSE(driver.running());
+        EXPECT_FALSE(f.clock.waiting());
         EXPECT_FALSE(s.moveSoundLooping);
     }
 
-    ClickNavigator nav{game, f.pump};
+    MoveDriver driver{game, f.clock};
+    ClickNavigator nav{game, driver};
 };
 
 // ---- the route search -----------------------------------------------------
@@ -99,8 +100,7 @@ TEST_F(NavigationTest, theExampleBoardWalksDownBeforeRight) {
                  "#@--",
                  "#-#-",
                  "#---"}));
-    ASSERT_EQ(nav.findRoute(2, 2, 4, 4), 1);
-    EXPECT_EQ(game.state().routeKeys, (Keys{40, 40, 39, 39}));
+    EXPECT_EQ(nav.findRoute(2, 2, 4, 4), (Keys{40, 40, 39, 39}));
 }
 
 TEST_F(NavigationTest, equallyShortRoutesAreTiedDownUpRightLeft) {
@@ -123,14 +123,12 @@ TEST_F(NavigationTest, equallyShortRoutesAreTiedDownUpRightLeft) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         play(c.board);
-        game.dropRoute();
-        ASSERT_EQ(nav.findRoute(game.state().manRow, game.state().manCol, c.targetRow, c.targetCol), 1);
-        EXPECT_EQ(game.state().routeKeys, c.route);
+        EXPECT_EQ(nav.findRoute(game.state().manRow, game.state().manCol, c.targetRow, c.targetCol), c.route);
     }
 }
 
 // Every cell of each board as a target: the route found is the model's, and
-// where the model finds none the search refuses and leaves routeKeys alone.
+// where the model finds none the search finds none.
 TEST_F(NavigationTest, everyTargetGetsTheFirstShortestRouteOrNone) {
     const std::vector<std::vector<std::string>> boards = {
         walled({"################",
@@ -187,51 +185,38 @@ TEST_F(NavigationTest, everyTargetGetsTheFirstShortestRouteOrNone) {
         for (int r = 1; r <= BOARD_ROWS; ++r)
             for (int c = 1; c <= BOARD_COLS; ++c) {
                 SCOPED_TRACE("board " + std::to_string(b) + " target " + std::to_string(r) + "," + std::to_string(c));
-                game.dropRoute();
                 const auto expected = firstShortestRoute(s.board, s.manRow, s.manCol, r, c);
-                const int found = nav.findRoute(s.manRow, s.manCol, r, c);
+                const Keys found = nav.findRoute(s.manRow, s.manCol, r, c);
                 if (expected) {
-                    ASSERT_EQ(found, 1);
-                    EXPECT_EQ(s.routeKeys, *expected);
+                    EXPECT_EQ(found, *expected);
                     ++routesChecked;
                 } else {
-                    EXPECT_EQ(found, 0);
-                    EXPECT_TRUE(s.routeKeys.empty());
+                    EXPECT_TRUE(found.empty());
                 }
             }
     }
     EXPECT_GT(routesChecked, 300);  // the boards really offer many routes
 }
 
-TEST_F(NavigationTest, theSearchRefusesWhileAWalkRunsAndForImpossibleCells) {
+TEST_F(NavigationTest, theSearchFindsNoRouteForImpossibleCells) {
     play({"#####", "#@--#", "#####"});
-    GameState& s = st();
     struct Case {
         const char* name;
         int startRow, startCol, targetRow, targetCol;
-        bool autoWalkOn;
-        Keys routeKeysBefore;
     };
     const std::vector<Case> cases = {
-        {"a walk is running", 2, 2, 2, 4, true, {}},
-        {"a route is still held", 2, 2, 2, 4, false, {38}},
-        {"start is the target", 2, 2, 2, 2, false, {}},
-        {"target below the board", 2, 2, 15, 4, false, {}},
-        {"target right of the board", 2, 2, 2, 17, false, {}},
-        {"target row 0", 2, 2, 0, 4, false, {}},
-        {"no man placed", 0, 0, 2, 3, false, {}},
-        {"a wall", 2, 2, 1, 3, false, {}},
+        {"start is the target", 2, 2, 2, 2},
+        {"target below the board", 2, 2, 15, 4},
+        {"target right of the board", 2, 2, 2, 17},
+        {"target row 0", 2, 2, 0, 4},
+        {"no man placed", 0, 0, 2, 3},
+        {"a wall", 2, 2, 1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        s.autoWalkOn = c.autoWalkOn;
-        s.routeKeys = c.routeKeysBefore;
-        EXPECT_EQ(nav.findRoute(c.startRow, c.startCol, c.targetRow, c.targetCol), 0);
-        EXPECT_EQ(s.routeKeys, c.routeKeysBefore);
+        EXPECT_TRUE(nav.findRoute(c.startRow, c.startCol, c.targetRow, c.targetCol).empty());
     }
-    s.autoWalkOn = false;
-    s.routeKeys.clear();
-    EXPECT_EQ(nav.findRoute(2, 2, 2, 4), 1);  // the same board does have a route
+    EXPECT_EQ(nav.findRoute(2, 2, 2, 4), (Keys{39, 39}));  // the same board does have a route
 }
 
 // ---- walks ----------------------------------------------------------------
@@ -245,28 +230,29 @@ TEST_F(NavigationTest, aLeftClickWalksTheRouteOneStepEveryFiftyMilliseconds) {
     struct Seen {
         long long time;
         int manRow, manCol;
-        bool autoWalkOn;
-        Keys routeKeys;
+        bool walking;
     };
     std::vector<Seen> seen;
-    f.pump.duringPause = [&](int) {
+    auto look = [&] {
         const GameState& s = game.state();
-        seen.push_back({f.pump.now, s.manRow, s.manCol, s.autoWalkOn, s.routeKeys});
+        seen.push_back({f.clock.now, s.manRow, s.manCol, driver.running()});
     };
+    f.clock.duringWait = [&](int) { look(); };
 
     leftClick(4, 4);
+    look();  // the first step is made at once
+    f.clock.runOut();
 
-    const Keys route{40, 40, 39, 39};
-    ASSERT_EQ(seen.size(), 4u);
-    const std::array<std::pair<int, int>, 4> cells = {{{3, 2}, {4, 2}, {4, 3}, {4, 4}}};
+    ASSERT_EQ(seen.size(), 5u);
+    // Each step at its time; the walk stays on for one more pace after the last.
+    const std::array<std::pair<int, int>, 5> cells = {{{3, 2}, {3, 2}, {4, 2}, {4, 3}, {4, 4}}};
     for (std::size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(seen[i].time, 50 * static_cast<long long>(i));
         EXPECT_EQ(std::make_pair(seen[i].manRow, seen[i].manCol), cells[i]);
-        EXPECT_TRUE(seen[i].autoWalkOn);
-        EXPECT_EQ(seen[i].routeKeys, route);
+        EXPECT_TRUE(seen[i].walking);
     }
-    EXPECT_EQ(f.pump.pauses, (std::vector<int>{50, 50, 50, 50}));
+    EXPECT_EQ(f.clock.starts, (std::vector<int>{50, 50, 50, 50}));
     EXPECT_EQ(game.state().board, boardFromText(walled({"################",
                                                          "#---",
                                                          "#-#-",
@@ -281,11 +267,12 @@ TEST_F(NavigationTest, aLeftClickWalksTheRouteOneStepEveryFiftyMilliseconds) {
 
 TEST_F(NavigationTest, aClickBesideTheManWalksOneStepWithOnePause) {
     play({"#####", "#@-.#", "#$###"});
-    Keys during;
-    f.pump.duringPause = [&](int) { during = game.state().routeKeys; };
+    bool walkingDuringTheWait = false;
+    f.clock.duringWait = [&](int) { walkingDuringTheWait = driver.running(); };
     leftClick(2, 3);
-    EXPECT_EQ(during, Keys{39});
-    EXPECT_EQ(f.pump.pauses, std::vector<int>{50});
+    f.clock.runOut();
+    EXPECT_TRUE(walkingDuringTheWait);
+    EXPECT_EQ(f.clock.starts, std::vector<int>{50});
     EXPECT_EQ(game.state().board, boardFromText({"#####", "#-r.#", "#$###"}));
     expectWalkStateCleared();
 }
@@ -301,7 +288,7 @@ TEST_F(NavigationTest, aSquareEnclosedByBoxesCannotBeWalkedTo) {
     leftClick(4, 4);
     EXPECT_EQ(game.state().board, boardFromText(board));
     EXPECT_TRUE(f.sound.plays.empty());
-    EXPECT_TRUE(f.pump.pauses.empty());
+    EXPECT_TRUE(f.clock.starts.empty());
     EXPECT_TRUE(game.state().undoHistory.empty());
     EXPECT_EQ(game.state().stepCount, 0);
     expectWalkStateCleared();
@@ -326,11 +313,12 @@ TEST_F(NavigationTest, leftClicksOnSquaresThatAreNeitherFreeNorAnAdjacentBoxDoNo
         testing::TableGame t(board);
         Game& g = t.game;
         FakeServices& fresh = t.f;
-        ClickNavigator n(g, fresh.pump);
+        MoveDriver d(g, fresh.clock);
+        ClickNavigator n(g, d);
         n.clickToMove(c.row, c.col);
         EXPECT_EQ(g.state().board, boardFromText(board));
         EXPECT_TRUE(fresh.sound.plays.empty());
-        EXPECT_TRUE(fresh.pump.pauses.empty());
+        EXPECT_TRUE(fresh.clock.starts.empty());
         EXPECT_TRUE(g.state().undoHistory.empty());
     }
 }
@@ -351,7 +339,7 @@ TEST_F(NavigationTest, everyLeftClickClearsMoveSoundLoopingAndIdleRightClicksLea
         const char* name;
         bool left;
         int row, col;
-        bool autoWalkOn;
+        bool walkRuns;
     };
     const std::vector<Case> cases = {
         {"left: the man himself", true, 3, 3, false},
@@ -370,16 +358,23 @@ TEST_F(NavigationTest, everyLeftClickClearsMoveSoundLoopingAndIdleRightClicksLea
             testing::TableGame t(board);
             Game& g = t.game;
             FakeServices& fresh = t.f;
-            ClickNavigator n(g, fresh.pump);
-            testing::stateOf(g).autoWalkOn = c.autoWalkOn;
+            MoveDriver d(g, fresh.clock);
+            ClickNavigator n(g, d);
+            if (c.walkRuns) {
+                // A walk of keys that move nothing, under way.
+                MoveSequence walk;
+                walk.keys = {0, 0};
+                ASSERT_TRUE(d.start(walk));
+                fresh.sound.plays.clear();
+            }
             testing::stateOf(g).moveSoundLooping = before;
             if (c.left) n.clickToMove(c.row, c.col);
             else n.clickToPushLine(c.row, c.col);
             EXPECT_EQ(g.state().moveSoundLooping, c.left ? false : before);
             EXPECT_EQ(g.state().board, boardFromText(board));
-            EXPECT_EQ(g.state().autoWalkOn, c.autoWalkOn);
+            EXPECT_EQ(d.running(), c.walkRuns);
             EXPECT_TRUE(fresh.sound.plays.empty());
-            EXPECT_TRUE(fresh.pump.pauses.empty());
+            EXPECT_EQ(fresh.clock.starts.size(), c.walkRuns ? 1u : 0u);
         }
     }
 }
@@ -404,7 +399,8 @@ TEST_F(NavigationTest, aLeftClickOnABoxBesideTheManPushesItOnceThatWay) {
         testing::TableGame t(c.before);
         Game& g = t.game;
         FakeServices& fresh = t.f;
-        ClickNavigator n(g, fresh.pump);
+        MoveDriver d(g, fresh.clock);
+        ClickNavigator n(g, d);
 
         n.clickToMove(c.row, c.col);
 
@@ -412,7 +408,7 @@ TEST_F(NavigationTest, aLeftClickOnABoxBesideTheManPushesItOnceThatWay) {
         ASSERT_EQ(fresh.sound.plays.size(), 1u);
         EXPECT_EQ(fresh.sound.plays[0].data, slotBytes(c.sound));
         EXPECT_EQ(g.state().undoHistory.size(), 1u);
-        EXPECT_TRUE(fresh.pump.pauses.empty());
+        EXPECT_TRUE(fresh.clock.starts.empty());
     }
 }
 
@@ -452,7 +448,8 @@ TEST_F(NavigationTest, aRightClickInLineWithTheManPushesTheBoxThere) {
         testing::TableGame t(c.before);
         Game& g = t.game;
         FakeServices& fresh = t.f;
-        ClickNavigator n(g, fresh.pump);
+        MoveDriver d(g, fresh.clock);
+        ClickNavigator n(g, d);
 
         n.clickToPushLine(c.row, c.col);
 
@@ -462,7 +459,7 @@ TEST_F(NavigationTest, aRightClickInLineWithTheManPushesTheBoxThere) {
         for (const auto& p : fresh.sound.plays) played.push_back(p.data);
         EXPECT_EQ(played, expectedSounds);
         EXPECT_EQ(g.state().undoHistory.size(), c.sounds.size());
-        EXPECT_TRUE(fresh.pump.pauses.empty());  // pushes along a line do not wait
+        EXPECT_TRUE(fresh.clock.starts.empty());  // pushes along a line do not wait
     }
 }
 
@@ -474,7 +471,7 @@ TEST_F(NavigationTest, clicksDuringAWalkStartNothingButTheLeftClickRestartsTheMo
                  "##$###",
                  "##-",
                  "##-"}));
-    f.pump.duringPause = [&](int index) {
+    f.clock.duringWait = [&](int index) {
         if (index != 0) return;
         // The man stands on (2, 3) now, right above the box.
         leftClick(2, 2);   // a free square: would start a walk back
@@ -483,8 +480,9 @@ TEST_F(NavigationTest, clicksDuringAWalkStartNothingButTheLeftClickRestartsTheMo
     };
 
     leftClick(2, 6);
+    f.clock.runOut();
 
-    EXPECT_EQ(f.pump.pauses, (std::vector<int>{50, 50, 50, 50}));
+    EXPECT_EQ(f.clock.starts, (std::vector<int>{50, 50, 50, 50}));
     EXPECT_EQ(game.state().board, boardFromText(walled({"################",
                                                          "#----r",
                                                          "##$###",
@@ -509,6 +507,7 @@ TEST_F(NavigationTest, whileRecordingEveryStepOfAWalkAndOfALinePushIsRecorded) {
                  "##-##"}));
     game.beginRecording();
     leftClick(3, 3);   // walks right, down
+    f.clock.runOut();
     rightClick(8, 3);  // four pushes down: onto the goal, off it, on, then refused at the wall
     EXPECT_EQ(game.state().recordedKeys, (Keys{39, 40, 40, 40, 40, 40}));
     EXPECT_EQ(game.state().board.cellAt(7, 3), CELL_BOX);
@@ -540,15 +539,16 @@ TEST_F(NavigationTest, aWalkStepThatSolvesTheLevelEndsTheWalk) {
     ASSERT_EQ(game.loadLevel(1), 1);
     // During the first pause the player steps down with the arrow key; the
     // walk's next step to the right then pushes the box onto its goal.
-    f.pump.duringPause = [&](int index) {
+    f.clock.duringWait = [&](int index) {
         if (index == 0) game.applyArrowKey(KEY_DOWN);
     };
 
     leftClick(2, 5);  // route right, right, right
+    f.clock.runOut();
 
     EXPECT_EQ(game.state().currentLevel, 2);
     EXPECT_EQ(game.state().board, boardFromText({"#######", "#@----#", "#-$.--#", "#######"}));
-    EXPECT_EQ(f.pump.pauses.size(), 1u);
+    EXPECT_EQ(f.clock.starts.size(), 1u);
     expectWalkStateCleared();
 }
 
@@ -556,13 +556,14 @@ TEST_F(NavigationTest, aRestartDuringAWalkEndsTheWalk) {
     const std::vector<std::string> level = {"#######", "#@---$.", "#######"};
     storeLevel(1, level);
     ASSERT_EQ(game.loadLevel(1), 1);
-    f.pump.duringPause = [&](int index) {
+    f.clock.duringWait = [&](int index) {
         if (index == 1) game.restartLevel();
     };
 
     leftClick(2, 5);  // three steps right
+    f.clock.runOut();
 
-    EXPECT_EQ(f.pump.pauses.size(), 2u);
+    EXPECT_EQ(f.clock.starts.size(), 2u);
     EXPECT_EQ(game.state().board, boardFromText(level));
     EXPECT_EQ(game.state().manCol, 2);
     EXPECT_EQ(game.state().stepCount, 0);
@@ -573,26 +574,113 @@ TEST_F(NavigationTest, aRestartDuringAWalkEndsTheWalk) {
 
 TEST_F(NavigationTest, aPlaybackPutOnShowDuringAWalkEndsTheWalk) {
     play({"#######", "#@----#", "#$#####"});
-    f.pump.duringPause = [&](int index) {
+    f.clock.duringWait = [&](int index) {
         // What the end of a playback does: the board on show is no longer
         // the one the route was found on.
         if (index == 0) game.endPlayback();
     };
     leftClick(2, 6);
-    EXPECT_EQ(f.pump.pauses.size(), 1u);
+    f.clock.runOut();
+    EXPECT_EQ(f.clock.starts.size(), 1u);
     EXPECT_EQ(game.state().manCol, 3);
     expectWalkStateCleared();
 }
 
-TEST_F(NavigationTest, quittingDuringAWalkEndsItAtOnceAndClearsItsState) {
+// Quitting stops the driver so.
+TEST_F(NavigationTest, stoppingTheDriverDuringAWalkEndsItAtOnceAndClearsItsState) {
     play({"#######", "#@----#", "#$#####"});
-    f.pump.duringPause = [&](int index) {
-        if (index == 1) f.pump.quit = true;
+    f.clock.duringWait = [&](int index) {
+        if (index == 1) {
+            EXPECT_TRUE(driver.stop());
+        }
     };
     leftClick(2, 6);
-    EXPECT_EQ(f.pump.pauses.size(), 2u);
+    f.clock.runOut();
+    EXPECT_EQ(f.clock.starts.size(), 2u);
     EXPECT_EQ(game.state().manCol, 4);
     EXPECT_EQ(f.sound.stops, 1);
+    expectWalkStateCleared();
+}
+
+// The player's key that solves the level while a walk runs: the walk ends
+// before the message shows, so no step of it is made beneath the message
+// or on the next level.
+TEST_F(NavigationTest, aKeyThatSolvesTheLevelDuringAWalkEndsTheWalkBeforeItsMessage) {
+    storeLevel(1, {"#######", "#@---##", "##-$.##", "#######"});
+    storeLevel(2, {"#######", "#@----#", "#-$.--#", "#######"});
+    ASSERT_EQ(game.loadLevel(1), 1);
+    bool walkingAtTheMessage = true;
+    f.dialogs.onMessage = [&](const testing::FakeDialogs::Message&) { walkingAtTheMessage = driver.running(); };
+    f.clock.duringWait = [&](int index) {
+        if (index == 0) {
+            driver.press(KEY_DOWN);   // (3, 3)
+            driver.press(KEY_RIGHT);  // the box onto its goal
+        }
+    };
+
+    leftClick(2, 5);  // route right, right, right
+    f.clock.runOut();
+
+    ASSERT_EQ(f.dialogs.messages.size(), 1u);
+    EXPECT_FALSE(walkingAtTheMessage);
+    EXPECT_EQ(game.state().currentLevel, 2);
+    EXPECT_EQ(game.state().board, boardFromText({"#######", "#@----#", "#-$.--#", "#######"}));
+    EXPECT_EQ(f.clock.starts.size(), 1u);
+    expectWalkStateCleared();
+}
+
+// ---- pasted steps -----------------------------------------------------------
+
+TEST_F(NavigationTest, pastedStepsPlayAtAWalksPaceAndStopAtTheFirstThatMovesNoMan) {
+    struct Case {
+        const char* name;
+        Keys keys;
+        std::size_t failed;
+        std::vector<int> waits;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"every step made, no wait after the last", {KEY_RIGHT, KEY_RIGHT, KEY_DOWN}, 0, {50, 50},
+         {"######", "#---$#", "#--@-#", "######"}},
+        {"the second runs into the wall", {KEY_RIGHT, KEY_UP, KEY_RIGHT}, 2, {50},
+         {"######", "#-r-$#", "#----#", "######"}},
+        {"a push the wall refuses", {KEY_RIGHT, KEY_RIGHT, KEY_RIGHT, KEY_LEFT}, 3, {50, 50},
+         {"######", "#--r$#", "#----#", "######"}},
+        {"the first moves no man", {KEY_LEFT, KEY_RIGHT}, 1, {}, {"######", "#@--$#", "#----#", "######"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TableGame t({"######", "#@--$#", "#----#", "######"});
+        MoveDriver d(t.game, t.f.clock);
+        ClickNavigator n(t.game, d);
+        std::vector<std::size_t> ended;
+        ASSERT_TRUE(n.playSteps(c.keys, [&](std::size_t failed) { ended.push_back(failed); }));
+        t.f.clock.runOut();
+        EXPECT_EQ(ended, std::vector<std::size_t>{c.failed});
+        EXPECT_EQ(t.f.clock.starts, c.waits);
+        EXPECT_EQ(t.game.state().board, boardFromText(c.after));
+        EXPECT_FALSE(d.running());
+    }
+}
+
+TEST_F(NavigationTest, pastedStepsAreRefusedWhileAWalkRunsAndEscapeStopsThem) {
+    play(walled({"################",
+                 "#@------",
+                 "#$#####"}));
+    leftClick(2, 5);
+    bool pastedEnded = false;
+    EXPECT_FALSE(nav.playSteps({KEY_DOWN}, [&](std::size_t) { pastedEnded = true; }));
+    f.clock.runOut();
+    EXPECT_FALSE(pastedEnded);
+    EXPECT_EQ(game.state().manCol, 5);
+
+    std::vector<std::size_t> ended;
+    ASSERT_TRUE(nav.playSteps({KEY_RIGHT, KEY_RIGHT, KEY_RIGHT}, [&](std::size_t failed) { ended.push_back(failed); }));
+    f.clock.advance(50);
+    EXPECT_TRUE(driver.stopWalk());
+    f.clock.runOut();
+    EXPECT_EQ(ended, std::vector<std::size_t>{0});
+    EXPECT_EQ(game.state().manCol, 7);
     expectWalkStateCleared();
 }
 
@@ -605,7 +693,7 @@ TEST_F(NavigationTest, withNoManPlacedClicksDoNothing) {
     rightClick(1, 1);
     EXPECT_EQ(game.state().board, boardFromText(board));
     EXPECT_TRUE(f.sound.plays.empty());
-    EXPECT_TRUE(f.pump.pauses.empty());
+    EXPECT_TRUE(f.clock.starts.empty());
 }
 
 }  // namespace

@@ -727,10 +727,13 @@ bool RecordTable::runSql(const std::string& sql, const std::vector<SqlValue>& va
     StmtUse use(s);
     for (std::size_t i = 0; i < values.size(); ++i) {
         const int index = static_cast<int>(i) + 1;
-        const int rc = std::holds_alternative<long long>(values[i])
-                           ? sqlite3_bind_int64(s, index, std::get<long long>(values[i]))
-                           : sqlite3_bind_text64(s, index, std::get<std::string>(values[i]).data(),
-                                                 std::get<std::string>(values[i]).size(), SQLITE_STATIC, SQLITE_UTF8);
+        int rc;
+        if (const auto* n = std::get_if<long long>(&values[i]))
+            rc = sqlite3_bind_int64(s, index, *n);
+        else if (const auto* text = std::get_if<std::string>(&values[i]))
+            rc = sqlite3_bind_text64(s, index, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+        else
+            rc = bindBytes(s, index, std::get<Bytes>(values[i]).data(), std::get<Bytes>(values[i]).size());
         if (rc != SQLITE_OK) return false;
     }
     int rc;

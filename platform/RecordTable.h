@@ -71,8 +71,9 @@ struct OwnedTable {
 };
 
 // A value bound to, or read from, a statement on an owned table: integers,
-// and text kept as the bytes given.
-using SqlValue = std::variant<long long, std::string>;
+// and text kept as the bytes given; bytes are bound as a blob. A value read
+// is an integer or, whatever else the column holds, its bytes as text.
+using SqlValue = std::variant<long long, std::string, Bytes>;
 using SqlRow = std::vector<SqlValue>;
 
 class RecordTable {

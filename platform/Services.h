@@ -22,19 +22,17 @@ public:
     virtual void stopAllSound() = 0;
 };
 
-class EventPump {
+// The one timer that paces every walk and playback, on a clock that only
+// goes forward (from any start): a step due at a set time can be timed from
+// the clock rather than from the tick before it.
+class StepTimer {
 public:
-    virtual ~EventPump() = default;
-    // Waits the given time while other events (keys, clicks, timers, menu
-    // commands) go on being handled. Returns false when the wait ended early
-    // because the program is quitting; the caller must then return at once.
-    virtual bool pauseWithEvents(int milliseconds) = 0;
-    // Milliseconds on a clock that only goes forward, from any start: what
-    // a wait needs to end at a set time rather than after a set time.
+    virtual ~StepTimer() = default;
     virtual long long nowMs() const = 0;
-    // Handles the events already waiting, without waiting.
-    virtual void processPendingEvents() = 0;
-    virtual bool quitting() const = 0;
+    // `tick` runs once, `milliseconds` from now, between the program's other
+    // events; starting again replaces a tick not yet run.
+    virtual void start(int milliseconds, std::function<void()> tick) = 0;
+    virtual void stop() = 0;
 };
 
 // Work done away from the main thread, so the window stays responsive.

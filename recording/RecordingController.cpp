@@ -88,37 +88,27 @@ void RecordingController::playSolution(const std::vector<std::int32_t>& keys, co
 }
 
 void RecordingController::play(const std::vector<std::int32_t>& keys, int stepMs) {
-    playing_ = true;
-    stopRequested_ = false;
-    // Step n is due at start + n steps: a step's own work and a wait that
-    // ends late shorten the next wait instead of adding up over the playback.
-    long long due = pump_.nowMs();
-    for (std::int32_t key : keys) {
-        game_.applyFedKey(key);
-        due += stepMs;
-        const long long now = pump_.nowMs();
-        // After a stall longer than a step the missed steps are not made up
-        // in a burst: the next one takes the next free time on the grid.
-        if (due < now) due += (now - due + stepMs - 1) / stepMs * stepMs;
-        const long long wait = due - now;
-        // Stopped, or quitting: end the playback now, but through the same
-        // steps as a finished one, so the game and the window are left
-        // consistent.
-        if (!pump_.pauseWithEvents(static_cast<int>(wait)) || stopRequested_) break;
-    }
-    playing_ = false;
-    game_.endFedKeys();
-    stopPlayback();
-    startClock();
+    MoveSequence playback;
+    playback.keys = keys;
+    playback.stepMs = stepMs;
+    // Step n is due at start + n steps: a step's own work and a tick that
+    // comes late shorten the next wait instead of adding up.
+    playback.onGrid = true;
+    playback.waitAfterLast = true;
+    // Finished, stopped or cut short by quitting, it ends the same way, so
+    // the game and the window are left consistent; a level load or the
+    // return to the game that ended it has ended the show already.
+    playback.ended = [this](std::size_t) {
+        if (game_.mode() == GameMode::playbackRunning) stopPlayback();
+    };
+    // The driver is free: putting the playback's board on show stopped
+    // whatever ran.
+    driver_.start(std::move(playback));
 }
 
 void RecordingController::stopPlayback() {
-    // Chosen while the playback runs (it waits between two steps): the
-    // playback ends after the step on show, the way a finished one ends.
-    if (playing_) {
-        stopRequested_ = true;
-        return;
-    }
+    // While the playback runs, stopping it comes back here as its end.
+    if (game_.mode() == GameMode::playbackRunning && driver_.stop()) return;
     stopClock();
     game_.endPlayback();
     startClock();

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/Game.h"
-#include "platform/Services.h"
+#include "core/MoveDriver.h"
 
 namespace tarrik {
 
@@ -27,10 +27,10 @@ inline constexpr int PLAYBACK_STEP_MS = 200;
 
 class RecordingController {
 public:
-    // Both must outlive the controller. `pump` serves the playback's pauses;
-    // the file dialogs open in `fileDir`.
-    RecordingController(Game& game, EventPump& pump, std::string fileDir)
-        : game_(game), pump_(pump), fileDir_(std::move(fileDir)) {}
+    // Both must outlive the controller; the playbacks run on `driver`. The
+    // file dialogs open in `fileDir`.
+    RecordingController(Game& game, MoveDriver& driver, std::string fileDir)
+        : game_(game), driver_(driver), fileDir_(std::move(fileDir)) {}
 
     // Starts a new recording from the board as it stands.
     void startRecording();
@@ -45,10 +45,10 @@ public:
     void openRecording();
     // What openRecording does once a file was chosen (a file dropped on the window).
     void openRecordingFile(const std::string& path);
-    // Replays the held recording one key every 200 ms, with the window
-    // taking no input but what stops the playback, then leaves its end on
-    // show until returnToGame. Does nothing at all when there are no keys to
-    // play.
+    // Replays the held recording one key every 200 ms, the first at once,
+    // with the window taking no input but what stops the playback; its end
+    // stays on show, from 200 ms after the last key, until returnToGame.
+    // Does nothing at all when there are no keys to play.
     void playRecording();
     // Plays `keys` from the board `startMap` (a level's, in level-map form)
     // the way a recording is played, one key every solutionStepMs(); the
@@ -58,7 +58,8 @@ public:
     // level on show, until the return to the game.
     void playSolution(const std::vector<std::int32_t>& keys, const Bytes& startMap, int level);
     // The end of every playback: the board keeps showing where it ended.
-    // While a playback runs, it ends that playback after the step on show.
+    // While a playback runs, it ends that playback at once, after the step
+    // on show.
     void stopPlayback();
     // Brings back the game board and step count saved when the first
     // playback started.
@@ -73,10 +74,8 @@ private:
     void startClock();
 
     Game& game_;
-    EventPump& pump_;
+    MoveDriver& driver_;
     std::string fileDir_;
-    bool playing_ = false;        // playRecording is between its steps
-    bool stopRequested_ = false;  // stopPlayback was chosen meanwhile
     int solutionStepMs_ = PLAYBACK_STEP_MS;
 };
 

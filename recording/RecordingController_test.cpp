@@ -49,7 +49,7 @@ struct Services {
     testing::FakeSound sound;
     testing::FakeDialogs dialogs;
     testing::FakeLevelStore levels;
-    testing::FakePump pump;
+    testing::FakeClock clock;
     testing::FakeScoreBook scores;
 };
 
@@ -87,7 +87,8 @@ protected:
         return n;
     }
 
-    RecordingController rec{game, f.pump, scratch.path()};
+    MoveDriver driver{game, f.clock};
+    RecordingController rec{game, driver, scratch.path()};
 };
 
 const Picture AFTER_ONE = {"########", "#-r$-.-#", "#------#", "########"};
@@ -117,17 +118,21 @@ TEST_F(RecordingTest, playbackStepsKeepToTheirTimesWhenWaitsEndLate) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         recordThreeMovesAndStepAside();
-        f.pump.pauses.clear();
-        f.pump.now = 1000;
-        std::vector<long long> stepTimes;
-        f.pump.duringPause = [&](int index) {
-            stepTimes.push_back(f.pump.now);
-            f.pump.now += c.lateBy[static_cast<std::size_t>(index)];
+        f.clock.starts.clear();
+        f.clock.now = 1000;
+        std::vector<long long> stepTimes{f.clock.now};  // the first step is made at once
+        f.clock.duringWait = [&](int index) {
+            f.clock.now += c.lateBy[static_cast<std::size_t>(index)];
+            stepTimes.push_back(f.clock.now);  // the next step, or the end after the last
         };
         rec.playRecording();
-        EXPECT_EQ(f.pump.pauses, c.waits);
+        f.clock.runOut();
+        EXPECT_EQ(f.clock.starts, c.waits);
+        ASSERT_EQ(stepTimes.size(), c.stepTimes.size() + 1);
+        EXPECT_EQ(stepTimes.back(), c.end);
+        stepTimes.pop_back();
         EXPECT_EQ(stepTimes, c.stepTimes);
-        EXPECT_EQ(f.pump.now, c.end);
+        EXPECT_EQ(f.clock.now, c.end);
         rec.returnToGame();
     }
 }
@@ -141,13 +146,15 @@ TEST_F(RecordingTest, aRecordingWithNoMovesPlaysNothing) {
     const std::size_t draws = f.view.draws.size();
 
     rec.playRecording();
+    f.clock.runOut();
 
     EXPECT_EQ(game.state().board, boardFromText(ROOM));
     EXPECT_EQ(f.view.status, status);
     EXPECT_EQ(f.view.intervals, intervals);  // the clock not even stopped
     EXPECT_EQ(f.view.draws.size(), draws);
     EXPECT_EQ(f.view.clears, 0);
-    EXPECT_TRUE(f.pump.pauses.empty());
+    EXPECT_TRUE(f.clock.starts.empty());
+    EXPECT_FALSE(driver.running());
     EXPECT_EQ(game.mode(), GameMode::recordingHeld);
     EXPECT_TRUE(game.state().savedGameMap.empty());
 }
@@ -163,14 +170,15 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
         long long time;
         Board board;
         GameMode told;
-        bool autoWalkOn;
+        bool driven;
         GameMode mode;
     };
     std::vector<Seen> seen;
-    f.pump.duringPause = [&](int) { seen.push_back({f.pump.now, s.board, f.view.status->mode, s.autoWalkOn, s.mode}); };
+    f.clock.duringWait = [&](int) { seen.push_back({f.clock.now, s.board, f.view.status->mode, driver.running(), s.mode}); };
     const std::size_t drawsBefore = f.view.draws.size();
 
     rec.playRecording();
+    f.clock.runOut();
 
     // The whole board is drawn afresh in the recording's start position first.
     ASSERT_GE(f.view.draws.size(), drawsBefore + BOARD_CELLS);
@@ -184,19 +192,19 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
     ASSERT_EQ(seen.size(), 3u);
     for (std::size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(seen[i].time, 200 * static_cast<long long>(i));
+        EXPECT_EQ(seen[i].time, 200 * static_cast<long long>(i + 1));
         EXPECT_EQ(seen[i].board, boardFromText(expected[i]));
         EXPECT_EQ(seen[i].told, GameMode::playbackRunning);
-        EXPECT_TRUE(seen[i].autoWalkOn);
+        EXPECT_TRUE(seen[i].driven);
         EXPECT_EQ(seen[i].mode, GameMode::playbackRunning);
     }
-    EXPECT_EQ(f.pump.pauses, (std::vector<int>{200, 200, 200}));
+    EXPECT_EQ(f.clock.starts, (std::vector<int>{200, 200, 200}));
     EXPECT_EQ(f.view.status->mode, GameMode::playbackOnShow);
     EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第7关");
     EXPECT_EQ(s.stepCount, 7);  // the playback's steps count
     EXPECT_EQ(s.undoHistory.size(), historyBefore);
     EXPECT_EQ(s.mode, GameMode::playbackOnShow);
-    EXPECT_FALSE(s.autoWalkOn);
+    EXPECT_FALSE(driver.running());
     EXPECT_FALSE(s.moveSoundLooping);
     EXPECT_EQ(f.view.animationInterval, 500);
 
@@ -225,9 +233,11 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
 TEST_F(RecordingTest, twoPlaybacksThenReturnToGameBringBackTheBoardFromBeforeTheFirst) {
     recordThreeMovesAndStepAside();
     rec.playRecording();
+    f.clock.runOut();
     rec.playRecording();
+    f.clock.runOut();
     EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
-    EXPECT_EQ(f.pump.pauses.size(), 6u);
+    EXPECT_EQ(f.clock.starts.size(), 6u);
     rec.returnToGame();
     EXPECT_EQ(game.state().board, boardFromText(BEFORE_PLAYBACK));
 }
@@ -256,16 +266,20 @@ TEST_F(RecordingTest, aSolutionPlaysLikeARecordingAndLeavesTheHeldOneAlone) {
         }
         const Board before = game.state().board;
         const GameState held = game.state();
-        f.pump.pauses.clear();
+        f.clock.starts.clear();
         // The level on show is named, not the one on the board (看最佳解法 of 95 while on another).
         rec.playSolution(keysOfLurd("rR"), level, 95);
+        f.clock.runOut();
         EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第95关");
         EXPECT_EQ(game.state().board, boardFromText(AFTER_TWO));
-        EXPECT_EQ(f.pump.pauses, (std::vector<int>{PLAYBACK_STEP_MS, PLAYBACK_STEP_MS}));
+        EXPECT_EQ(f.clock.starts, (std::vector<int>{PLAYBACK_STEP_MS, PLAYBACK_STEP_MS}));
         EXPECT_EQ(game.mode(), GameMode::playbackOnShow);
         EXPECT_EQ(game.state().recordedKeys, held.recordedKeys);
         EXPECT_EQ(game.state().recordedStartMap, held.recordedStartMap);
-        if (c.recordingPlayedOverIt) rec.playRecording();
+        if (c.recordingPlayedOverIt) {
+            rec.playRecording();
+            f.clock.runOut();
+        }
         rec.returnToGame();
         EXPECT_EQ(f.view.caption, Game::captionText(game.state().currentLevel, true));
         EXPECT_EQ(game.state().board, before);
@@ -327,6 +341,7 @@ TEST_F(RecordingTest, returnToGameAfterALevelLoadBringsBackTheBoardOfTheLoadedLe
         keys({KEY_LEFT});
         ASSERT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
         rec.playRecording();
+        f.clock.runOut();
         ASSERT_EQ(s.mode, GameMode::playbackOnShow);
 
         c.between();
@@ -336,6 +351,7 @@ TEST_F(RecordingTest, returnToGameAfterALevelLoadBringsBackTheBoardOfTheLoadedLe
         const int stepsBeforeSecond = s.stepCount;
         ASSERT_FALSE(s.recordedKeys.empty());
         rec.playRecording();
+        f.clock.runOut();
         ASSERT_EQ(s.mode, GameMode::playbackOnShow);
         rec.returnToGame();
 
@@ -363,7 +379,8 @@ TEST_F(RecordingTest, undoWhileRecordingDropsTheLastKey) {
     rec.stopRecording();
     EXPECT_EQ(game.state().recordedKeys, Keys{KEY_RIGHT});
     rec.playRecording();
-    EXPECT_EQ(f.pump.pauses.size(), 1u);
+    f.clock.runOut();
+    EXPECT_EQ(f.clock.starts.size(), 1u);
     EXPECT_EQ(game.state().board, boardFromText(AFTER_ONE));
 }
 
@@ -377,10 +394,11 @@ TEST_F(RecordingTest, refusedStepsAreRecordedAndReplayedAsRefusals) {
     const int stepsBefore = game.state().stepCount;
 
     rec.playRecording();
+    f.clock.runOut();
 
     EXPECT_EQ(soundsOf(SoundSlot::blockedSound) - blockedBefore, 2);
     EXPECT_EQ(game.state().stepCount - stepsBefore, 1);
-    EXPECT_EQ(f.pump.pauses.size(), 3u);
+    EXPECT_EQ(f.clock.starts.size(), 3u);
     EXPECT_EQ(game.state().board, boardFromText(AFTER_ONE));
 }
 
@@ -391,22 +409,23 @@ TEST_F(RecordingTest, aRecordingMadeWithTheMouseReplaysStepByStep) {
           "#-$-.--#",
           "#------#",
           "########"});
-    ClickNavigator nav(game, f.pump);
+    ClickNavigator nav(game, driver);
     rec.startRecording();
     nav.clickToMove(3, 3);      // the floor at (3, 3): right, down
+    f.clock.runOut();
     nav.clickToPushLine(3, 5);  // in line, no box beside him: nothing
     nav.clickToPushLine(5, 3);  // one push down
     rec.stopRecording();
     const Board recordedEnd = game.state().board;
     ASSERT_EQ(game.state().recordedKeys, (Keys{KEY_RIGHT, KEY_DOWN, KEY_DOWN}));
-    f.pump.pauses.clear();
-    f.pump.now = 0;
+    f.clock.starts.clear();
 
     std::vector<Board> seen;
-    f.pump.duringPause = [&](int) { seen.push_back(game.state().board); };
+    f.clock.duringWait = [&](int) { seen.push_back(game.state().board); };
     rec.playRecording();
+    f.clock.runOut();
 
-    EXPECT_EQ(f.pump.pauses, (std::vector<int>{200, 200, 200}));
+    EXPECT_EQ(f.clock.starts, (std::vector<int>{200, 200, 200}));
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].cellAt(2, 3), CELL_MAN_RIGHT);
     EXPECT_EQ(seen[1].cellAt(3, 3), CELL_MAN_DOWN);
@@ -420,6 +439,7 @@ TEST_F(RecordingTest, aManWhoHasTurnedOrStandsOnAGoalPlaysBackFromExactlyThere) 
     rec.stopRecording();
     keys({KEY_RIGHT});
     rec.playRecording();
+    f.clock.runOut();
     EXPECT_EQ(game.state().board, boardFromText({"######", "#-.r-#", "######"}));
     // The start was drawn with the man on his goal facing left.
     bool drawnOnGoal = false;
@@ -429,36 +449,39 @@ TEST_F(RecordingTest, aManWhoHasTurnedOrStandsOnAGoalPlaysBackFromExactlyThere) 
 
 // ---- the board changing, quitting and strange start boards ---------------------
 
-// Quitting, or 停止播放 (or Esc) chosen while the playback waits between two
-// steps: it ends after the step on show, as a finished playback ends.
+// The driver stopped (as quitting stops it), or 停止播放 (or Esc) chosen
+// while the playback waits between two steps: it ends at once after the
+// step on show, as a finished playback ends.
 TEST_F(RecordingTest, aPlaybackEndedEarlyStopsAfterTheStepOnShowWithTheStateConsistent) {
     struct Case {
         const char* how;
         std::function<void()> end;
     };
     const std::vector<Case> cases = {
-        {"quitting", [&] { f.pump.quit = true; }},
+        {"the driver stopped", [&] { driver.stop(); }},
         {"stopping", [&] { rec.stopPlayback(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        f.pump.quit = false;
-        f.pump.pauses.clear();
+        f.clock.starts.clear();
         recordThreeMovesAndStepAside();
         const int stepsBefore = game.state().stepCount;
-        f.pump.duringPause = [&](int index) {
-            if (index == 0) c.end();
+        const GameState& s = game.state();
+        f.clock.duringWait = [&](int index) {
+            if (index != 0) return;
+            c.end();
+            EXPECT_EQ(s.mode, GameMode::playbackOnShow);  // at once, not at the next tick
         };
         rec.playRecording();
-        const GameState& s = game.state();
-        EXPECT_EQ(f.pump.pauses.size(), 1u);
+        f.clock.runOut();
+        EXPECT_EQ(f.clock.starts.size(), 1u);
         EXPECT_EQ(s.board, boardFromText(AFTER_ONE));
-        EXPECT_FALSE(s.autoWalkOn);
+        EXPECT_FALSE(driver.running());
         EXPECT_FALSE(s.moveSoundLooping);
         EXPECT_EQ(s.mode, GameMode::playbackOnShow);
         EXPECT_EQ(f.view.status->mode, GameMode::playbackOnShow);
         EXPECT_EQ(f.view.animationInterval, 500);
-        f.pump.duringPause = nullptr;
+        f.clock.duringWait = nullptr;
         rec.returnToGame();
         EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
         EXPECT_EQ(s.stepCount, stepsBefore);
@@ -467,17 +490,17 @@ TEST_F(RecordingTest, aPlaybackEndedEarlyStopsAfterTheStepOnShowWithTheStateCons
 
 TEST_F(RecordingTest, aPlaybackChosenDuringAWalkEndsTheWalk) {
     recordThreeMovesAndStepAside();  // the man at (3, 3), free floor to his right
-    ClickNavigator nav(game, f.pump);
-    f.pump.duringPause = [&](int index) {
-        if (index == 0) rec.playRecording();  // pauses 1..3 are the playback's
-        if (index == 4) rec.returnToGame();   // a later pause of the walk, if it went on
+    ClickNavigator nav(game, driver);
+    f.clock.duringWait = [&](int index) {
+        if (index == 0) rec.playRecording();  // waits 1..3 are the playback's
+        if (index == 4) rec.returnToGame();   // a later wait of the walk, if it went on
     };
     nav.clickToMove(3, 7);  // four steps right
+    f.clock.runOut();
 
-    EXPECT_EQ(f.pump.pauses.size(), 4u);  // one walk step, three playback steps
+    EXPECT_EQ(f.clock.starts.size(), 4u);  // one walk step, three playback steps
     EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
-    EXPECT_FALSE(game.state().autoWalkOn);
-    EXPECT_TRUE(game.state().routeKeys.empty());
+    EXPECT_FALSE(driver.running());
     rec.returnToGame();
     // The board as it was when the playback began: one step of the walk made.
     EXPECT_EQ(game.state().board, boardFromText({"########", "#---$.-#", "#--r---#", "########"}));
@@ -494,6 +517,7 @@ TEST_F(RecordingTest, aStartBoardWithCodesTheGameNeverWritesIsRestoredAsRead) {
     ASSERT_TRUE(f.dialogs.messages.empty());
 
     rec.playRecording();
+    f.clock.runOut();
 
     Board expected = boardFromText(AFTER_ONE);
     expected.setCell(3, 7, 300);
@@ -513,10 +537,11 @@ TEST_F(RecordingTest, aStartBoardWithNoManPlaysBackWithEveryStepRefused) {
     const int blockedBefore = soundsOf(SoundSlot::blockedSound);
 
     rec.playRecording();
+    f.clock.runOut();
 
     EXPECT_EQ(game.state().board, boardFromText(noMan));
     EXPECT_EQ(soundsOf(SoundSlot::blockedSound) - blockedBefore, 2);
-    EXPECT_EQ(f.pump.pauses.size(), 2u);
+    EXPECT_EQ(f.clock.starts.size(), 2u);
     EXPECT_TRUE(f.dialogs.messages.empty());  // nothing was completed either
     rec.returnToGame();
     EXPECT_EQ(game.state().board, boardFromText(ROOM));
@@ -561,6 +586,7 @@ TEST_F(RecordingTest, savingThenOpeningGivesTheSamePlayback) {
     EXPECT_EQ(game.state().recordedStartMap, startMap);
     EXPECT_EQ(f.view.status->mode, GameMode::recordingHeld);  // it can be played and saved
     rec.playRecording();
+    f.clock.runOut();
     EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
 }
 
@@ -596,6 +622,7 @@ TEST_F(RecordingTest, aFileThatIsNoRecordingIsRefusedAndTheHeldOneStaysPlayable)
         EXPECT_FALSE(f.view.status);  // nothing changed to tell
     }
     rec.playRecording();
+    f.clock.runOut();
     EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
 }
 
@@ -639,7 +666,10 @@ TEST_F(RecordingTest, eachCommandTellsTheViewTheModeItLeavesTheGameIn) {
     keys({KEY_RIGHT});
     run("stop", [&] { rec.stopRecording(); });
     f.view.onClear = [&] { told["playing"] = f.view.status; };
-    run("playbackEnd", [&] { rec.playRecording(); });
+    run("playbackEnd", [&] {
+        rec.playRecording();
+        f.clock.runOut();
+    });
     f.view.onClear = nullptr;
     run("returnToGame", [&] { rec.returnToGame(); });
 
@@ -664,6 +694,7 @@ TEST_F(RecordingTest, theEndOfAPlaybackOffersNoUndoWhenTheHistoryIsEmpty) {
     game.undoLastMove();  // the history is empty, the recording keeps its key
     ASSERT_TRUE(game.state().undoHistory.empty());
     rec.playRecording();
+    f.clock.runOut();
     EXPECT_EQ(f.view.status, (GameStatus{GameMode::playbackOnShow, false, true}));
 }
 
@@ -684,7 +715,10 @@ TEST_F(RecordingTest, everyCommandStopsTheClockFirstAndRestartsItLast) {
         {"open cancelled", [] {}, [&] { rec.openRecording(); }},
         {"open", [&] { f.dialogs.files.push_back(path("good.rec")); }, [&] { rec.openRecording(); }},
         {"open refused", [&] { f.dialogs.files.push_back(path("bad.rec")); }, [&] { rec.openRecording(); }},
-        {"play", [] {}, [&] { rec.playRecording(); }},
+        {"play", [] {}, [&] {
+             rec.playRecording();
+             f.clock.runOut();
+         }},
         {"playback end", [] {}, [&] { rec.stopPlayback(); }},
         {"return to game", [] {}, [&] { rec.returnToGame(); }},
     };

@@ -1,5 +1,6 @@
 #include "schemes/SchemeStore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <string>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include "assets/BuiltInAssets.h"
+#include "levels/LevelMap.h"
 #include "platform/Files.h"
 
 namespace tarrik {
@@ -49,6 +51,9 @@ const std::vector<OwnedTable>& storeOwnedTables() {
     static const std::vector<OwnedTable> tables{
         {"tarrik_level_origins", "CREATE TABLE tarrik_level_origins(level INTEGER PRIMARY KEY, collection TEXT NOT NULL,"
                         " title TEXT NOT NULL, author TEXT NOT NULL)"},
+        {"tarrik_saved_positions", "CREATE TABLE tarrik_saved_positions(id INTEGER PRIMARY KEY, level INTEGER NOT NULL,"
+                        " saved_at INTEGER NOT NULL, moves TEXT NOT NULL, made_by TEXT NOT NULL,"
+                        " steps INTEGER NOT NULL, pushes INTEGER NOT NULL, board BLOB NOT NULL)"},
     };
     return tables;
 }
@@ -221,12 +226,12 @@ std::vector<int> SchemeStore::addNewLevels(int first, const std::vector<Bytes>& 
         }
         for (std::size_t i = 0; i < numbers.size(); ++i) {
             const bool written =
-                origins.empty() || origins[i] == LevelOrigin{}
-                    ? forgetOrigin(numbers[i])
-                    : table_.runSql("INSERT OR REPLACE INTO tarrik_level_origins(level, collection, title, author)"
-                                    " VALUES(?1, ?2, ?3, ?4)",
-                                    {static_cast<long long>(numbers[i]), origins[i].collection, origins[i].title,
-                                     origins[i].author});
+                forgetLevelData(numbers[i]) &&
+                (origins.empty() || origins[i] == LevelOrigin{} ||
+                 table_.runSql("INSERT OR REPLACE INTO tarrik_level_origins(level, collection, title, author)"
+                               " VALUES(?1, ?2, ?3, ?4)",
+                               {static_cast<long long>(numbers[i]), origins[i].collection, origins[i].title,
+                                origins[i].author}));
             if (!written) return false;
         }
         return !numbers.empty();
@@ -237,6 +242,57 @@ std::vector<int> SchemeStore::addNewLevels(int first, const std::vector<Bytes>& 
 
 bool SchemeStore::forgetOrigin(int level) {
     return table_.runSql("DELETE FROM tarrik_level_origins WHERE level = ?1", {static_cast<long long>(level)});
+}
+
+bool SchemeStore::forgetLevelData(int level) {
+    return forgetOrigin(level) &&
+           table_.runSql("DELETE FROM tarrik_saved_positions WHERE level = ?1", {static_cast<long long>(level)});
+}
+
+bool SchemeStore::savePosition(const SavedPosition& p) {
+    return table_.runSql("INSERT INTO tarrik_saved_positions(level, saved_at, moves, made_by, steps, pushes, board)"
+                         " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                         {static_cast<long long>(p.level), p.savedAt, p.moves, p.madeBy,
+                          static_cast<long long>(p.steps), static_cast<long long>(p.pushes), p.board});
+}
+
+namespace {
+
+// A row as savePosition writes it, or nothing: another program, a hand
+// edit or a damaged page can leave any value in any column.
+std::optional<SavedPosition> positionOfRow(const SqlRow& row) {
+    const auto* id = std::get_if<long long>(&row[0]);
+    const auto* level = std::get_if<long long>(&row[1]);
+    const auto* savedAt = std::get_if<long long>(&row[2]);
+    const auto* moves = std::get_if<std::string>(&row[3]);
+    const auto* madeBy = std::get_if<std::string>(&row[4]);
+    const auto* steps = std::get_if<long long>(&row[5]);
+    const auto* pushes = std::get_if<long long>(&row[6]);
+    const auto* board = std::get_if<std::string>(&row[7]);
+    if (!id || !level || !savedAt || !moves || !madeBy || !steps || !pushes || !board) return std::nullopt;
+    const auto letters = static_cast<long long>(moves->size());
+    const auto pushLetters = static_cast<long long>(std::count_if(moves->begin(), moves->end(), [](char c) {
+        return c == 'L' || c == 'U' || c == 'R' || c == 'D';
+    }));
+    if (*level < 1 || *level > INT_MAX || *savedAt < 0 || moves->find_first_not_of("lurdLURD") != std::string::npos ||
+        madeBy->size() != moves->size() || madeBy->find_first_not_of("pha") != std::string::npos ||
+        *steps != letters || *pushes != pushLetters || board->size() != LEVEL_MAP_BYTES)
+        return std::nullopt;
+    return SavedPosition{*id, static_cast<int>(*level), *savedAt, *moves, *madeBy, static_cast<int>(*steps),
+                         static_cast<int>(*pushes), Bytes(board->begin(), board->end())};
+}
+
+}  // namespace
+
+SavedPositions SchemeStore::savedPositions(int level) {
+    SavedPositions found;
+    table_.runSql("SELECT id, level, saved_at, moves, made_by, steps, pushes, board FROM tarrik_saved_positions"
+                  " WHERE level = ?1 ORDER BY id DESC",
+                  {static_cast<long long>(level)}, [&](const SqlRow& row) {
+                      if (std::optional<SavedPosition> p = positionOfRow(row)) found.positions.push_back(std::move(*p));
+                      else ++found.unreadable;
+                  });
+    return found;
 }
 
 std::map<int, LevelOrigin> SchemeStore::originsWhere(const std::string& condition, const std::vector<SqlValue>& values) {
@@ -275,7 +331,7 @@ std::vector<int> SchemeStore::deleteCollection(std::string_view collection) {
                    return kindIs(t, KIND_LEVEL) && names.contains(t.readText(FIELD_NAME));
                }) &&
                table_.purgeDeleted() &&
-               table_.runSql("DELETE FROM tarrik_level_origins WHERE collection = ?1", {std::string(collection)});
+               std::all_of(levels.begin(), levels.end(), [this](int level) { return forgetLevelData(level); });
     });
     if (!done) levels.clear();
     return levels;
@@ -291,9 +347,10 @@ bool SchemeStore::findEditorLevel(std::string_view itemText) {
 bool SchemeStore::deleteEditorLevel(std::string_view itemText) {
     return table_.inTransaction([&] {
         table_.gotoRecord(1);
-        // Only a level named by its number exactly has an origin.
+        // Only a level named by its number exactly has an origin or saved positions.
         const int level = levelNamed(itemText);
-        return table_.deleteWhere(isEditorLevel(itemText)) && table_.purgeDeleted() && (level == 0 || forgetOrigin(level));
+        return table_.deleteWhere(isEditorLevel(itemText)) && table_.purgeDeleted() &&
+               (level == 0 || forgetLevelData(level));
     });
 }
 

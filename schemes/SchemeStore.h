@@ -76,6 +76,27 @@ struct LevelOrigin {
     bool operator==(const LevelOrigin&) const = default;
 };
 
+// A position kept by 保存局面 under its level: the moves that led there
+// from the level's start (LURD, pushes in upper case; refused steps left
+// out), who made each, the counts, and the board as it stood.
+struct SavedPosition {
+    long long id = 0;       // given by the store when saved
+    int level = 0;
+    long long savedAt = 0;  // seconds since 1970-01-01 UTC
+    std::string moves;
+    // One letter a move: 'p' the player, 'h' a hint, 'a' auto-complete.
+    std::string madeBy;
+    int steps = 0;
+    int pushes = 0;
+    Bytes board;  // the 896-byte level map of the position
+    bool operator==(const SavedPosition&) const = default;
+};
+
+struct SavedPositions {
+    std::vector<SavedPosition> positions;  // the latest saved first
+    int unreadable = 0;  // rows of the level that were damaged or not ours, left out
+};
+
 struct ListedRecord {
     GbkText name;
     int recordNumber = 0;  // valid until the next purge
@@ -154,23 +175,32 @@ public:
     // transaction failed.
     // `origins`, when given, holds one origin per map and is kept with the
     // levels (one with every text empty is none); a number given out again
-    // never keeps an older level's origin.
+    // never keeps an older level's origin or saved positions.
     std::vector<int> addNewLevels(int first, const std::vector<Bytes>& maps,
                                   const std::vector<LevelOrigin>& origins = {});
     // The origin of every imported level, by level number. Empty when the
     // store keeps none (or cannot be read).
     std::map<int, LevelOrigin> levelOrigins();
     std::optional<LevelOrigin> levelOrigin(int level);
-    // Deletes every level imported from `collection`, with its origin, in
-    // one transaction. The numbers of the levels deleted; none when nothing
+    // Deletes every level imported from `collection`, with its origin and
+    // saved positions, in one transaction. The numbers of the levels deleted; none when nothing
     // could be deleted.
     std::vector<int> deleteCollection(std::string_view collection);
+
+    // Keeps the position (its id is given anew); false when the store
+    // refused it or is not open.
+    bool savePosition(const SavedPosition& position);
+    // The positions saved under `level`. A row that does not hold a
+    // position (wrong types, moves that do not fit its counts, a board of
+    // the wrong size) is counted in `unreadable` and left in the store.
+    SavedPositions savedPositions(int level);
 
     // The level editor. Its list holds the names as stored, so it finds and
     // deletes by that text rather than by a number.
     RecordListing listLevelRecords();
     bool findEditorLevel(std::string_view itemText);
-    // Deletes every level record named `itemText`, and the level's origin.
+    // Deletes every level record named `itemText`, and the level's origin
+    // and saved positions.
     // False (nothing purged) when the marking fails.
     bool deleteEditorLevel(std::string_view itemText);
     // Replaces "数据1" of record `recordNumber` only when it is a level record.
@@ -197,6 +227,9 @@ private:
     // first one the store refuses and keeps those before it. How many were added.
     std::size_t addLevelRecords(const std::vector<std::pair<int, Bytes>>& levels);
     bool forgetOrigin(int level);
+    // What the store keeps of a level beside its record: its origin and
+    // its saved positions. For a level deleted, or a number given out anew.
+    bool forgetLevelData(int level);
     // The origins of the rows that `condition` (an SQL WHERE clause on the
     // origins table, with ?1 ... bound to `values`) selects.
     std::map<int, LevelOrigin> originsWhere(const std::string& condition, const std::vector<SqlValue>& values);

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "assets/BuiltInAssets.h"
+#include "levels/LevelMap.h"
 #include "platform/testing/ScratchDir.h"
 
 namespace tarrik {
@@ -489,5 +493,102 @@ TEST_F(SchemeStoreTest, deletingACollectionDeletesItsLevelsAndNothingElse) {
     EXPECT_EQ(records().size(), 6u);
 }
 
+
+// A map of the right size whose bytes tell positions apart.
+Bytes boardMap(std::uint8_t tag) { return Bytes(LEVEL_MAP_BYTES, tag); }
+
+SavedPosition position(int level, const std::string& moves, std::uint8_t tag) {
+    const int pushes = static_cast<int>(std::count_if(moves.begin(), moves.end(), [](char c) { return std::isupper(c); }));
+    return {0, level, 1'700'000'000 + tag, moves, std::string(moves.size(), 'p'), static_cast<int>(moves.size()), pushes,
+            boardMap(tag)};
+}
+
+// What savedPositions gives back for `saved`, with the ids the store gave.
+std::vector<SavedPosition> withIds(std::vector<SavedPosition> saved, std::vector<long long> ids) {
+    for (std::size_t i = 0; i < saved.size(); ++i) saved[i].id = ids[i];
+    return saved;
+}
+
+// The store as the version before saved positions made it (records and
+// origins) gets the positions' table and keeps what it had.
+TEST_F(SchemeStoreTest, aStoreOfTheFormatBeforeSavedPositionsIsUpgradedAndKeepsItsOrigins) {
+    {
+        RecordTable older;
+        const std::vector<OwnedTable> before{storeOwnedTables()[0]};
+        ASSERT_TRUE(older.createTable(SCHEME_TABLE_NAME, schemeTableFields(), before));
+        ASSERT_EQ(older.open(SCHEME_TABLE_NAME, schemeTableFields(), before), OpenResult::Opened);
+        ASSERT_EQ(older.fileFormat(), 2);
+        ASSERT_TRUE(older.appendRecord({Bytes(LEVEL.begin(), LEVEL.end()), file("101"), file("map")}));
+        ASSERT_TRUE(older.runSql("INSERT INTO tarrik_level_origins VALUES(101, 'Pack', 'One', 'Ann')", {}));
+    }
+    ASSERT_TRUE(store.openSchemeStore());
+    EXPECT_TRUE(store.setAsidePath().empty());
+    EXPECT_EQ(store.table().fileFormat(), 3);
+    EXPECT_EQ(store.levelOrigin(101), (LevelOrigin{"Pack", "One", "Ann"}));
+    ASSERT_TRUE(store.findLevelRecord(101));
+    EXPECT_EQ(store.readCurrentLevelMap(), file("map"));
+    const SavedPosition p = position(101, "rrU", 1);
+    ASSERT_TRUE(store.savePosition(p));
+    EXPECT_EQ(store.savedPositions(101).positions, withIds({p}, {1}));
+}
+
+// Positions come back after a restart, the latest first, and go with
+// their level wherever a level goes: deleted in the editor, deleted with
+// its collection, or its number given to a new level.
+TEST_F(SchemeStoreTest, savedPositionsStayUntilTheirLevelGoes) {
+    openAndSeed();
+    ASSERT_EQ(store.addNewLevels(101, {file("a"), file("b")}, {{"Pack", "A", ""}, {"Pack", "B", ""}}),
+              (std::vector<int>{101, 102}));
+    ASSERT_EQ(store.addNewLevels(101, {file("c")}), std::vector<int>{103});
+    const std::vector<SavedPosition> saved{position(101, "rrU", 1), position(101, "rrUl", 2), position(102, "D", 3),
+                                           position(103, "l", 4)};
+    for (const SavedPosition& p : saved) ASSERT_TRUE(store.savePosition(p));
+    store.closeTable();
+    ASSERT_TRUE(store.openSchemeStore());
+    EXPECT_EQ(store.savedPositions(101).positions, withIds({saved[1], saved[0]}, {2, 1}));
+    EXPECT_EQ(store.savedPositions(101).unreadable, 0);
+    EXPECT_TRUE(store.savedPositions(104).positions.empty());
+
+    ASSERT_TRUE(store.deleteEditorLevel("103"));
+    EXPECT_TRUE(store.savedPositions(103).positions.empty());
+    EXPECT_EQ(store.deleteCollection("Pack"), (std::vector<int>{101, 102}));
+    EXPECT_TRUE(store.savedPositions(101).positions.empty());
+    EXPECT_TRUE(store.savedPositions(102).positions.empty());
+
+    // Left behind by another copy of the game: a new level under that
+    // number starts with none.
+    ASSERT_TRUE(store.savePosition(position(101, "u", 5)));
+    ASSERT_EQ(store.addNewLevels(101, {file("d")}), std::vector<int>{101});
+    EXPECT_TRUE(store.savedPositions(101).positions.empty());
+}
+
+// Rows another program or a damaged page left: each is left out and
+// counted, the good one is listed, and nothing is deleted.
+TEST_F(SchemeStoreTest, aDamagedOrForeignSavedPositionIsCountedAndLeftOut) {
+    openAndSeed();
+    const SavedPosition good = position(101, "rU", 7);
+    ASSERT_TRUE(store.savePosition(good));
+    const std::string board = "zeroblob(" + std::to_string(LEVEL_MAP_BYTES) + ")";
+    const char* columns = "INSERT INTO tarrik_saved_positions(level, saved_at, moves, made_by, steps, pushes, board) VALUES";
+    const std::string rows[] = {
+        "(101, 'yesterday', 'rU', 'pp', 2, 1, " + board + ")",     // a time that is no number
+        "(101, 1, 'rU', 'pp', 'two', 1, " + board + ")",           // a count that is no number
+        "(101, 1, 'rU', 'pp', 3, 1, " + board + ")",               // steps that are not the moves'
+        "(101, 1, 'rU', 'pp', 2, 0, " + board + ")",               // pushes that are not the moves'
+        "(101, 1, 'rXU', 'ppp', 3, 1, " + board + ")",             // a letter that is no move
+        "(101, 1, 'rU', 'p', 2, 1, " + board + ")",                // who made them, one short
+        "(101, 1, 'rU', 'pq', 2, 1, " + board + ")",               // a maker the game does not know
+        "(101, 1, 'rU', 'pp', 2, 1, zeroblob(10))",                // a board of another size
+        "(101, 1, x'00ff', 'pp', 2, 1, " + board + ")",            // moves that are bytes
+    };
+    for (const std::string& row : rows) ASSERT_TRUE(store.table().runSql(columns + row, {})) << row;
+    const SavedPositions found = store.savedPositions(101);
+    EXPECT_EQ(found.positions, withIds({good}, {1}));
+    EXPECT_EQ(found.unreadable, static_cast<int>(std::size(rows)));
+    long long kept = 0;
+    ASSERT_TRUE(store.table().runSql("SELECT count(*) FROM tarrik_saved_positions", {},
+                                     [&](const SqlRow& row) { kept = std::get<long long>(row[0]); }));
+    EXPECT_EQ(kept, 1 + static_cast<long long>(std::size(rows)));
+}
 }  // namespace
 }  // namespace tarrik

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTableView>
+#include <QTableWidget>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -28,7 +30,6 @@
 #include "gui/LevelSelectWindow.h"
 #include "gui/MainWindow.h"
 #include "platform/ProfileFile.h"
-#include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtPictureService.h"
 #include "platform/qt/QtWorker.h"
 #include "platform/testing/BoardText.h"
@@ -43,32 +44,21 @@ class MainWindowTest : public QObject {
 
     static constexpr int ROOM_LEVEL = 101;
 
-    // The program's waits, with a way to have something happen inside a
-    // chosen one: posted as its wait begins, it is handled in the wait's
-    // event loop however late the machine's load makes that loop run.
-    class PausingPump : public QtEventPump {
-    public:
-        // `act` arrives during the `index`th wait from now, counted from 0.
-        void during(int index, std::function<void()> act) {
-            waitsToGo_ = index;
-            act_ = std::move(act);
-        }
-        bool pauseWithEvents(int milliseconds) override {
-            if (act_ && waitsToGo_-- == 0) QMetaObject::invokeMethod(qApp, std::exchange(act_, {}), Qt::QueuedConnection);
-            return QtEventPump::pauseWithEvents(milliseconds);
-        }
-
-    private:
-        int waitsToGo_ = 0;
-        std::function<void()> act_;
-    };
-
     struct Running {
         QTemporaryDir dir;
         QString oldDir = QDir::currentPath();
         testing::FakeSound sound;
         testing::FakeDialogs dialogs;
-        PausingPump pump;
+        // Walks and playbacks step when the test moves this clock on.
+        testing::FakeClock clock;
+        // `act` comes as the `wait`th wait of the clock from now (from 0)
+        // ends, before the step after it.
+        void during(int wait, std::function<void()> act) {
+            const int at = static_cast<int>(clock.starts.size()) + wait;
+            clock.duringWait = [at, act = std::move(act)](int index) {
+                if (index == at) act();
+            };
+        }
         QtPictureService pictures;
         QtWorker worker;
         MainWindow window;
@@ -79,10 +69,13 @@ class MainWindowTest : public QObject {
         explicit Running(const std::function<void(const QString& dir)>& beforeStart = {}) {
             QDir::setCurrent(dir.path());
             if (beforeStart) beforeStart(dir.path());
-            session = std::make_unique<GameSession>(SessionServices{window, sound, dialogs, pump, pictures, worker},
+            session = std::make_unique<GameSession>(SessionServices{window, sound, dialogs, clock, pictures, worker},
                                                     dir.path().toStdString());
             window.attach(*session, pictures);
             window.show();
+            // The window's shortcuts work once it is active, as the player
+            // finds it when the game has started.
+            QVERIFY(QTest::qWaitForWindowActive(&window));
         }
         ~Running() { QDir::setCurrent(oldDir); }
         QAction* menuItem(const char* menuTitle, const char* text) const {
@@ -128,16 +121,17 @@ class MainWindowTest : public QObject {
         }
     };
 
-    // Runs `open`, closes the modal window it shows and returns that
-    // window's title (empty when none showed).
-    QString closeModalOpenedBy(const std::function<void()>& open) {
+    // Runs `open`, closes the modal window it shows (or hands it to `act`,
+    // which ends it) and returns that window's title (empty when none showed).
+    QString closeModalOpenedBy(const std::function<void()>& open, const std::function<void(QWidget*)>& act = {}) {
         QString title;
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (QWidget* w = QApplication::activeModalWidget()) {
                 title = w->windowTitle();
-                w->close();
+                if (act) act(w);
+                else w->close();
                 poll.stop();
             }
         });
@@ -345,11 +339,13 @@ private slots:
             QCOMPARE(board->zoom(), std::atoi(zoom));
             const GameState& st = r.session->game().state();
             QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, squareCentre(*board, 12, 2));
-            QTRY_VERIFY2(st.manRow == 12 && st.manCol == 2, zoom);
+            r.clock.runOut();
+            QVERIFY2(st.manRow == 12 && st.manCol == 2, zoom);
             QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, squareCentre(*board, 12, 15));
-            QTRY_VERIFY2(st.manRow == 12 && st.manCol == 15, zoom);
+            r.clock.runOut();
+            QVERIFY2(st.manRow == 12 && st.manCol == 15, zoom);
             QTest::mousePress(board, Qt::RightButton, Qt::NoModifier, squareCentre(*board, 12, 10));
-            QTRY_VERIFY2(st.manRow == 12 && st.manCol == 11, zoom);
+            QVERIFY2(st.manRow == 12 && st.manCol == 11, zoom);
             QVERIFY2(st.board.cellAt(12, 10) == CELL_BOX, zoom);
             QVERIFY2(st.board.cellAt(12, 14) == CELL_FLOOR, zoom);
         }
@@ -594,6 +590,7 @@ private slots:
         QCOMPARE(QString::fromStdString(r.dialogs.fileRequests[0].title), QStringLiteral("保存游戏录像"));
         QCOMPARE(QString::fromStdString(r.dialogs.fileRequests[1].title), QStringLiteral("打开游戏录像"));
         item("&R.录像", "播放录像")->trigger();
+        r.clock.runOut();
         QCOMPARE(st.mode, GameMode::playbackOnShow);
         QVERIFY(item("&R.录像", "返回游戏")->isEnabled());
         item("&R.录像", "返回游戏")->trigger();
@@ -799,10 +796,7 @@ private slots:
             QVERIFY(r.session->startUp());
             const GameState& st = r.session->game().state();
             int quits = 0;
-            r.window.setQuitHandler([&] {
-                ++quits;
-                r.pump.beginQuitting();
-            });
+            r.window.setQuitHandler([&] { ++quits; });
             if (playback) {
                 r.session->recording().startRecording();
                 r.keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
@@ -811,22 +805,23 @@ private slots:
             // The close arrives while the walk or playback waits after its
             // second step; not one step may follow it.
             int stepsAtClose = -1, colAtClose = -1;
-            r.pump.during(1, [&] {
+            auto close = [&] {
                 stepsAtClose = st.stepCount;
                 colAtClose = st.manCol;
                 r.window.close();
-            });
+            };
+            r.during(1, close);
             if (playback) r.session->recording().playRecording();
             else r.session->navigator().clickToMove(12, 2);
+            r.clock.runOut();
             QVERIFY2(playback ? colAtClose > 8 : stepsAtClose > 0, what);  // under way when closed
             QCOMPARE(st.stepCount, stepsAtClose);
             QCOMPARE(st.manCol, colAtClose);
             QVERIFY2(r.session->settingsSaved(), what);
             QCOMPARE(quits, 1);
             QVERIFY(!r.window.isVisible());
-            QVERIFY(!st.autoWalkOn);
             QVERIFY(st.mode != GameMode::playbackRunning);
-            QVERIFY(st.routeKeys.empty());
+            QVERIFY(!r.session->driver().running());
             // Stopped on the way: not at the walk's target, not at the recording's end.
             if (playback) QVERIFY(st.manRow == 8 && st.manCol < 13);
             else QVERIFY(st.manRow != 12 || st.manCol != 2);
@@ -848,6 +843,7 @@ private slots:
         r.keys({Qt::Key_Down, Qt::Key_Up});
         r.session->recording().stopRecording();
         r.session->recording().playRecording();
+        r.clock.runOut();
         QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:4"));
         r.session->recording().returnToGame();
         QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:2"));
@@ -885,6 +881,9 @@ private slots:
             {MenuItem::ChooseLevel, "选关", On, Off, On, Off, On, On},
             {MenuItem::LevelList, "关卡一览", On, Off, On, Off, On, On},
             {MenuItem::DesignMenu, "设计", On, Off, On, Off, On, On},
+            {MenuItem::SavePosition, "保存局面", On, On, On, Off, Off, On},
+            {MenuItem::RestorePosition, "恢复局面", On, Off, On, Off, On, On},
+            {MenuItem::UndoToLastPush, "撤消到上次推箱", Off, Off, On, Off, On, On},
         };
         auto check = [&](const char* column, Offer Row::*offer) {
             for (const Row& row : table) {
@@ -911,11 +910,12 @@ private slots:
         r.session->recording().stopRecording();
         check("stop", &Row::stop);
         bool checkedWhilePlaying = false;
-        r.pump.during(0, [&] {
+        r.during(0, [&] {
             check("playing", &Row::playing);
             checkedWhilePlaying = true;
         });
         r.session->recording().playRecording();
+        r.clock.runOut();
         QVERIFY(checkedWhilePlaying);
         check("playbackEnd", &Row::playbackEnd);
         r.session->recording().returnToGame();
@@ -976,7 +976,7 @@ private slots:
             QAction* stopItem = r.window.menuAction(MenuItem::StopPlayback);
             bool tried = false;
             // In the middle of the playback: the wait after its second step.
-            r.pump.during(1, [&] {
+            r.during(1, [&] {
                 for (QAction* menu : r.window.menuBar()->actions()) {
                     const bool recordingMenu = menu->text() == QStringLiteral("&R.录像");
                     QVERIFY2(menu->isEnabled() == recordingMenu, qPrintable(menu->text()));
@@ -1001,6 +1001,7 @@ private slots:
                 tried = true;
             });
             r.session->recording().playRecording();
+            r.clock.runOut();
             QVERIFY(tried);
             QVERIFY2(st.manCol < 13, c.how);  // the recording ends at column 13
             QCOMPARE(st.mode, GameMode::playbackOnShow);
@@ -1077,6 +1078,7 @@ private slots:
         };
         pick(ROOM_LEVEL, [](LevelListWindow& w) { w.watchButton()->click(); });
         QTest::keyClick(&r.window, Qt::Key_F5);
+        r.clock.runOut();
         QCOMPARE(st.mode, GameMode::playbackOnShow);
         QCOMPARE(st.board.cellAt(12, 15), CELL_BOX_ON_GOAL);
         // The caption names the level on show, and the game's own again after.
@@ -1108,14 +1110,16 @@ private slots:
         QMenu* tools = r.window.menuBar()->actions()[4]->menu();
         QStringList items;
         for (QAction* a : tools->actions()) items += a->text() + "|" + a->shortcut().toString();
-        QCOMPARE(items, (QStringList{"重做|Ctrl+Y", "|", "提示|F3", "自动完成|F6", "死局警告|"}));
+        QCOMPARE(items, (QStringList{"重做|Ctrl+Y", "撤消到上次推箱|Ctrl+Backspace", "|", "提示|F3", "自动完成|F6", "死局警告|"}));
         QVERIFY(r.window.deadlockWarningAction()->isChecked());
 
         const GameState& st = r.session->game().state();
         r.keys({Qt::Key_Up});  // not at the start: the man has stepped away
         QTest::keyClick(&r.window, Qt::Key_F3);
         QCOMPARE(r.window.assistPart()->text(), QStringLiteral("正在思考..."));
-        QTRY_VERIFY_WITH_TIMEOUT(st.undoHistory.size() > 1 && st.undoHistory.back().pushed, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.session->assistant().thinking(), 5000);  // the search on its worker
+        r.clock.runOut();
+        QVERIFY(st.undoHistory.size() > 1 && st.undoHistory.back().pushed);
         QCOMPARE(r.window.assistPart()->text(), QStringLiteral("按推箱最少的解走"));
         QVERIFY(r.dialogs.messages.empty());
         QCOMPARE(r.window.statusPart(1)->text(), QString::fromStdString(Game::stepsText(st.stepCount)));
@@ -1159,22 +1163,20 @@ private slots:
         r.resumeInTheRoom();
         QVERIFY(r.session->startUp());
         const GameState& st = r.session->game().state();
-        // The walk waits between its steps in event loops of its own: the
-        // key comes from a timer that runs in them.
-        int stoppedAt = -1;
-        QTimer poll;
-        onceReady(poll, [&] { return st.stepCount >= 2; }, [&] {
-            r.keys({Qt::Key_Up});
-            stoppedAt = st.stepCount;
-        });
         QTest::keyClick(&r.window, Qt::Key_F6);
-        QTRY_VERIFY_WITH_TIMEOUT(stoppedAt >= 0 && !r.session->assistant().walking(), 5000);
-        QVERIFY(stoppedAt < 10);
-        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(r.session->assistant().walking(), 5000);  // the search on its worker
+        r.clock.advance(50);  // the second step
+        r.keys({Qt::Key_Up});
+        const int stoppedAt = st.stepCount;
+        QCOMPARE(stoppedAt, 2);
+        QVERIFY(!r.session->assistant().walking());
+        r.clock.runOut();
         QCOMPARE(st.stepCount, stoppedAt);  // stopped, and the key itself moved nothing
         QVERIFY(r.dialogs.messages.empty());
         QTest::keyClick(&r.window, Qt::Key_F6);
-        QTRY_COMPARE_WITH_TIMEOUT(r.dialogs.messages.size(), std::size_t(1), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(r.session->assistant().walking(), 5000);
+        r.clock.runOut();
+        QCOMPARE(r.dialogs.messages.size(), std::size_t(1));
         QCOMPARE(QString::fromStdString(r.dialogs.messages[0].title), QStringLiteral("恭喜"));
         QCOMPARE(ProfileFile((r.dir.path() + "/box.ini").toStdString()).getInt("box", "box101", 0), 10);
     }
@@ -1199,6 +1201,120 @@ private slots:
         QTest::keyClick(&r.window, Qt::Key_F2);
         QCOMPARE(r.session->game().state().stepCount, 0);
         QCOMPARE(r.session->game().state().manRow, 8);
+    }
+
+    // 保存局面 (Ctrl+Shift+S) keeps the position of level 1 after its man
+    // pushed the box below him and stepped back; 恢复局面 lists it (with a
+    // row another program left there counted, not listed) and brings it
+    // back over a later step, with its counts and its moves to undo. A
+    // level with none says so; one edited since is refused with the reason.
+    void positionsAreSavedAndRestoredFromTheLevelsMenu() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        const GameState& st = r.session->game().state();
+        QAction* restore = r.menuItem("&L.关卡", "恢复局面...");
+        QVERIFY(restore);
+        QCOMPARE(r.menuItem("&L.关卡", "保存局面")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+        r.keys({Qt::Key_Down, Qt::Key_Up});
+        const Board saved = st.board;
+        QTest::keyClick(&r.window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QString::fromStdString(r.dialogs.messages.back().text), QStringLiteral("第1关的局面保存好了。"));
+        QVERIFY(st.soundOn);  // Ctrl+S's 声音 was not reached
+        QVERIFY(r.session->store().table().runSql(
+            "INSERT INTO tarrik_saved_positions(level, saved_at, moves, made_by, steps, pushes, board)"
+            " VALUES(1, 0, 'Du', 'pp', 'two', 1, x'00')", {}));
+        r.keys({Qt::Key_Up});
+
+        int rows = -1;
+        QString skipped, steps, pushes;
+        bool pictured = false;
+        const QString title = closeModalOpenedBy([&] { restore->trigger(); }, [&](QWidget* w) {
+            auto* table = w->findChild<QTableWidget*>(QStringLiteral("局面"));
+            rows = table->rowCount();
+            steps = table->item(0, 2)->text();
+            pushes = table->item(0, 3)->text();
+            pictured = !table->item(0, 0)->data(Qt::DecorationRole).value<QImage>().isNull();
+            if (auto* label = w->findChild<QLabel*>(QStringLiteral("读不出的局面"))) skipped = label->text();
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("恢复")) b->click();
+        });
+        QCOMPARE(title, QStringLiteral("恢复局面"));
+        QCOMPARE(rows, 1);
+        QCOMPARE(steps, QStringLiteral("2"));
+        QCOMPARE(pushes, QStringLiteral("1"));
+        QVERIFY(pictured);
+        QVERIFY2(skipped.contains(QStringLiteral("1个")), qPrintable(skipped));
+        QVERIFY(st.board == saved);
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:2"));
+        QCOMPARE(r.window.statusPart(2)->text(), QStringLiteral("推箱次数:1"));
+        QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(st.stepCount, 1);
+
+        // A cancelled list changes nothing.
+        QCOMPARE(closeModalOpenedBy([&] { restore->trigger(); }), QStringLiteral("恢复局面"));
+        QCOMPARE(st.stepCount, 1);
+
+        // Level 1 edited since: the box starts one square lower.
+        QVERIFY(r.session->store().findLevelRecord(1));
+        const int record = r.session->store().table().currentRecordNumber();
+        Board edited;
+        const DecodedLevel start = decodeLevelMap(r.session->store().readCurrentLevelMap(), edited);
+        edited.setCell(start.manRow + 1, start.manCol, CELL_FLOOR);
+        edited.setCell(start.manRow + 2, start.manCol, CELL_BOX);
+        QVERIFY(r.session->store().rewriteLevelMap(record, encodeLevelMap(edited)));
+        closeModalOpenedBy([&] { restore->trigger(); }, [](QWidget* w) {
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("恢复")) b->click();
+        });
+        QVERIFY(QString::fromStdString(r.dialogs.messages.back().text).contains(QStringLiteral("改动过了")));
+        QCOMPARE(st.stepCount, 1);
+
+        r.session->game().chooseLevel(2);
+        QCOMPARE(closeModalOpenedBy([&] { restore->trigger(); }), QString());
+        QCOMPARE(QString::fromStdString(r.dialogs.messages.back().text), QStringLiteral("第2关还没有保存的局面。"));
+        QCOMPARE(QString::fromStdString(r.dialogs.messages.back().title), QStringLiteral("恢复局面"));
+    }
+
+    // Level 1's solution begins "DuuRld": Ctrl+Backspace takes back the
+    // walk after the push R and R itself; after 重来 the moves made can be
+    // made again, one by one.
+    void undoToTheLastPushAndRedoAfterARestart() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        const GameState& st = r.session->game().state();
+        r.keys({Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_Down});
+        QCOMPARE(st.pushCount, 2);
+        QTest::keyClick(&r.window, Qt::Key_Backspace, Qt::ControlModifier);
+        QCOMPARE(st.stepCount, 3);
+        QCOMPARE(st.pushCount, 1);
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:3"));
+        // As text: an undo leaves the man facing down, a redo the way he stepped.
+        const std::string beforeRestart = positionText(st);
+        QTest::keyClick(&r.window, Qt::Key_F2);
+        QCOMPARE(st.stepCount, 0);
+        QVERIFY(r.window.menuAction(MenuItem::Redo)->isEnabled());
+        QVERIFY(!r.window.menuAction(MenuItem::UndoToLastPush)->isEnabled());
+        for (int i = 0; i < 3; ++i) QTest::keyClick(&r.window, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(st.stepCount, 3);
+        QCOMPARE(positionText(st), beforeRestart);
+        // The redo list still holds the three moves taken back by Ctrl+Backspace.
+        QVERIFY(r.window.menuAction(MenuItem::Redo)->isEnabled());
+    }
+
+    // No two commands of the window share a key: a shared shortcut makes
+    // Qt run neither.
+    void noTwoCommandsShareAShortcut() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        QMap<QString, QString> owners;
+        for (QAction* a : r.window.findChildren<QAction*>())
+            for (const QKeySequence& key : a->shortcuts()) {
+                const QString k = key.toString();
+                QVERIFY2(!owners.contains(k), qPrintable(k + ": " + owners.value(k) + ", " + a->text()));
+                owners[k] = a->text();
+            }
+        QVERIFY(owners.contains(QStringLiteral("Ctrl+Shift+S")));
+        QVERIFY(owners.contains(QStringLiteral("Ctrl+Backspace")));
     }
 
     void levelsAndStepsGoThroughTheClipboard() {
@@ -1226,6 +1342,7 @@ private slots:
         // Played from a restart; the second step runs into the wall.
         clipboard->setText(QStringLiteral("r u R"));
         press(Qt::Key_V, ctrlShift);
+        r.clock.runOut();
         QCOMPARE(QString::fromStdString(r.dialogs.messages.back().text), QStringLiteral("第2步走不通"));
         QCOMPARE(st.stepCount, 1);
         QVERIFY(r.window.menuAction(MenuItem::Undo)->isEnabled());
@@ -1233,6 +1350,7 @@ private slots:
         const std::size_t told = r.dialogs.messages.size();
         clipboard->setText(QStringLiteral("3R"));
         press(Qt::Key_V, ctrlShift);
+        r.clock.runOut();
         QCOMPARE(r.dialogs.messages.size(), told + 1);
         QCOMPARE(QString::fromStdString(r.dialogs.messages.back().title), QStringLiteral("恭喜"));
         QCOMPARE(r.session->bestSteps(ROOM_LEVEL), 3);
@@ -1286,7 +1404,10 @@ private slots:
                  QGuiApplication::clipboard()->setText(QStringLiteral("dddlllllll"));
                  QTest::keyClick(&r.window, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
              }},
-            {"auto-complete", [](Running& r) { QTest::keyClick(&r.window, Qt::Key_F6); }},
+            {"auto-complete", [](Running& r) {
+                 QTest::keyClick(&r.window, Qt::Key_F6);
+                 QTRY_VERIFY_WITH_TIMEOUT(r.session->assistant().walking(), 5000);  // the search on its worker
+             }},
         };
         struct Stop {
             const char* name;
@@ -1316,17 +1437,17 @@ private slots:
                 r.resumeInTheRoom();
                 QVERIFY(r.session->startUp());
                 const GameState& st = r.session->game().state();
-                int stoppedAt = -1;
-                QTimer poll;
-                onceReady(poll, [&] { return st.stepCount >= 2; }, [&] {
-                    stop.stop(r);
-                    stoppedAt = st.stepCount;
-                });
                 walk.start(r);
-                // Seen only from here, outside the walk's loops: when it
-                // holds, the walk has ended.
-                QTRY_VERIFY2_WITH_TIMEOUT(stoppedAt >= 0 && !st.autoWalkOn, qPrintable(what), 5000);
-                QVERIFY2(st.stepCount == stoppedAt, qPrintable(what));
+                r.clock.advance(50);  // the second step
+                QVERIFY2(st.stepCount == 2, qPrintable(what));
+                stop.stop(r);
+                const int stoppedAt = st.stepCount;
+                r.clock.runOut();
+                QVERIFY2(!r.session->driver().running(), qPrintable(what));
+                r.clock.runOut();  // what was pasted
+                // Nothing moves after the stop but what was pasted, which
+                // then plays from the restart to its end.
+                QVERIFY2(stop.pastes || st.stepCount == stoppedAt, qPrintable(what));
                 QVERIFY2(r.dialogs.messages.empty(), qPrintable(what));
                 if (stop.pastes) QVERIFY2(st.stepCount == 2 && st.manRow == 8 && st.manCol == 10, qPrintable(what));
                 else QVERIFY2(stoppedAt == 2, qPrintable(what));
@@ -1357,25 +1478,23 @@ private slots:
         const GameState& st = r.session->game().state();
         r.session->recording().startRecording();
         r.keys({Qt::Key_Right});
-        int stoppedAt = -1, escs = 0;
-        std::size_t recorded = 0, played = 0;
-        int stepsBefore = 0;
-        QTimer escape, poll;
-        onceReady(poll, [&] { return st.stepCount >= 3; }, [&] {
-            r.window.menuAction(MenuItem::StopRecording)->trigger();
-            stoppedAt = st.stepCount;
-            recorded = st.recordedKeys.size();
-            stepsBefore = st.stepCount;
-            onceReady(escape, [&] { return st.mode == GameMode::playbackRunning && st.stepCount > stepsBefore; }, [&] {
-                ++escs;
-                QTest::keyClick(r.window.board(), Qt::Key_Escape);
-            });
-            r.window.menuAction(MenuItem::PlayRecording)->trigger();  // returns when the playback ends
-            played = static_cast<std::size_t>(st.stepCount - stepsBefore);
-        });
         QTest::keyClick(&r.window, Qt::Key_F6);
-        QTRY_VERIFY_WITH_TIMEOUT(stoppedAt >= 0 && !st.autoWalkOn && st.mode == GameMode::playbackOnShow, 5000);
-        QCOMPARE(escs, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(r.session->assistant().walking(), 5000);  // the search on its worker
+        r.clock.advance(50);  // three steps made: the key's and two of auto-complete
+        QCOMPARE(st.stepCount, 3);
+        r.window.menuAction(MenuItem::StopRecording)->trigger();
+        const int stoppedAt = st.stepCount;
+        const std::size_t recorded = st.recordedKeys.size();
+        const int stepsBefore = st.stepCount;
+        r.window.menuAction(MenuItem::PlayRecording)->trigger();
+        r.clock.advance(200);  // the playback's second step
+        QCOMPARE(st.mode, GameMode::playbackRunning);
+        QTest::keyClick(r.window.board(), Qt::Key_Escape);
+        const std::size_t played = static_cast<std::size_t>(st.stepCount - stepsBefore);
+        QCOMPARE(st.mode, GameMode::playbackOnShow);  // the first Esc ended it
+        r.clock.runOut();
+        QCOMPARE(static_cast<std::size_t>(st.stepCount - stepsBefore), played);
+        QVERIFY(!r.session->driver().running());
         QVERIFY(played >= 1 && played < recorded);
         r.window.menuAction(MenuItem::ReturnToGame)->trigger();
         QCOMPARE(st.stepCount, stoppedAt);

@@ -3,6 +3,7 @@
 // Fakes of the game's services for tests that run with no display, no sound
 // device and no store file. They record what the game asked of them.
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -62,25 +63,50 @@ public:
     void stopAllSound() override { ++stops; }
 };
 
-// Virtual time: a pause advances the clock and runs whatever the test wants
-// to happen during it (a click, a key, a menu command), then returns.
-class FakePump : public EventPump {
+// The step timer on a clock that moves only when the test moves it.
+class FakeClock : public StepTimer {
 public:
     long long now = 0;
-    std::vector<int> pauses;
-    int processed = 0;
-    bool quit = false;
-    std::function<void(int pauseIndex)> duringPause;
+    std::vector<int> starts;  // every wait the timer was started for, in order
+    // Runs as a wait ends, before its tick: what the player does between two
+    // steps. `index` is the wait's place in `starts`.
+    std::function<void(int index)> duringWait;
 
-    bool pauseWithEvents(int ms) override {
-        pauses.push_back(ms);
-        if (duringPause) duringPause(static_cast<int>(pauses.size()) - 1);
-        now += ms;
-        return !quit;
-    }
     long long nowMs() const override { return now; }
-    void processPendingEvents() override { ++processed; }
-    bool quitting() const override { return quit; }
+    void start(int ms, std::function<void()> tick) override {
+        starts.push_back(ms);
+        due_ = now + ms;
+        tick_ = std::move(tick);
+    }
+    void stop() override {
+        due_.reset();
+        tick_ = {};
+    }
+    bool waiting() const { return due_.has_value(); }
+    // Moves the clock on, running every tick that falls due meanwhile.
+    void advance(long long ms) {
+        const long long end = now + ms;
+        while (due_ && *due_ <= end) fire();
+        now = std::max(now, end);
+    }
+    // Runs the ticks until none is due: the rest of a walk or playback.
+    void runOut() {
+        while (due_) fire();
+    }
+
+private:
+    void fire() {
+        now = std::max(now, *due_);
+        const std::size_t started = starts.size();
+        if (duringWait) duringWait(static_cast<int>(started) - 1);
+        // Stopped or started afresh meanwhile: this tick is gone.
+        if (!due_ || starts.size() != started) return;
+        due_.reset();
+        const std::function<void()> tick = std::exchange(tick_, {});
+        tick();
+    }
+    std::optional<long long> due_;
+    std::function<void()> tick_;
 };
 
 class FakeDialogs : public Dialogs {
@@ -249,7 +275,7 @@ struct FakeServices {
     FakeSound sound;
     FakeDialogs dialogs;
     FakeLevelStore levels;
-    FakePump pump;
+    FakeClock clock;
     FakeScoreBook scores;
     FakeWorker worker;
 };

@@ -59,7 +59,7 @@ inline void putInPlay(Game& game, const std::vector<std::string>& rows) {
 // the board in play, and recording on so the level-solved flow stays out.
 struct TableGame {
     FakeServices f;
-    Game game{{f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores}};
+    Game game{{f.view, f.sound, f.dialogs, f.levels, f.scores}};
 
     explicit TableGame(const std::vector<std::string>& rows) {
         game.setSounds(distinctSounds());
@@ -71,7 +71,7 @@ struct TableGame {
 template <class Services = FakeServices>
 class GameFixture : public ::testing::Test {
 protected:
-    GameFixture() : game({f.view, f.sound, f.dialogs, f.levels, f.pump, f.scores}) {
+    GameFixture() : game({f.view, f.sound, f.dialogs, f.levels, f.scores}) {
         game.setSounds(distinctSounds());
     }
 

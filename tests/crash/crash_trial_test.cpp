@@ -198,7 +198,7 @@ TEST(CrashTrial, killsDuringWritesLoseNothingCommittedAndTheGameStartsAfterEach)
             // and nothing a cut-short write left behind.
             testing::FakeServices f;
             testing::FakePictures pictures;
-            GameSession session({f.view, f.sound, f.dialogs, f.pump, pictures, f.worker}, dir);
+            GameSession session({f.view, f.sound, f.dialogs, f.clock, pictures, f.worker}, dir);
             ASSERT_TRUE(session.startUp());
             EXPECT_TRUE(session.store().isOpen());
             for (const auto& m : f.dialogs.messages) ADD_FAILURE() << "start-up said: " << m.text;

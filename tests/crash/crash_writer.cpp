@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "upgrade") return upgradeForever();
     testing::FakeServices f;
     testing::FakePictures pictures;
-    GameSession session({f.view, f.sound, f.dialogs, f.pump, pictures, f.worker}, ".");
+    GameSession session({f.view, f.sound, f.dialogs, f.clock, pictures, f.worker}, ".");
     if (!session.startUp() || !session.store().isOpen()) return 2;
     Game& game = session.game();
     ProfileFile settings(session.settingsPath());

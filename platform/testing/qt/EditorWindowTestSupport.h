@@ -1,7 +1,7 @@
 #pragma once
 
 // Test support for the editor's windows: a started game over a fresh store
-// in a temporary directory, with fake view, sound, dialogs and pump and the
+// in a temporary directory, with fake view, sound and dialogs and the
 // real Qt picture decoder.
 
 #include <QColor>

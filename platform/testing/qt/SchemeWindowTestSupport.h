@@ -1,7 +1,7 @@
 #pragma once
 
 // Test support for the scheme windows: a game session over a fresh store in
-// a temporary directory, with fake view, sound, dialogs and pump and the
+// a temporary directory, with fake view, sound and dialogs and the
 // real Qt picture decoder.
 
 #include <QColor>

@@ -2,7 +2,7 @@
 
 // Test support for the windows the main window opens: a game session over a
 // fresh store in a temporary directory (entered for the test's duration),
-// with fake view, sound, dialogs and pump and the real Qt picture decoder.
+// with fake view, sound, dialogs and clock and the real Qt picture decoder.
 
 #include <QApplication>
 #include <QBuffer>
@@ -24,10 +24,10 @@ struct SessionUnderTest {
     FakeView view;
     FakeSound sound;
     FakeDialogs dialogs;
-    FakePump pump;
+    FakeClock clock;
     QtPictureService pictures;
     FakeWorker worker;
-    GameSession session{{view, sound, dialogs, pump, pictures, worker}, dir.path()};
+    GameSession session{{view, sound, dialogs, clock, pictures, worker}, dir.path()};
 
     // The session's tile pictures as the windows draw them.
     TileImages tiles() const { return TileImages(pictures, session.tilePictures()); }
