@@ -275,6 +275,7 @@ struct Node {
     // runs on its way that no feature advised.
     std::uint8_t to;
     std::uint8_t packed;
+    std::uint8_t outOfPlan;
     std::uint8_t regions;
     std::uint16_t weight;
 };
@@ -355,10 +356,14 @@ private:
     static std::uint64_t anyKeyOf(const Node& n) {
         return (static_cast<std::uint64_t>(n.weight) << 48) | (static_cast<std::uint64_t>(n.bound) << 32) | n.pushes;
     }
-    static std::uint32_t cellOf(const Node& n) { return static_cast<std::uint32_t>(n.packed) << 8 | n.regions; }
+    static std::uint32_t cellOf(const Node& n) {
+        return static_cast<std::uint32_t>(n.packed) << 16 | static_cast<std::uint32_t>(n.outOfPlan) << 8 | n.regions;
+    }
     // The goals filled in the packing order's layers, counted up to the
-    // first layer not yet full.
-    int packed(const Bits& boxes) const;
+    // first layer not yet full (packed), and the boxes standing on goals of
+    // the layers after it (out of plan): those were filled too soon and
+    // may bar the way to the goals the order fills first.
+    void packing(const Bits& boxes, Node& n) const;
     // The parts the free squares fall into, boxes counting as walls, other
     // than the part walk() has just marked with `stamp`.
     int otherRegions(const Bits& boxes, std::uint32_t stamp);
@@ -642,14 +647,17 @@ bool Search::freezeDeadlock(int s, const Bits& boxes) {
     return std::any_of(group_.begin(), group_.end(), [&](int b) { return !has(m_.goals, b); });
 }
 
-int Search::packed(const Bits& boxes) const {
-    int n = 0;
+void Search::packing(const Bits& boxes, Node& n) const {
+    int packed = 0;
+    int outOfPlan = 0;
+    bool full = true;
     for (const std::vector<int>& layer : packingLayers_) {
         const auto filled = std::count_if(layer.begin(), layer.end(), [&](int g) { return has(boxes, g); });
-        n += static_cast<int>(filled);
-        if (filled < static_cast<std::ptrdiff_t>(layer.size())) break;
+        (full ? packed : outOfPlan) += static_cast<int>(filled);
+        full = full && filled == static_cast<std::ptrdiff_t>(layer.size());
     }
-    return n;
+    n.packed = static_cast<std::uint8_t>(packed);
+    n.outOfPlan = static_cast<std::uint8_t>(std::min(outOfPlan, 255));
 }
 
 int Search::otherRegions(const Bits& boxes, std::uint32_t stamp) {
@@ -1165,10 +1173,12 @@ Search::Expansion Search::expandRuns(const Node& cur, std::uint32_t idx) {
             child.from = static_cast<std::uint8_t>(b);
             child.to = static_cast<std::uint8_t>(r.square);
             child.dir = static_cast<std::uint8_t>(r.dir);
-            child.packed = static_cast<std::uint8_t>(packed(boxes));
+            packing(boxes, child);
             child.regions = static_cast<std::uint8_t>(std::min(r.regions, 255));
-            // A run that packs a box or joins parts of the floor is advised.
-            const bool advised = child.packed > cur.packed || child.regions < cur.regions;
+            // A run that packs a box, takes one out of plan or joins parts
+            // of the floor is advised.
+            const bool advised = child.packed > cur.packed || child.outOfPlan < cur.outOfPlan ||
+                                 child.regions < cur.regions;
             child.weight = static_cast<std::uint16_t>(std::min(cur.weight + (advised ? 0 : 1), 0xffff));
             // The full matching waits until the child is taken from its
             // cell: most never are.
@@ -1235,7 +1245,7 @@ SolveResult Search::run() {
     if (goal_ == SearchGoal::AnySolution) {
         int count = 0;
         const std::uint32_t reached = walk(root.man, root.boxes, count);
-        root.packed = static_cast<std::uint8_t>(packed(root.boxes));
+        packing(root.boxes, root);
         root.regions = static_cast<std::uint8_t>(std::min(1 + otherRegions(root.boxes, reached), 255));
     }
     nodes_.push_back(root);
