@@ -122,10 +122,6 @@ void RecordingController::returnToGame() {
     startClock();
 }
 
-}  // namespace tarrik
-
-namespace tarrik {
-
 void RecordingController::pauseOrGoOn() {
     if (!steering()) return;
     if (!driver_.pause()) driver_.goOn();
@@ -155,7 +151,7 @@ void RecordingController::jumpToStart() {
 
 void RecordingController::jumpToEnd() {
     if (!steering()) return;
-    while (driver_.stepsMade() < driver_.stepsInAll() && driver_.stepForward()) {
+    while (driver_.stepForward()) {
     }
     progressChanged();
 }

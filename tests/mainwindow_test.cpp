@@ -1060,6 +1060,10 @@ private slots:
         QVERIFY(!position->isVisibleTo(&r.window));
         QCOMPARE(progress->text(), QStringLiteral("第1步/共5步 1x"));
         QVERIFY(!r.window.menuAction(MenuItem::TakeOver)->isEnabled());
+        // The toolbar has room for the two new buttons beside the old ones.
+        auto* toolbar = r.window.findChild<QToolBar*>(QStringLiteral("工具条1"));
+        for (QAction* button : toolbar->actions())
+            QVERIFY2(button->isSeparator() || toolbar->widgetForAction(button)->isVisible(), qPrintable(button->text()));
         struct Step {
             const char* what;
             std::function<void()> act;
