@@ -77,6 +77,7 @@ private:
     void step();
     void tick();
     void end(std::size_t standstillStep);
+    void completeLevel();
     // The next wait from now, or the end's, unless paused.
     void waitFromNow();
 
