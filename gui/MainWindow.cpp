@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -428,6 +429,10 @@ void MainWindow::buildToolbar() {
         QAction* a = toolbar_->addAction(QIcon::fromTheme(QString::fromLatin1(theme), style()->standardIcon(standard)),
                                          QString::fromUtf8(text));
         connect(a, &QAction::triggered, menuAction(item), &QAction::trigger);
+        // Pictures only: beside the eight buttons of old there is no room for
+        // their texts, which their tooltips show.
+        if (auto* tool = qobject_cast<QToolButton*>(toolbar_->widgetForAction(a)))
+            tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
         buttons_[button] = a;
     }
     buttons_[ToolbarButton::Sound]->setCheckable(true);

@@ -13,10 +13,7 @@ build_dir=$(dirname "$binary")
 . "$(dirname "$0")/lib.sh"
 
 make_workdir
-mkdir "$workdir/settings" "$workdir/store"
-TARRIK_SETTINGS_DIR=$workdir/settings TARRIK_STORE_DIR=$workdir/store TARRIK_TEST_REPORT_BOARD=1 \
-    SDL_AUDIODRIVER=dummy launch 30 bash -c 'cd "$1" && exec ./tarrik' run "$build_dir"
-read_board_position
+start_as_scripts_run_does
 picture() { pixel "$1" "$2" 15 15; }
 # Level 1: the man at (8, 9), a box below him at (9, 9) on its way to the
 # goal at (10, 9).
