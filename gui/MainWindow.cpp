@@ -19,7 +19,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QStyle>
+#include <QPainter>
+#include <QPolygonF>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -65,6 +66,22 @@ QIcon toolbarIcon(ToolbarIcon icon) {
     QPixmap pm;
     pm.loadFromData(png.data(), static_cast<uint>(png.size()));
     return QIcon(pm);
+}
+
+// A bar and a triangle pointing away from it, drawn here like the
+// toolbar's other pictures are our own: a playback's step back or forward.
+QIcon stepIcon(bool forward) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter painter(&pm);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x30, 0x50, 0x90));
+    const QPolygonF triangle{{4.0, 3.0}, {11.0, 8.0}, {4.0, 13.0}};
+    painter.drawPolygon(triangle);
+    painter.drawRect(QRectF(11.0, 3.0, 2.0, 10.0));
+    painter.end();
+    return QIcon(forward ? pm : pm.transformed(QTransform().scale(-1, 1)));
 }
 
 // Whether a command is offered; UNDO: while there is a move to take back;
@@ -420,14 +437,12 @@ void MainWindow::buildToolbar() {
         buttons_[b.button] = a;
     }
     toolbar_->addSeparator();
-    const std::tuple<ToolbarButton, MenuItem, const char*, const char*, QStyle::StandardPixmap> steps[] = {
-        {ToolbarButton::StepBack, MenuItem::StepBack, "后退一步", "media-skip-backward", QStyle::SP_MediaSkipBackward},
-        {ToolbarButton::StepForward, MenuItem::StepForward, "前进一步", "media-skip-forward",
-         QStyle::SP_MediaSkipForward},
+    const std::tuple<ToolbarButton, MenuItem, const char*> steps[] = {
+        {ToolbarButton::StepBack, MenuItem::StepBack, "后退一步"},
+        {ToolbarButton::StepForward, MenuItem::StepForward, "前进一步"},
     };
-    for (const auto& [button, item, text, theme, standard] : steps) {
-        QAction* a = toolbar_->addAction(QIcon::fromTheme(QString::fromLatin1(theme), style()->standardIcon(standard)),
-                                         QString::fromUtf8(text));
+    for (const auto& [button, item, text] : steps) {
+        QAction* a = toolbar_->addAction(stepIcon(button == ToolbarButton::StepForward), QString::fromUtf8(text));
         connect(a, &QAction::triggered, menuAction(item), &QAction::trigger);
         // Pictures only: beside the eight buttons of old there is no room for
         // their texts, which their tooltips show.

@@ -21,6 +21,7 @@ drawn() { [ "$(picture 9 9)" != "$(picture 10 9)" ]; }
 wait_for drawn || fail "level 1 was not drawn"
 
 recording_menu() {
+    focus_main
     xdotool key alt+r
     wait_for popup_over "$main_window" || fail "the recording menu did not open"
     [ "$1" -gt 0 ] && xdotool key $(printf 'Down %.0s' $(seq 1 "$1"))
@@ -37,6 +38,7 @@ recording_menu 3                    # 播放录像
 keys space End Left Left plus plus
 # 从这里接着玩, the eighth item of the view menu that can be chosen while a
 # playback is paused.
+focus_main
 xdotool key alt+v
 wait_for popup_over "$main_window" || fail "the view menu did not open"
 xdotool key $(printf 'Down %.0s' $(seq 1 7)) Return
