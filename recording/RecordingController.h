@@ -101,11 +101,10 @@ public:
     // playback goes on from there (from the end, it ends one step later).
     void jumpToStart();
     void jumpToEnd();
-    // + / -: the next pace of PLAYBACK_PACES, or the one before.
+    // + / -: the next pace of PLAYBACK_PACES, or the one before; every
+    // playback starts at 1x.
     void faster();
     void slower();
-    // Every playback starts at 1x.
-    const PlaybackPace& pace() const { return PLAYBACK_PACES[pace_]; }
     bool steering() const { return game_.mode() == GameMode::playbackRunning && driver_.running(); }
     PlaybackProgress progress() const;
     // Hears of every change of progress() that no step of the game tells:
