@@ -83,6 +83,9 @@ TEST(BoxPush, takesTheBoxWithTheFewestPushesThenTheFewestMoves) {
         {"onto the square the man stands on", {"#####", "#-$@#", "#---#", "#####"}, 1, 2, 1, 3, "dlluR"},
         {"away from a wall it stands against", {"#####", "#@$-#", "#---#", "#####"}, 1, 2, 2, 2, ""},
         {"past another box, which stays", {"#######", "#@$-$-#", "#######"}, 1, 2, 1, 5, ""},
+        {"one push after a long walk rather than three after short ones",
+         {"#######", "##---##", "##---##", "#--$-##", "#-#@###", "#-#-###", "#---###", "#######"}, 3, 3, 3, 4,
+         "ddlluuurR"},
         {"round a corner", {"#######", "#-----#", "#@$---#", "###---#", "###---#", "#######"}, 2, 2, 4, 4,
          "RRurDD"},
     };
@@ -104,10 +107,11 @@ TEST(BoxPush, takesTheBoxWithTheFewestPushesThenTheFewestMoves) {
 }
 
 // Every square of a few boards against the slow count: where the box can
-// go, and at what cost. The first board has a square the box reaches with
-// fewer pushes only by a longer walk.
+// go, and at what cost. On the first board a box reaches some squares with
+// fewer moves only by more pushes.
 TEST(BoxPush, everyTargetMatchesACountOfEveryStep) {
     const std::vector<std::vector<std::string>> boards = {
+        {"#######", "##---##", "##---##", "#--$-##", "#-#@###", "#-#-###", "#---###", "#######"},
         {"########", "#------#", "#-##$#-#", "#-#@--.#", "#-#-##-#", "#------#", "########"},
         {"#######", "#-.--##", "#-$$@-#", "#-#-*-#", "#-----#", "#######"},
     };
