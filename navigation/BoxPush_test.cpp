@@ -88,6 +88,10 @@ TEST(BoxPush, takesTheBoxWithTheFewestPushesThenTheFewestMoves) {
          "ddlluuurR"},
         {"round a corner", {"#######", "#-----#", "#@$---#", "###---#", "###---#", "#######"}, 2, 2, 4, 4,
          "RRurDD"},
+        {"round three corners",
+         {"##########", "#@-------#", "#-$------#", "#######--#", "#--------#", "#--------#", "#--#######",
+          "#--------#", "#-------.#", "##########"},
+         2, 2, 7, 2, "dRRRRRurDDDrdLLLLLulDD"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
