@@ -104,7 +104,10 @@ std::optional<std::pair<int, int>> ClickNavigator::markedBox() const {
 bool ClickNavigator::markReaches(int row, int col) const { return mark_ && mark_->search.reaches(row - 1, col - 1); }
 
 void ClickNavigator::gameChanged() {
-    if (mark_ && positionNow() != mark_->madeOn) setMark(std::nullopt, false);
+    if (!mark_) return;
+    const GameMode mode = game_.mode();
+    const bool playback = mode == GameMode::playbackRunning || mode == GameMode::playbackOnShow;
+    if (playback || positionNow() != mark_->madeOn) setMark(std::nullopt, false);
 }
 
 Position ClickNavigator::positionNow() const {

@@ -49,8 +49,9 @@ public:
     static constexpr const char* OUT_OF_REACH_TEXT = "箱子推不到那里";
     // Hears of every change of the mark, of what it reaches and of outOfReach().
     void setMarkListener(std::function<void()> listener) { markListener_ = std::move(listener); }
-    // After every change of the game: a move, undo or new board drops the
-    // mark, as what it reaches was worked out for the position it was made on.
+    // After every change of the game: a move, undo, new board or playback
+    // drops the mark, as what it reaches was worked out for the position it
+    // was made on.
     void gameChanged();
     // Right button pressed on cell (row, col): the pushes are made back to
     // back, up to one that solves the level. A cell off the board does

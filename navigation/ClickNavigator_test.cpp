@@ -779,6 +779,13 @@ TEST_F(NavigationTest, theMarkGoesWithAShiftClickOnItUnmarkingOrAnyChangeOfThePo
     nav.shiftClick(3, 5);
     f.clock.runOut();
     EXPECT_EQ(std::make_pair(game.state().manRow, game.state().manCol), std::make_pair(3, 5));
+
+    // A playback showing the very same position takes the mark away too.
+    nav.shiftClick(2, 3);
+    ASSERT_TRUE(nav.markedBox());
+    st().mode = GameMode::playbackOnShow;
+    nav.gameChanged();
+    EXPECT_FALSE(nav.markedBox());
 }
 
 TEST_F(NavigationTest, shiftClicksAndClicksDuringAPointedPushDoNothing) {
