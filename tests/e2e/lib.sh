@@ -68,6 +68,15 @@ start_game() {
         launch 30 env PATH="$workdir/no-programs" ./tarrik
 }
 
+# Starts the game as scripts/run starts it (./tarrik in the build folder
+# $build_dir), with the settings and the store in folders of their own in
+# the scratch folder (made by the caller), and reads where its board is.
+start_as_scripts_run_does() {
+    TARRIK_SETTINGS_DIR=$workdir/settings TARRIK_STORE_DIR=$workdir/store TARRIK_TEST_REPORT_BOARD=1 \
+        SDL_AUDIODRIVER=dummy launch 30 bash -c 'cd "$1" && exec ./tarrik' run "$build_dir"
+    read_board_position
+}
+
 focus_main() { xdotool windowfocus --sync "$main_window"; }
 
 shown() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"; }

@@ -13,9 +13,7 @@ command -v xclip >/dev/null || fail "xclip is missing: run scripts/install-deps"
 
 make_workdir
 mkdir "$workdir/settings" "$workdir/store"
-TARRIK_SETTINGS_DIR=$workdir/settings TARRIK_STORE_DIR=$workdir/store TARRIK_TEST_REPORT_BOARD=1 \
-    SDL_AUDIODRIVER=dummy launch 30 bash -c 'cd "$1" && exec ./tarrik' run "$build_dir"
-read_board_position
+start_as_scripts_run_does
 picture() { pixel "$1" "$2" 15 15; }
 shows() { [ "$(picture "$1" "$2")" = "$3" ]; }
 differs() { ! shows "$@"; }
@@ -51,3 +49,4 @@ wait_for_exit || fail "exit code $?"
 ini=$workdir/settings/box.ini
 grep -qx "m1=dRRRRRurDDDrdLLLLLulDD" "$ini" ||
     fail "the moves kept are not the pushes made: $(grep -A4 '^\[attempt\]' "$ini")"
+echo "e2e: a box marked with Shift + click was pushed three turns away"
