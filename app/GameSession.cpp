@@ -269,11 +269,14 @@ void GameSession::playInSilence(const std::vector<std::int32_t>& keys, std::stri
     // As the player left it: counted and undoable, not heard.
     const bool soundOn = game_.state().soundOn;
     game_.setSoundOn(false);
-    // The replay was checked: no step of it solves the level.
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        game_.feedKey(keys[i], i < madeBy.size() ? stepByOf(madeBy[i]) : StepBy::player);
+    StepReport last;
+    for (std::size_t i = 0; i < keys.size() && !last.levelSolved; ++i)
+        last = game_.feedKey(keys[i], i < madeBy.size() ? stepByOf(madeBy[i]) : StepBy::player);
     game_.endFedKeys();
     game_.setSoundOn(soundOn);
+    // Only moves that were kept on a solved board (while recording) solve
+    // the level again; they end there, as a walk does.
+    if (last.levelSolved) game_.completeLevel();
 }
 
 Bytes GameSession::levelMapNow(int level) {

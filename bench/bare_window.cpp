@@ -2,7 +2,9 @@
 // bench/startup_compare.sh: a plain Qt main window of the game's size with
 // a menu bar, a toolbar and a status bar, and SDL audio open as the game
 // opens it. Nothing of the game's own: no locale, translations, store,
-// pictures or sounds.
+// pictures or sounds. Its captions are Chinese like the game's, since the
+// first frame of any Chinese window waits for a Chinese font; with
+// BARE_WINDOW_LATIN=1 they are Latin, to show what that font costs.
 //   bare_window WIDTH HEIGHT
 
 #include <SDL.h>
@@ -29,14 +31,18 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "bare_window: no sound: %s\n", SDL_GetError());
     Mix_AllocateChannels(16);
 
+    const bool latin = qEnvironmentVariableIntValue("BARE_WINDOW_LATIN") == 1;
+    const auto text = [latin](const char* chinese, const char* other) {
+        return latin ? QString::fromLatin1(other) : QString::fromUtf8(chinese);
+    };
     QMainWindow window;
-    QMenu* menu = window.menuBar()->addMenu(QStringLiteral("&File"));
-    menu->addAction(QStringLiteral("&Open"));
-    menu->addAction(QStringLiteral("&Quit"), &app, &QApplication::quit);
-    QToolBar* toolbar = window.addToolBar(QStringLiteral("Tools"));
-    toolbar->addAction(QStringLiteral("Open"));
-    toolbar->addAction(QStringLiteral("Quit"));
-    window.statusBar()->showMessage(QStringLiteral("Ready"));
+    QMenu* menu = window.menuBar()->addMenu(text("&O.功能", "&File"));
+    menu->addAction(text("打开", "&Open"));
+    menu->addAction(text("退出", "&Quit"), &app, &QApplication::quit);
+    QToolBar* toolbar = window.addToolBar(text("工具条", "Tools"));
+    toolbar->addAction(text("打开", "Open"));
+    toolbar->addAction(text("退出", "Quit"));
+    window.statusBar()->showMessage(text("准备好了", "Ready"));
     window.setCentralWidget(new QWidget(&window));
     window.setFixedSize(width, height);
     window.move(50, 50);

@@ -13,6 +13,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -147,6 +148,9 @@ int main(int argc, char** argv) {
     session.recording().stopRecording();
     clock.start();
     session.recording().playRecording();
+    // The playback steps on the session's timer: wait for its end.
+    while (session.game().mode() == tarrik::GameMode::playbackRunning)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const double elapsedMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     const double paceMs = PLAYBACK_STEPS * 200.0;
     std::printf("playback of %d steps: %.1f ms against %.0f ms, drift %+.2f%%\n", PLAYBACK_STEPS, elapsedMs, paceMs,

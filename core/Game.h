@@ -39,9 +39,10 @@ struct StepReport {
 // The game core: the rules of moves and pushes, undo and restart, level
 // loading and the level-solved flow, the board's drawing and the man's
 // animation, and the mode the game is in. Every move, whatever its source
-// (keys, mouse walks, playback), goes through applyArrowKey; every change of
-// the state goes through a method here, and the view hears of each change of
-// what the player can do through gameStateChanged.
+// (keys, mouse walks, playback), is one takeStep; every change of the state
+// goes through a method here, and the view hears of each change of what the
+// player can do through gameStateChanged. What takes time (walks,
+// playbacks) is stepped by MoveDriver, never waited for here.
 class Game {
 public:
     explicit Game(GameServices services) : s_(services) {}

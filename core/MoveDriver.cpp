@@ -17,12 +17,14 @@ MoveDriver::~MoveDriver() {
 
 StepReport MoveDriver::press(std::int32_t keyCode) {
     const StepReport report = game_.playKey(keyCode);
-    if (report.levelSolved) {
-        // The solved message is modal; no walk may go on beneath it.
-        stop();
-        game_.completeLevel();
-    }
+    if (report.levelSolved) completeLevel();
     return report;
+}
+
+void MoveDriver::completeLevel() {
+    // The solved message is modal; no step may come beneath it.
+    stop();
+    game_.completeLevel();
 }
 
 bool MoveDriver::start(MoveSequence sequence) {
@@ -38,11 +40,7 @@ bool MoveDriver::start(MoveSequence sequence) {
 void MoveDriver::step() {
     const std::size_t index = next_++;
     const StepReport report = game_.feedKey(sequence_.keys[index], sequence_.by);
-    if (report.levelSolved) {
-        end(0);
-        game_.completeLevel();
-        return;
-    }
+    if (report.levelSolved) return completeLevel();
     if (sequence_.endAtStandstill && !report.moved) return end(index + 1);
     if (next_ == sequence_.keys.size() && !sequence_.waitAfterLast) return end(0);
     long long wait = sequence_.stepMs;

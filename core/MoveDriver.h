@@ -59,6 +59,7 @@ public:
 private:
     void step();
     void end(std::size_t standstillStep);
+    void completeLevel();
 
     Game& game_;
     StepTimer& timer_;

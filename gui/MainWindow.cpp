@@ -54,11 +54,14 @@ std::int32_t keyCodeOf(int qtKey) {
     }
 }
 
-QIcon toolbarIcon(const char* themeName, ToolbarIcon fallback) {
-    const Bytes png = toolbarIconPng(fallback);
+// Our own pictures on every desktop: asking the desktop's icon theme first
+// read its whole index before the first frame (about 9 ms and 1 MB here)
+// and gave the toolbar a different look on each desktop.
+QIcon toolbarIcon(ToolbarIcon icon) {
+    const Bytes png = toolbarIconPng(icon);
     QPixmap pm;
     pm.loadFromData(png.data(), static_cast<uint>(png.size()));
-    return QIcon::fromTheme(QString::fromLatin1(themeName), QIcon(pm));
+    return QIcon(pm);
 }
 
 // Whether a command is offered; UNDO: while there is a move to take back;
@@ -354,26 +357,23 @@ void MainWindow::buildToolbar() {
     struct Button {
         ToolbarButton button;
         const char* text;
-        const char* theme;
         ToolbarIcon icon;
         std::function<void()> command;
     };
     const Button buttons[] = {
-        {ToolbarButton::Undo, "撤消", "edit-undo", ToolbarIcon::Undo, [this] { session_->game().undoLastMove(); }},
-        {ToolbarButton::Restart, "重来", "view-refresh", ToolbarIcon::Restart, [this] { session_->game().restartLevel(); }},
-        {ToolbarButton::Sound, "声音", "audio-volume-high", ToolbarIcon::Sound, [this] { session_->game().toggleSound(); }},
-        {ToolbarButton::ChooseLevel, "选关", "go-jump", ToolbarIcon::ChooseLevel, [this] { chooseLevel(); }},
-        {ToolbarButton::Quit, "退出", "application-exit", ToolbarIcon::Quit, [this] { quitGame(); }},
-        {ToolbarButton::NewLevel, "新的想法", "document-new", ToolbarIcon::NewLevel, [this] { openLevelEditor(); }},
-        {ToolbarButton::EditScheme, "编辑方案", "preferences-desktop-theme", ToolbarIcon::EditScheme,
-         [this] { openSchemeDesigner(); }},
-        {ToolbarButton::ChooseScheme, "选择方案", "preferences-desktop", ToolbarIcon::ChooseScheme,
-         [this] { openSchemeChooser(); }},
+        {ToolbarButton::Undo, "撤消", ToolbarIcon::Undo, [this] { session_->game().undoLastMove(); }},
+        {ToolbarButton::Restart, "重来", ToolbarIcon::Restart, [this] { session_->game().restartLevel(); }},
+        {ToolbarButton::Sound, "声音", ToolbarIcon::Sound, [this] { session_->game().toggleSound(); }},
+        {ToolbarButton::ChooseLevel, "选关", ToolbarIcon::ChooseLevel, [this] { chooseLevel(); }},
+        {ToolbarButton::Quit, "退出", ToolbarIcon::Quit, [this] { quitGame(); }},
+        {ToolbarButton::NewLevel, "新的想法", ToolbarIcon::NewLevel, [this] { openLevelEditor(); }},
+        {ToolbarButton::EditScheme, "编辑方案", ToolbarIcon::EditScheme, [this] { openSchemeDesigner(); }},
+        {ToolbarButton::ChooseScheme, "选择方案", ToolbarIcon::ChooseScheme, [this] { openSchemeChooser(); }},
     };
     for (const Button& b : buttons) {
         // The game's commands on the left, the design commands on the right.
         if (b.button == ToolbarButton::NewLevel) toolbar_->addSeparator();
-        QAction* a = toolbar_->addAction(toolbarIcon(b.theme, b.icon), QString::fromUtf8(b.text));
+        QAction* a = toolbar_->addAction(toolbarIcon(b.icon), QString::fromUtf8(b.text));
         stopWalksOn(a);
         connect(a, &QAction::triggered, this, b.command);
         buttons_[b.button] = a;

@@ -21,6 +21,7 @@ differs() { ! shows "$@"; }
 # down over the enabled items; the keys go to the menu once it is shown, and
 # what comes next waits until it has closed.
 open_recording_menu() {
+    focus_main
     xdotool key alt+r
     wait_for popup_over "$main_window" || fail "the recording menu did not open"
 }
