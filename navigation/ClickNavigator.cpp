@@ -47,7 +47,6 @@ void ClickNavigator::clickToMove(int row, int col) {
     if (driver_.running()) return;
 
     const CellCode clicked = st.board.cellAt(row, col);
-    gameChanged();
     const bool manHere = row == st.manRow && col == st.manCol;
     if (mark_ && (clicked == CELL_FLOOR || clicked == CELL_GOAL || manHere)) {
         if (!mark_->search.reaches(row - 1, col - 1)) {
@@ -83,7 +82,6 @@ void ClickNavigator::shiftClick(int row, int col) {
     const GameState& st = game_.state();
     if (!isOnBoard(row, col) || !isBox(st.board.cellAt(row, col))) return clickToMove(row, col);
     if (driver_.running()) return;
-    gameChanged();
     if (mark_ && mark_->row == row && mark_->col == col) return setMark(std::nullopt, false);
     Position now = positionNow();
     BoxPush search(now, row - 1, col - 1);

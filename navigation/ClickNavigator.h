@@ -5,14 +5,15 @@
 // pushes it one square, a right click in line with him pushes the box beside
 // him towards the clicked square. A box marked with Shift + left click is
 // pushed to the next floor or goal square clicked, walking round as needed.
-// Every step goes through the game's step,
-// so mouse moves are refused, counted, undone and recorded like key presses;
-// the walks run on the driver's timer.
+// Every step goes through the game's step, so mouse moves are refused,
+// counted, undone and recorded like key presses; the walks run on the
+// driver's timer.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/Game.h"
@@ -49,9 +50,9 @@ public:
     static constexpr const char* OUT_OF_REACH_TEXT = "箱子推不到那里";
     // Hears of every change of the mark, of what it reaches and of outOfReach().
     void setMarkListener(std::function<void()> listener) { markListener_ = std::move(listener); }
-    // After every change of the game: a move, undo, new board or playback
-    // drops the mark, as what it reaches was worked out for the position it
-    // was made on.
+    // To be called after every change of the game: a move, undo, new board
+    // or playback drops the mark, as what it reaches was worked out for the
+    // position it was made on.
     void gameChanged();
     // Right button pressed on cell (row, col): the pushes are made back to
     // back, up to one that solves the level. A cell off the board does
