@@ -303,6 +303,11 @@ public:
         goalOfRow_.assign(static_cast<std::size_t>(m_.boxCount), 0);
         if (goal_ == SearchGoal::AnySolution) {
             runMark_.assign(n * 4, 0);
+            partStamp_.assign(n, 0);
+            partCount_.assign(n, 0);
+            partOf_.assign(n * n, 0);
+            patternsAt_.resize(n);
+            escaped_.assign(1024, 0);
             nearest_.assign(n * 4, UNREACHABLE);
             for (const auto& dist : m_.sideDistance) {
                 for (std::size_t state = 0; state < n * 4; ++state) nearest_[state] = std::min(nearest_[state], dist[state]);
@@ -403,6 +408,60 @@ private:
     std::vector<Run> runs_;
     std::vector<std::uint32_t> runMark_;  // [square * 4 + direction]: runStamp_ when reached
     std::uint32_t runStamp_ = 0;
+    // With the run's box on square t and the other boxes still:
+    // partOf_[t * squares + x] names the part of the floor square x lies in
+    // by its lowest square (the top-left square a man there can reach), and
+    // partCount_[t] counts the parts, or is 0 when the box is frozen off a
+    // goal there. Made once a boxRuns() call for each square the box
+    // reaches (partStamp_[t] == runStamp_), whichever way it came.
+    std::vector<std::uint32_t> partStamp_;
+    std::vector<int> partCount_;
+    std::vector<std::uint16_t> partOf_;
+    const std::uint16_t* floorParts(const Bits& boxes, int t);
+
+    // Deadlocks learned as the search goes. The boxes round a corral (an
+    // area the man cannot reach) are searched alone, every other box taken
+    // away: that only gives the man and those boxes more room, so when
+    // even then they can never all stand on goals, no position with boxes
+    // on those squares and the man in the same area can be solved. Such a
+    // set is kept as a pattern and every later position is checked against
+    // the patterns holding its pushed box.
+    struct Pattern {
+        Bits boxes;
+        Bits manArea;  // the man's area with only those boxes on the floor
+    };
+    std::vector<Pattern> patterns_;
+    std::vector<std::vector<std::uint32_t>> patternsAt_;  // [square]: patterns with a box there
+    std::size_t patternBytes_ = 0;  // the patterns and their index
+    // Box sets (with the man's top-left square) a small search found a way
+    // out of; hashed, since a collision only skips a test.
+    std::vector<std::uint64_t> escaped_;
+    std::size_t escapedCount_ = 0;
+    bool matchesPattern(const Bits& boxes, int box, int man) const;
+    // Whether the boxes of boxList_ can each be given a goal of their own
+    // that it can reach, the man at `man` (augmenting paths).
+    bool everyBoxHasAGoal(int man);
+    std::vector<int> boxOfGoal_;
+    std::vector<std::uint32_t> goalMark_;
+    std::uint32_t goalStamp_ = 0;
+    bool findGoalFor(int box, int man);
+    // Whether a corral of the position (man's reach marked `reached`) holds
+    // a set of boxes that can never all reach goals; learns it if so.
+    bool corralDeadlock(const Bits& boxes, int man, std::uint32_t reached);
+    // The small search: true when `set` proved stuck within its budget.
+    bool setIsStuck(const Bits& set, int man, const Bits& corral);
+    struct SubState {
+        Bits boxes;
+        int norm;
+        int estimate;
+    };
+    std::vector<SubState> subStates_;
+    std::vector<std::uint32_t> subTable_;
+    std::vector<std::pair<int, std::uint32_t>> subOpen_;
+    std::vector<std::pair<Bits, Bits>> corralSets_;
+    std::vector<std::pair<int, int>> subPushes_;
+    static constexpr int MAX_STUCK_SET = 5;
+    static constexpr std::size_t STUCK_SEARCH_STATES = 100;
     std::uint32_t goalNode_ = 0;
     std::vector<int> nearest_;  // [square * 4 + side]: pushes to the nearest goal, other boxes ignored
     std::vector<std::uint32_t> seen_;
@@ -697,7 +756,10 @@ std::size_t growthBytes(const std::vector<T>& v) {
 
 bool Search::roomFor(std::size_t more) const {
     const std::size_t held = nodes_.capacity() * sizeof(Node) + table_.capacity() * sizeof(std::uint32_t) +
-                             open_.capacity() * sizeof(Entry) + cellBytes_;
+                             open_.capacity() * sizeof(Entry) + cellBytes_ + patternBytes_ +
+                             escaped_.capacity() * sizeof(std::uint64_t) + subStates_.capacity() * sizeof(SubState) +
+                             subTable_.capacity() * sizeof(std::uint32_t) +
+                             subOpen_.capacity() * sizeof(subOpen_[0]);
     return held + more <= limits_.maxBytes;
 }
 
@@ -820,21 +882,256 @@ void Search::boxRuns(const Bits& boxes, int box, unsigned firstDirs) {
     for (std::size_t qi = 0; qi < runs_.size(); ++qi) {
         const Run r = runs_[qi];
         put(all, r.square);
-        if (freezeDeadlock(r.square, all)) {
+        const std::uint16_t* part = floorParts(all, r.square);
+        if (partCount_[static_cast<std::size_t>(r.square)] == 0) {
             runs_[qi].square = -1;
         } else {
-            int count = 0;
-            const std::uint32_t reached = walk(m_.next[static_cast<std::size_t>(r.square)][static_cast<std::size_t>(r.dir ^ 1)], all, count);
-            runs_[qi].norm = *std::min_element(queue_.begin(), queue_.begin() + count);
+            const int mine = part[m_.next[static_cast<std::size_t>(r.square)][static_cast<std::size_t>(r.dir ^ 1)]];
+            runs_[qi].norm = mine;
+            runs_[qi].regions = partCount_[static_cast<std::size_t>(r.square)];
             for (int d = 0; d < 4; ++d) {
                 const int behind = m_.next[static_cast<std::size_t>(r.square)][static_cast<std::size_t>(d ^ 1)];
-                if (behind >= 0 && seen_[static_cast<std::size_t>(behind)] == reached)
-                    tryPush(all, r.square, d, static_cast<int>(qi), r.pushes + 1);
+                if (behind >= 0 && part[behind] == mine) tryPush(all, r.square, d, static_cast<int>(qi), r.pushes + 1);
             }
-            runs_[qi].regions = 1 + otherRegions(all, reached);
         }
         drop(all, r.square);
     }
+}
+
+const std::uint16_t* Search::floorParts(const Bits& boxes, int t) {
+    const auto n = static_cast<std::size_t>(m_.squares);
+    std::uint16_t* part = &partOf_[static_cast<std::size_t>(t) * n];
+    const auto ti = static_cast<std::size_t>(t);
+    if (partStamp_[ti] == runStamp_) return part;
+    partStamp_[ti] = runStamp_;
+    if (freezeDeadlock(t, boxes)) {
+        partCount_[ti] = 0;
+        return part;
+    }
+    constexpr std::uint16_t NONE = 0xffff;
+    std::fill(part, part + n, NONE);
+    int parts = 0;
+    for (int s0 = 0; s0 < m_.squares; ++s0) {
+        if (has(boxes, s0) || part[s0] != NONE) continue;
+        ++parts;
+        int count = 0;
+        queue_[static_cast<std::size_t>(count++)] = s0;
+        part[s0] = static_cast<std::uint16_t>(s0);
+        for (int qi = 0; qi < count; ++qi) {
+            for (int y : m_.next[static_cast<std::size_t>(queue_[static_cast<std::size_t>(qi)])]) {
+                if (y < 0 || part[y] != NONE || has(boxes, y)) continue;
+                part[y] = static_cast<std::uint16_t>(s0);
+                queue_[static_cast<std::size_t>(count++)] = y;
+            }
+        }
+    }
+    partCount_[ti] = parts;
+    return part;
+}
+
+bool Search::findGoalFor(int box, int man) {
+    for (int g = 0; g < m_.boxCount; ++g) {
+        if (goalMark_[static_cast<std::size_t>(g)] == goalStamp_ ||
+            sideDistance(m_, g, boxList_[static_cast<std::size_t>(box)], man) >= UNREACHABLE)
+            continue;
+        goalMark_[static_cast<std::size_t>(g)] = goalStamp_;
+        int& holder = boxOfGoal_[static_cast<std::size_t>(g)];
+        if (holder < 0 || findGoalFor(holder, man)) {
+            holder = box;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Search::everyBoxHasAGoal(int man) {
+    boxOfGoal_.assign(static_cast<std::size_t>(m_.boxCount), -1);
+    goalMark_.resize(static_cast<std::size_t>(m_.boxCount));
+    for (int b = 0; b < static_cast<int>(boxList_.size()); ++b) {
+        ++goalStamp_;
+        if (!findGoalFor(b, man)) return false;
+    }
+    return true;
+}
+
+bool Search::matchesPattern(const Bits& boxes, int box, int man) const {
+    for (std::uint32_t k : patternsAt_[static_cast<std::size_t>(box)]) {
+        const Pattern& p = patterns_[k];
+        if (!has(p.manArea, man)) continue;
+        bool all = true;
+        for (std::size_t w = 0; w < boxes.size() && all; ++w) all = (p.boxes[w] & ~boxes[w]) == 0;
+        if (all) return true;
+    }
+    return false;
+}
+
+bool Search::corralDeadlock(const Bits& boxes, int man, std::uint32_t reached) {
+    // The sets first: the small searches reuse the man's walk.
+    corralSets_.clear();
+    std::vector<int>& area = corral_;
+    area.assign(static_cast<std::size_t>(m_.squares), -1);
+    for (int s0 = 0; s0 < m_.squares; ++s0) {
+        if (seen_[static_cast<std::size_t>(s0)] == reached || has(boxes, s0) || area[static_cast<std::size_t>(s0)] >= 0) continue;
+        area[static_cast<std::size_t>(s0)] = s0;
+        corralSquares_.assign(1, s0);
+        Bits set{};
+        Bits inside{};
+        put(inside, s0);
+        bool offGoal = false;
+        for (std::size_t qi = 0; qi < corralSquares_.size(); ++qi) {
+            for (int y : m_.next[static_cast<std::size_t>(corralSquares_[qi])]) {
+                if (y < 0 || area[static_cast<std::size_t>(y)] >= 0) continue;
+                if (has(boxes, y)) {
+                    put(set, y);
+                    offGoal = offGoal || !has(m_.goals, y);
+                    continue;
+                }
+                area[static_cast<std::size_t>(y)] = s0;
+                put(inside, y);
+                corralSquares_.push_back(y);
+            }
+        }
+        if (!offGoal) continue;
+        // The boxes next to the corral's boxes hold them too.
+        Bits wider = set;
+        for (int b = 0; b < m_.squares; ++b) {
+            if (!has(set, b)) continue;
+            for (int y : m_.next[static_cast<std::size_t>(b)]) {
+                if (y >= 0 && has(boxes, y)) put(wider, y);
+            }
+        }
+        corralSets_.emplace_back(wider, inside);
+    }
+    for (const auto& [set, inside] : corralSets_) {
+        int size = 0;
+        for (std::uint64_t w : set) size += std::popcount(w);
+        if (size <= MAX_STUCK_SET && setIsStuck(set, man, inside)) return true;
+    }
+    return false;
+}
+
+bool Search::setIsStuck(const Bits& set, int man, const Bits& corral) {
+    int count = 0;
+    walk(man, set, count);
+    const int norm = *std::min_element(queue_.begin(), queue_.begin() + count);
+    std::uint64_t key = manKey_[static_cast<std::size_t>(norm)];
+    for (int s = 0; s < m_.squares; ++s) {
+        if (has(set, s)) key ^= boxKey_[static_cast<std::size_t>(s)];
+    }
+    const std::size_t mask = escaped_.size() - 1;
+    for (std::size_t i = key & mask;; i = (i + 1) & mask) {
+        if (escaped_[i] == key) return false;
+        if (escaped_[i] == 0) break;
+    }
+    Bits manArea{};
+    for (int i = 0; i < count; ++i) put(manArea, queue_[static_cast<std::size_t>(i)]);
+
+    // Best first by each box's way to its nearest goal: a way out is
+    // usually found at once; only a stuck set is searched to the end.
+    subStates_.clear();
+    subOpen_.clear();
+    subTable_.assign(512, 0);  // well over the states one search may hold
+    const std::size_t subMask = subTable_.size() - 1;
+    auto hashOf = [&](const Bits& b, int n) {
+        std::uint64_t h = manKey_[static_cast<std::size_t>(n)];
+        for (std::size_t w = 0; w < b.size(); ++w) h ^= b[w] * (0x9e3779b97f4a7c15ull + 2 * w);
+        return h ^ (h >> 29);
+    };
+    // Returns false when the state was there already.
+    auto add = [&](const Bits& b, int n, int estimate) {
+        std::size_t i = hashOf(b, n) & subMask;
+        for (; subTable_[i] != 0; i = (i + 1) & subMask) {
+            const SubState& old = subStates_[subTable_[i] - 1];
+            if (old.norm == n && old.boxes == b) return false;
+        }
+        subStates_.push_back({b, n, estimate});
+        subTable_[i] = static_cast<std::uint32_t>(subStates_.size());
+        subOpen_.emplace_back(-estimate, static_cast<std::uint32_t>(subStates_.size() - 1));
+        std::push_heap(subOpen_.begin(), subOpen_.end());
+        return true;
+    };
+    bool stuck = true;
+    add(set, norm, nearestGoals(set, norm));
+    while (!subOpen_.empty()) {
+        if (subStates_.size() >= STUCK_SEARCH_STATES) {
+            stuck = false;
+            break;
+        }
+        std::pop_heap(subOpen_.begin(), subOpen_.end());
+        const SubState cur = subStates_[subOpen_.back().second];
+        subOpen_.pop_back();
+        int c = 0;
+        const std::uint32_t reach = walk(cur.norm, cur.boxes, c);
+        // Once the man gets into the corral the set is taken as free: a
+        // proof beyond that would cost more than it saves.
+        for (int i = 0; i < c && stuck; ++i) stuck = !has(corral, queue_[static_cast<std::size_t>(i)]);
+        if (!stuck) break;
+        // The walks below reuse the marks, so gather the pushes first.
+        subPushes_.clear();
+        for (int b = 0; b < m_.squares; ++b) {
+            if (!has(cur.boxes, b)) continue;
+            for (int d = 0; d < 4; ++d) {
+                const int q = m_.next[static_cast<std::size_t>(b)][static_cast<std::size_t>(d ^ 1)];
+                const int t = m_.next[static_cast<std::size_t>(b)][static_cast<std::size_t>(d)];
+                if (q >= 0 && t >= 0 && seen_[static_cast<std::size_t>(q)] == reach && !has(cur.boxes, t) &&
+                    !m_.dead[static_cast<std::size_t>(t)])
+                    subPushes_.emplace_back(b, d);
+            }
+        }
+        for (const auto& [b, d] : subPushes_) {
+            const int t = m_.next[static_cast<std::size_t>(b)][static_cast<std::size_t>(d)];
+            Bits next = cur.boxes;
+            drop(next, b);
+            put(next, t);
+            if (freezeDeadlock(t, next)) continue;
+            bool home = true;
+            for (std::size_t w = 0; w < next.size() && home; ++w) home = (next[w] & ~m_.goals[w]) == 0;
+            if (home) {
+                stuck = false;
+                break;
+            }
+            const int n = topLeft(b, next);
+            const int estimate = nearestGoals(next, n);
+            if (estimate != NO_BOUND) add(next, n, estimate);
+        }
+        if (!stuck) break;
+    }
+    if (!stuck) {
+        if ((escapedCount_ + 1) * 2 > escaped_.size()) {
+            if (!roomFor(escaped_.size() * 2 * sizeof(std::uint64_t))) return false;
+            std::vector<std::uint64_t> old(escaped_.size() * 2, 0);
+            old.swap(escaped_);
+            const std::size_t m2 = escaped_.size() - 1;
+            for (std::uint64_t k : old) {
+                if (k == 0) continue;
+                std::size_t i = k & m2;
+                while (escaped_[i] != 0) i = (i + 1) & m2;
+                escaped_[i] = k;
+            }
+        }
+        std::size_t i = key & (escaped_.size() - 1);
+        while (escaped_[i] != 0) i = (i + 1) & (escaped_.size() - 1);
+        escaped_[i] = key;
+        ++escapedCount_;
+        return false;
+    }
+    std::size_t more = growthBytes(patterns_);
+    for (int s = 0; s < m_.squares; ++s) {
+        if (has(set, s)) more += growthBytes(patternsAt_[static_cast<std::size_t>(s)]);
+    }
+    if (!roomFor(more)) return true;  // dead all the same, only not kept
+    const auto k = static_cast<std::uint32_t>(patterns_.size());
+    patternBytes_ -= patterns_.capacity() * sizeof(Pattern);
+    patterns_.push_back({set, manArea});
+    patternBytes_ += patterns_.capacity() * sizeof(Pattern);
+    for (int s = 0; s < m_.squares; ++s) {
+        if (!has(set, s)) continue;
+        std::vector<std::uint32_t>& at = patternsAt_[static_cast<std::size_t>(s)];
+        patternBytes_ -= at.capacity() * sizeof(std::uint32_t);
+        at.push_back(k);
+        patternBytes_ += at.capacity() * sizeof(std::uint32_t);
+    }
+    return true;
 }
 
 Search::Expansion Search::expandRuns(const Node& cur, std::uint32_t idx) {
@@ -852,6 +1149,7 @@ Search::Expansion Search::expandRuns(const Node& cur, std::uint32_t idx) {
             put(boxes, r.square);
             const int man = m_.next[static_cast<std::size_t>(r.square)][static_cast<std::size_t>(r.dir ^ 1)];
             const int norm = r.norm;
+            if (matchesPattern(boxes, r.square, norm)) continue;
             const std::uint64_t hash = cur.hash ^ boxKey_[static_cast<std::size_t>(b)] ^
                                        boxKey_[static_cast<std::size_t>(r.square)] ^ manKey_[cur.norm] ^
                                        manKey_[static_cast<std::size_t>(norm)];
@@ -919,6 +1217,7 @@ SolveResult Search::run() {
     auto ended = [&](SolveStatus status) {
         result.status = status;
         result.nodes = nodes_.size();
+        result.learnedDeadlocks = patterns_.size();
         return result;
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits_.maxSeconds);
@@ -966,6 +1265,7 @@ SolveResult Search::run() {
             result.optimal = goal_ == SearchGoal::FewestPushes;
             result.moves = static_cast<int>(result.solution.size());
             result.nodes = nodes_.size();
+            result.learnedDeadlocks = patterns_.size();
             return result;
         }
         int count = 0;
@@ -982,13 +1282,15 @@ SolveResult Search::run() {
             rowOf_[static_cast<std::size_t>(sq)] = static_cast<int>(boxList_.size());
             boxList_.push_back(sq);
         }
-        // Children of runs come with a cheaper bound; the matching, which
-        // sees boxes that cannot all have goals, is made here for them.
-        const int matched = boxMatching(m_, boxList_, cur.norm, cost_, goalOfRow_.data());
-        if (matched == NO_BOUND) continue;
+        // Children of runs come with a cheaper bound and need no costs, only
+        // whether every box can still have a goal of its own.
+        if (goal_ == SearchGoal::AnySolution ? !everyBoxHasAGoal(cur.norm)
+                                              : boxMatching(m_, boxList_, cur.norm, cost_, goalOfRow_.data()) == NO_BOUND)
+            continue;
         pushes_.clear();
         const CorralRule rule = corralRule(cur.boxes, reached);
         if (rule == CorralRule::Dead) continue;
+        if (goal_ == SearchGoal::AnySolution && corralDeadlock(cur.boxes, cur.norm, reached)) continue;
         if (rule == CorralRule::AllPushes) {
             for (int q : reach_) {
                 for (int d = 0; d < 4; ++d) {
@@ -1008,6 +1310,7 @@ SolveResult Search::run() {
                                                                [](char c) { return c >= 'A' && c <= 'Z'; }));
                 result.moves = static_cast<int>(result.solution.size());
                 result.nodes = nodes_.size();
+            result.learnedDeadlocks = patterns_.size();
                 return result;
             }
             continue;

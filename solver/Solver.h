@@ -15,7 +15,10 @@
 // it can reach; positions fall into cells by their features (how far the
 // packing order is filled, how many parts the boxes cut the floor into),
 // the cells take turns, and within a cell the position reached by the
-// fewest runs no feature advised goes first.
+// fewest runs no feature advised goes first. Sets of boxes round an area
+// the man cannot reach that a small search of their own proves can never
+// all reach goals are kept as patterns, and no later position holding one
+// is searched.
 
 #include <atomic>
 #include <cstddef>
@@ -73,6 +76,9 @@ struct SolveResult {
     // round each box counted; at least lowerBound.
     int searchBound = 0;
     std::size_t nodes = 0;  // positions stored in the transposition table
+    // Sets of boxes the search for any solution proved stuck and then kept
+    // away from.
+    std::size_t learnedDeadlocks = 0;
     double seconds = 0;
 };
 

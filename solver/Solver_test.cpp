@@ -166,6 +166,26 @@ TEST(Solver, matchesTheExhaustiveOptimumOnSmallLevels) {
     }
 }
 
+// The man takes `steps` random steps from `man`, dragging the box behind
+// him along half the times there is one: boxes pulled off their goals can
+// always be pushed back.
+void pullAtRandom(const TextLevel& lv, std::mt19937& rng, std::vector<int>& boxes, int& man, int steps) {
+    const int step[4] = {-lv.width, lv.width, -1, 1};
+    for (int k = 0; k < steps; ++k) {
+        const int d = step[rng() % 4];
+        if (lv.cells[static_cast<std::size_t>(man + d)] == '#' || std::count(boxes.begin(), boxes.end(), man + d)) continue;
+        const auto pulled = std::find(boxes.begin(), boxes.end(), man - d);
+        if (pulled != boxes.end() && rng() % 2) *pulled = man;
+        man += d;
+    }
+}
+
+// Writes the boxes and the man into a room whose goals are marked.
+void placeBoxesAndMan(TextLevel& lv, const std::vector<int>& boxes, int man) {
+    for (int b : boxes) lv.cells[static_cast<std::size_t>(b)] = lv.cells[static_cast<std::size_t>(b)] == '.' ? '*' : '$';
+    lv.cells[static_cast<std::size_t>(man)] = lv.cells[static_cast<std::size_t>(man)] == '.' ? '+' : '@';
+}
+
 // Small rooms with the boxes pulled away from their goals at random: every
 // one solvable, many with boxes walling off parts of the room, where the
 // corral rule and the man's-side bound are at work.
@@ -193,18 +213,9 @@ TEST(Solver, matchesTheExhaustiveFewestPushesOnPulledApartLevels) {
         std::shuffle(open.begin(), open.end(), rng);
         std::vector<int> boxes(open.begin(), open.begin() + boxCount);
         for (int b : boxes) lv.cells[static_cast<std::size_t>(b)] = '.';
-        // Pulls: the man steps away from a box beside him and drags it along.
         int man = open[static_cast<std::size_t>(boxCount)];
-        const int step[4] = {-w, w, -1, 1};
-        for (int k = 0; k < 300; ++k) {
-            const int d = step[rng() % 4];
-            if (lv.cells[static_cast<std::size_t>(man + d)] == '#' || std::count(boxes.begin(), boxes.end(), man + d)) continue;
-            const auto pulled = std::find(boxes.begin(), boxes.end(), man - d);
-            if (pulled != boxes.end() && rng() % 2) *pulled = man;
-            man += d;
-        }
-        for (int b : boxes) lv.cells[static_cast<std::size_t>(b)] = lv.cells[static_cast<std::size_t>(b)] == '.' ? '*' : '$';
-        lv.cells[static_cast<std::size_t>(man)] = lv.cells[static_cast<std::size_t>(man)] == '.' ? '+' : '@';
+        pullAtRandom(lv, rng, boxes, man, 300);
+        placeBoxesAndMan(lv, boxes, man);
         const SolveResult r = solveLevel(lv);
         const std::string text = writeLevelText(lv);
         ASSERT_EQ(r.status, SolveStatus::Solved) << text;
@@ -337,6 +348,27 @@ TEST(AnySolution, solvesSmallPositionsAndTheOptimalSearchAgreesOnTheFewestPushes
     }
 }
 
+// A room of `size` to size + 1 rows and size to size + 2 columns, walled
+// round, with about `wallPercent` of its inside walled at random; `open`
+// gets the other cells.
+TextLevel walledRoom(std::mt19937& rng, int size, int wallPercent, std::vector<int>& open) {
+    TextLevel lv;
+    lv.height = size + static_cast<int>(rng() % 2);
+    lv.width = size + static_cast<int>(rng() % 3);
+    lv.cells.assign(static_cast<std::size_t>(lv.height * lv.width), ' ');
+    for (int r = 0; r < lv.height; ++r) {
+        for (int c = 0; c < lv.width; ++c) {
+            const bool edge = r == 0 || c == 0 || r == lv.height - 1 || c == lv.width - 1;
+            if (edge || static_cast<int>(rng() % 100) < wallPercent) {
+                lv.at(r, c) = '#';
+            } else {
+                open.push_back(r * lv.width + c);
+            }
+        }
+    }
+    return lv;
+}
+
 // Boxes dropped at random into small rooms, many of them past saving: the
 // search for any solution, with all its deadlock pruning, calls a position
 // unsolvable exactly when an exhaustive search finds no solution.
@@ -344,21 +376,8 @@ TEST(AnySolution, itsDeadlockPruningAgreesWithAnExhaustiveSearchOnSmallRooms) {
     std::mt19937 rng(33);
     int solvable = 0, unsolvable = 0;
     for (int round = 0; round < 200; ++round) {
-        TextLevel lv;
-        lv.height = 5 + static_cast<int>(rng() % 2);
-        lv.width = 5 + static_cast<int>(rng() % 3);
-        lv.cells.assign(static_cast<std::size_t>(lv.height * lv.width), ' ');
         std::vector<int> open;
-        for (int r = 0; r < lv.height; ++r) {
-            for (int c = 0; c < lv.width; ++c) {
-                const bool edge = r == 0 || c == 0 || r == lv.height - 1 || c == lv.width - 1;
-                if (edge || rng() % 100 < 12) {
-                    lv.at(r, c) = '#';
-                } else {
-                    open.push_back(r * lv.width + c);
-                }
-            }
-        }
+        TextLevel lv = walledRoom(rng, 5, 12, open);
         const int boxCount = 2 + static_cast<int>(rng() % 3 == 0);
         if (static_cast<int>(open.size()) < 2 * boxCount + 1) continue;
         std::shuffle(open.begin(), open.end(), rng);
@@ -377,6 +396,45 @@ TEST(AnySolution, itsDeadlockPruningAgreesWithAnExhaustiveSearchOnSmallRooms) {
     }
     EXPECT_GT(solvable, 10);
     EXPECT_GT(unsolvable, 10);
+}
+
+// Rooms with more boxes, where boxes round an area the man cannot reach
+// are often stuck: every set the search learns as stuck and keeps away
+// from must be stuck indeed, so it still calls a position unsolvable
+// exactly when an exhaustive search finds no solution.
+TEST(AnySolution, theBoxSetsItLearnsAsStuckAreStuckIndeed) {
+    std::mt19937 rng(3333);
+    int solvable = 0, unsolvable = 0;
+    std::size_t learned = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<int> open;
+        TextLevel lv = walledRoom(rng, 6, 10, open);
+        const int boxCount = 3 + static_cast<int>(rng() % 2);
+        if (static_cast<int>(open.size()) < 2 * boxCount + 1) continue;
+        std::shuffle(open.begin(), open.end(), rng);
+        // Boxes pulled off the goals by a man walking at random, so that
+        // most rooms are far from plainly dead; in half of them one box is
+        // then moved anywhere.
+        std::vector<int> boxes(open.begin(), open.begin() + boxCount);
+        for (int g : boxes) lv.cells[static_cast<std::size_t>(g)] = '.';
+        int man = open[static_cast<std::size_t>(boxCount)];
+        pullAtRandom(lv, rng, boxes, man, 60);
+        if (rng() % 2 == 0) {
+            const int cell = open[static_cast<std::size_t>(boxCount + 1 + static_cast<int>(rng() % (open.size() - boxCount - 1)))];
+            if (cell != man && std::count(boxes.begin(), boxes.end(), cell) == 0) boxes[0] = cell;
+        }
+        placeBoxesAndMan(lv, boxes, man);
+        const SolveResult r = solveLevel(lv, {}, SearchGoal::AnySolution);
+        if (r.status == SolveStatus::Invalid) continue;
+        const bool truth = exhaustive(lv, true).solvable;
+        ASSERT_EQ(r.status, truth ? SolveStatus::Solved : SolveStatus::Unsolvable) << writeLevelText(lv);
+        if (truth) expectValidSolution(lv, r);
+        (truth ? solvable : unsolvable)++;
+        learned += r.learnedDeadlocks;
+    }
+    EXPECT_GT(solvable, 10);
+    EXPECT_GT(unsolvable, 10);
+    EXPECT_GT(learned, 10u);
 }
 
 TEST(AnySolution, theHintsSearchFallsBackToAnySolutionWhenTheOptimumTakesTooLong) {
