@@ -72,7 +72,10 @@ GameSession::GameSession(SessionServices services, const GamePaths& paths)
       settingsDir_(paths.settingsDir),
       storeDir_(paths.storeDir),
       helpDir_(paths.helpDir) {
-    game_.setChangeListener([this] { assistant_.gameChanged(); });
+    game_.setChangeListener([this] {
+        assistant_.gameChanged();
+        navigator_.gameChanged();
+    });
 }
 
 std::string GameSession::helpFilePath() const { return helpDir_ + "/box.html"; }

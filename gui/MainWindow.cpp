@@ -239,6 +239,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setFixedWidth(WINDOW_WIDTH);
     board_->setFocus();
     connect(board_, &BoardWidget::pressed, this, &MainWindow::boardPressed);
+    connect(board_, &BoardWidget::shiftPressed, this, &MainWindow::boardShiftPressed);
     setAcceptDrops(true);
 }
 
@@ -277,6 +278,7 @@ void MainWindow::attach(GameSession& session, const QtPictureService& pictures) 
     connect(&moveSoundTimer_, &QTimer::timeout, this, [this] { session_->game().moveSoundTimerTick(); });
     session.assistant().setView(this);
     session.recording().setProgressListener([this] { showPlaybackProgress(); });
+    session.navigator().setMarkListener([this] { showChosenBox(); });
 }
 
 void MainWindow::buildMenus() {
@@ -644,6 +646,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
         else steerPlayback(*event);
         return;
     }
+    // Esc unmarks a box marked for pushing, and is spent on it; an arrow key
+    // unmarks it and steps as ever.
+    if (event->key() == Qt::Key_Escape && session_->navigator().unmarkBox()) return;
+    if (directionOfKey(keyCodeOf(event->key()))) session_->navigator().unmarkBox();
     // Esc stops every search and walk; any other key stops only the
     // solver's walk. A key spent on stopping does nothing else; Esc with
     // nothing to stop clicks as every other key does.
@@ -711,6 +717,27 @@ void MainWindow::boardPressed(Qt::MouseButton button, int row, int col) {
     if (!session_ || playbackRunning_ || session_->assistant().stopWalk()) return;
     if (button == Qt::LeftButton) session_->navigator().clickToMove(row, col);
     else if (button == Qt::RightButton) session_->navigator().clickToPushLine(row, col);
+}
+
+void MainWindow::boardShiftPressed(int row, int col) {
+    if (!session_ || playbackRunning_ || session_->assistant().stopWalk()) return;
+    session_->navigator().shiftClick(row, col);
+}
+
+void MainWindow::showChosenBox() {
+    const ClickNavigator& navigator = session_->navigator();
+    QPoint box;
+    QList<QPoint> reach;
+    if (const auto marked = navigator.markedBox()) {
+        box = QPoint(marked->second, marked->first);
+        for (int row = 1; row <= BOARD_ROWS; ++row)
+            for (int col = 1; col <= BOARD_COLS; ++col)
+                if (navigator.markReaches(row, col)) reach += QPoint(col, row);
+    }
+    board_->setChosenBox(box, reach);
+    const QString outOfReach = q(ClickNavigator::OUT_OF_REACH_TEXT);
+    if (navigator.outOfReach()) statusBar()->showMessage(outOfReach);
+    else if (statusBar()->currentMessage() == outOfReach) statusBar()->clearMessage();
 }
 
 void MainWindow::quitGame() { close(); }

@@ -146,6 +146,10 @@ private:
     bool steerPlayback(const QKeyEvent& event);
     void showPlaybackProgress();
     void takeOverPlayback();
+    void boardShiftPressed(int row, int col);
+    // The box marked for pushing where the player points, what it can
+    // reach, and a word in the status bar when a click asked for more.
+    void showChosenBox();
     // Puts each label over the status-bar part that shows its text: same
     // left edge, same width, whatever the style makes of the status bar;
     // the assistant's text over the push count, up to near the edge.

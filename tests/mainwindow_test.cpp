@@ -351,6 +351,62 @@ private slots:
         }
     }
 
+    // In the room: Shift + click marks the box and shades its row, the one
+    // row it can move along; a click above the row says it cannot go there;
+    // Esc and an arrow key unmark it; a click on the row pushes it there as
+    // counted steps that undo.
+    void aShiftClickedBoxIsPushedWhereTheNextClickPoints() {
+        Running r;
+        r.resumeInTheRoom();
+        QVERIFY(r.session->startUp());
+        BoardWidget* board = r.window.board();
+        const GameState& st = r.session->game().state();
+        const QString outOfReach = QStringLiteral("箱子推不到那里");
+        auto shiftClick = [&](int row, int col) {
+            QTest::mousePress(board, Qt::LeftButton, Qt::ShiftModifier, squareCentre(*board, row, col));
+        };
+        auto click = [&](int row, int col) {
+            QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, squareCentre(*board, row, col));
+        };
+
+        shiftClick(12, 14);
+        QCOMPARE(board->chosenBox(), QPoint(14, 12));
+        QList<QPoint> row12;
+        for (int col = 2; col <= 15; ++col)
+            if (col != 14) row12 += QPoint(col, 12);
+        QCOMPARE(board->chosenBoxReach(), row12);
+        click(11, 3);
+        QCOMPARE(r.window.statusBar()->currentMessage(), outOfReach);
+        QCOMPARE(board->chosenBox(), QPoint(14, 12));
+        QCOMPARE(st.manRow, 8);
+
+        r.keys({Qt::Key_Escape});
+        QVERIFY(board->chosenBox().isNull());
+        QVERIFY(board->chosenBoxReach().isEmpty());
+        QVERIFY(r.window.statusBar()->currentMessage().isEmpty());
+        shiftClick(12, 14);
+        r.keys({Qt::Key_Left});
+        QVERIFY(board->chosenBox().isNull());
+        QCOMPARE(st.manCol, 7);
+        shiftClick(12, 14);
+        shiftClick(12, 14);
+        QVERIFY(board->chosenBox().isNull());
+
+        shiftClick(12, 14);
+        click(12, 3);
+        QVERIFY(board->chosenBox().isNull());
+        r.clock.runOut();
+        // The step left before, twelve steps round to the box's right, then
+        // eleven pushes left.
+        QCOMPARE(st.board.cellAt(12, 3), CELL_BOX);
+        QCOMPARE(st.stepCount, 24);
+        QCOMPARE(st.pushCount, 11);
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:24"));
+        r.window.menuAction(MenuItem::Undo)->trigger();
+        QCOMPARE(st.board.cellAt(12, 4), CELL_BOX);
+        QCOMPARE(st.stepCount, 23);
+    }
+
     void playsLevelOneToTheEndWithKeys() {
         Running r;
         QVERIFY(r.session->startUp());
