@@ -72,7 +72,10 @@ GameSession::GameSession(SessionServices services, const GamePaths& paths)
       settingsDir_(paths.settingsDir),
       storeDir_(paths.storeDir),
       helpDir_(paths.helpDir) {
-    game_.setChangeListener([this] { assistant_.gameChanged(); });
+    game_.setChangeListener([this] {
+        assistant_.gameChanged();
+        navigator_.gameChanged();
+    });
 }
 
 std::string GameSession::helpFilePath() const { return helpDir_ + "/box.html"; }
@@ -306,6 +309,32 @@ std::string GameSession::restorePosition(const SavedPosition& position) {
     if (game_.loadLevel(level) != 1) return "第" + std::to_string(level) + "关载入不了，不能恢复局面。";
     game_.redrawBoard();
     playInSilence(readLurd(position.moves).keys, position.madeBy);
+    game_.showPosition();
+    game_.showSteps();
+    return {};
+}
+
+std::string GameSession::takeOverPlayback() {
+    const GameState& st = game_.state();
+    const bool paused = st.mode == GameMode::playbackRunning && driver_.paused();
+    if (!paused && st.mode != GameMode::playbackOnShow) return "先暂停播放，才能从这里接着玩。";
+    const int level = st.playbackLevel;
+    std::string moves, madeBy;
+    for (const Move& move : st.playbackMoves.done()) {
+        if (move.refused) continue;
+        moves += lurdLetter(move.direction, move.pushed);
+        madeBy += makerLetterOf(move.by);
+    }
+    if (st.boxesOffGoal == 0) return "第" + std::to_string(level) + "关在这里已经推完了，没有可以接着玩的。";
+    // The playback's steps become the attempt's only when they lead here
+    // from the level's start: a recording may start part way through a
+    // level, or on another level, and the level may have been edited since.
+    if (level < 1 || moves.size() > MAX_LURD_MOVES || !movesLeadTo(levelMapNow(level), moves, encodeLevelMap(st.board)))
+        return "这次播放不是从第" + std::to_string(level) + "关现在的开头走起的，不能从这里接着玩。";
+    driver_.stop();
+    if (game_.loadLevel(level) != 1) return "第" + std::to_string(level) + "关载入不了，不能从这里接着玩。";
+    game_.redrawBoard();
+    playInSilence(readLurd(moves).keys, madeBy);
     game_.showPosition();
     game_.showSteps();
     return {};

@@ -142,6 +142,15 @@ public:
     // position belongs to another level, or its moves no longer lead to it
     // on the level as it is now (the level was edited since).
     std::string restorePosition(const SavedPosition& position);
+    // 从这里接着玩: a paused playback (or one whose end is on show) becomes
+    // the player's game: its level from the start with the playback's
+    // steps so far played again as the attempt's moves, counted and
+    // undoable. Empty when done; otherwise what the player is told, and
+    // the playback stays as it was: none is paused or on show, it did not
+    // start from its level's start as the level is now, or it has solved
+    // the level already.
+    std::string takeOverPlayback();
+    static constexpr const char* TAKE_OVER_TITLE = "从这里接着玩";
     static constexpr const char* SAVE_POSITION_TITLE = "保存局面";
     static constexpr const char* RESTORE_POSITION_TITLE = "恢复局面";
 

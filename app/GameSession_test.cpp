@@ -489,6 +489,89 @@ TEST_F(GameSessionTest, thePaceOfAutoCompleteAndShownSolutionsIsKeptInBoxIni) {
     }
 }
 
+// 从这里接着玩: the playback's steps so far become the attempt's moves on
+// the level from its start, whatever attempt was on the board before.
+TEST_F(GameSessionTest, aPausedPlaybackIsTakenOverWithItsStepsAsTheAttempt) {
+    auto session = makeSession();
+    ASSERT_TRUE(session->startUp());
+    Game& game = session->game();
+    const GameState& st = game.state();
+    RecordingController& rec = session->recording();
+    const Bytes levelOne(builtInLevel(1).begin(), builtInLevel(1).end());
+    game.applyArrowKey(KEY_LEFT);  // the attempt the take-over replaces
+    rec.playSolution(keysOfLurd("DuuRldLLrUU"), levelOne, 1);
+    rec.pauseOrGoOn();
+    rec.jumpToEnd();
+    rec.stepBack();
+    rec.stepBack();
+    EXPECT_EQ(session->takeOverPlayback(), "");
+    EXPECT_FALSE(session->driver().running());
+    EXPECT_EQ(st.mode, GameMode::idle);
+    EXPECT_EQ(attemptMoves(st), "DuuRldLLr");
+    EXPECT_EQ(st.stepCount, 9);
+    EXPECT_EQ(st.pushCount, 4);
+    EXPECT_EQ(f.view.stepsText, Game::stepsText(9));
+    EXPECT_TRUE(st.savedGameMap.empty());  // 返回游戏 has nothing to go back to
+    game.undoLastMove();
+    EXPECT_EQ(st.stepCount, 8);
+    game.redoMove();
+    game.applyArrowKey(KEY_UP);
+    game.applyArrowKey(KEY_UP);  // solves level 1
+    EXPECT_EQ(session->bestSteps(1), 11);
+    EXPECT_EQ(st.currentLevel, 2);
+}
+
+// A take-over that cannot be made is said, and the playback stays as it was.
+TEST_F(GameSessionTest, aPlaybackThatCannotBeTakenOverStaysOnShow) {
+    auto session = makeSession();
+    ASSERT_TRUE(session->startUp());
+    Game& game = session->game();
+    const GameState& st = game.state();
+    RecordingController& rec = session->recording();
+    const Bytes levelOne(builtInLevel(1).begin(), builtInLevel(1).end());
+    struct Case {
+        const char* what;
+        std::function<void()> play;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"running",
+         [&] { rec.playSolution(keysOfLurd("DuuRldLLrUU"), levelOne, 1); },
+         "先暂停播放，才能从这里接着玩。"},
+        {"the level solved at the end",
+         [&] {
+             rec.playSolution(keysOfLurd("DuuRldLLrUU"), levelOne, 1);
+             rec.pauseOrGoOn();
+             rec.jumpToEnd();
+         },
+         "第1关在这里已经推完了，没有可以接着玩的。"},
+        {"a recording started part way through the level",
+         [&] {
+             game.applyArrowKey(KEY_DOWN);
+             rec.startRecording();
+             game.applyArrowKey(KEY_UP);
+             rec.stopRecording();
+             rec.playRecording();
+             rec.pauseOrGoOn();
+         },
+         "这次播放不是从第1关现在的开头走起的，不能从这里接着玩。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.play();
+        const Board board = st.board;
+        const GameMode mode = st.mode;
+        const bool running = session->driver().running();
+        EXPECT_EQ(session->takeOverPlayback(), c.said);
+        EXPECT_EQ(st.board, board);
+        EXPECT_EQ(st.mode, mode);
+        EXPECT_EQ(session->driver().running(), running);
+        rec.stopPlayback();
+        rec.returnToGame();
+        game.restartLevel();
+    }
+}
+
 TEST_F(GameSessionTest, aSavedLevelBelowOneStartsLevelOne) {
     for (const char* saved : {"0", "-5", "abc", ""}) {
         SCOPED_TRACE(saved);

@@ -110,6 +110,7 @@ StepReport Game::takeStep(std::int32_t keyCode, bool newStep) {
     showPosition();
     s_.view.setAnimationInterval(0);
     if (st_.mode == GameMode::playbackRunning) {
+        st_.playbackMoves.add({*d, st_.lastMovePushed, outcome == Outcome::blocked, stepBy_});
         if (outcome != Outcome::blocked) ++st_.stepCount;
         if (st_.lastMovePushed) ++st_.pushCount;
     } else {
@@ -135,24 +136,44 @@ void Game::undoLastMove() {
         if (const std::optional<Move> move = st_.undoHistory.undo()) {
             st_.lastMovePushed = move->pushed;
             if (st_.mode == GameMode::recording && !st_.recordedKeys.empty()) st_.recordedKeys.pop_back();
-            const int fromRow = st_.manRow, fromCol = st_.manCol;
-            // A refused step moved nothing, so there is nothing to take back.
-            if (!move->refused && unstepMan(st_.board, st_.manRow, st_.manCol, move->direction, move->pushed,
-                                            st_.boxesOffGoal)) {
-                s_.view.drawCell(st_.manRow, st_.manCol, st_.board.cellAt(st_.manRow, st_.manCol));
+            if (unstepAndDraw(*move)) {
                 st_.stepCount = st_.undoHistory.moves();
                 st_.pushCount = st_.undoHistory.pushes();
                 showSteps();
-                s_.view.drawCell(fromRow, fromCol, st_.board.cellAt(fromRow, fromCol));
-                if (move->pushed) {
-                    const int boxRow = fromRow + dRowOf(move->direction), boxCol = fromCol + dColOf(move->direction);
-                    s_.view.drawCell(boxRow, boxCol, st_.board.cellAt(boxRow, boxCol));
-                }
             }
             changed();
         }
     }
     s_.view.setAnimationInterval(ANIMATION_MS);
+}
+
+bool Game::unstepAndDraw(const Move& move) {
+    const int fromRow = st_.manRow, fromCol = st_.manCol;
+    // A refused step moved nothing, so there is nothing to take back.
+    if (move.refused ||
+        !unstepMan(st_.board, st_.manRow, st_.manCol, move.direction, move.pushed, st_.boxesOffGoal))
+        return false;
+    s_.view.drawCell(st_.manRow, st_.manCol, st_.board.cellAt(st_.manRow, st_.manCol));
+    s_.view.drawCell(fromRow, fromCol, st_.board.cellAt(fromRow, fromCol));
+    if (move.pushed) {
+        const int boxRow = fromRow + dRowOf(move.direction), boxCol = fromCol + dColOf(move.direction);
+        s_.view.drawCell(boxRow, boxCol, st_.board.cellAt(boxRow, boxCol));
+    }
+    return true;
+}
+
+bool Game::takeBackPlaybackStep() {
+    if (st_.mode != GameMode::playbackRunning) return false;
+    const std::optional<Move> move = st_.playbackMoves.undo();
+    if (!move) return false;
+    if (unstepAndDraw(*move)) {
+        --st_.stepCount;
+        if (move->pushed) --st_.pushCount;
+        showPosition();
+        showSteps();
+    }
+    changed();
+    return true;
 }
 
 void Game::restartLevel() {
@@ -189,6 +210,7 @@ void Game::resetAttempt() {
     // returning to it later would bring back a board the load threw away
     // (another level's, maybe) under the new level's caption and score.
     st_.savedGameMap.clear();
+    st_.playbackMoves.clear();
     // A recording or playback ends with the attempt; the keys recorded stay
     // held until a new recording or an opened file replaces them.
     st_.mode = GameMode::idle;
@@ -386,6 +408,8 @@ void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int show
     // recording; a solution played over a playback on show keeps its return.
     if (fromTheGame || modeAfterShow == GameMode::recordingHeld) st_.modeAfterShow = modeAfterShow;
     st_.mode = GameMode::playbackRunning;
+    st_.playbackMoves.clear();
+    st_.playbackLevel = shownLevel;
     // The steps undone belong to the game's board, which the playback replaces.
     dropRedo();
     changed();
@@ -417,6 +441,7 @@ void Game::returnToGame() {
         showSteps();
     }
     st_.savedGameMap.clear();
+    st_.playbackMoves.clear();
     dropRedo();
     boardReplaced();
     s_.view.clearBoard();

@@ -139,6 +139,9 @@ public:
     void beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int shownLevel);
     // The playback ends; its last board stays on show until returnToGame.
     void endPlayback();
+    // Takes back the last step of the playback under way, silently; false
+    // at its start or with no playback running.
+    bool takeBackPlaybackStep();
     // Brings back the board and step count saved when the first playback
     // started; with none saved the board stays as it is. The game goes back
     // to holding its recording, or to the mode it had before a solution was
@@ -169,6 +172,9 @@ private:
     friend struct testing::GameAccess;
 
     StepReport takeStep(std::int32_t keyCode, bool newStep);
+    // Takes `move` back on the board and draws the squares it changed;
+    // false when the board shows no such move.
+    bool unstepAndDraw(const Move& move);
     void boardReplaced() {
         if (boardReplaced_) boardReplaced_();
     }

@@ -49,6 +49,10 @@ struct GameState {
     std::int32_t savedStepCount = 0;              // the game's step count, saved with savedGameMap
     std::int32_t savedPushCount = 0;              // and its push count
     GameMode modeAfterShow = GameMode::recordingHeld;  // what returnToGame goes back to
+    // The steps of the playback on show, so that it can be stepped back,
+    // and the level its caption names.
+    History playbackMoves;
+    std::int32_t playbackLevel = 0;
     SoundSlots sounds;
 };
 

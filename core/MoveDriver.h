@@ -56,17 +56,38 @@ public:
     // goes on, as only its own commands stop it.
     bool stopWalk();
 
+    // Steering the sequence under way (a playback). Paused, it keeps its
+    // place and running() stays true; going on makes the next step one
+    // step's time from now. False when nothing changed.
+    bool pause();
+    bool goOn();
+    bool paused() const { return running_ && paused_; }
+    // One step forward or back, silently (a step back through
+    // Game::takeBackPlaybackStep); false at the end or the start.
+    bool stepForward();
+    bool stepBack();
+    // The steps made so far and all the sequence's steps.
+    std::size_t stepsMade() const { return next_; }
+    std::size_t stepsInAll() const { return sequence_.keys.size(); }
+    // A new time between steps (0: as fast as the timer ticks), counted
+    // from now while the sequence runs.
+    void setStepMs(int milliseconds);
+
 private:
     void step();
+    void tick();
     void end(std::size_t standstillStep);
     void completeLevel();
+    // The next wait from now, or the end's, unless paused.
+    void waitFromNow();
 
     Game& game_;
     StepTimer& timer_;
     bool running_ = false;
     MoveSequence sequence_;
     std::size_t next_ = 0;  // the key the next step takes
-    long long due_ = 0;     // when the step on show was due, for a grid
+    long long due_ = 0;     // when the step on show (during a wait: the next step) is due, for a grid
+    bool paused_ = false;
 };
 
 }  // namespace tarrik

@@ -153,6 +153,14 @@ void BoardWidget::setMarkedSquares(const QList<QPoint>& squares) {
     for (const QPoint& square : marked_) update(onWidget(squareRect(square)));
 }
 
+void BoardWidget::setChosenBox(const QPoint& box, const QList<QPoint>& reach) {
+    if (box == chosenBox_ && reach == reach_) return;
+    for (const QPoint& square : reach_ + QList<QPoint>{chosenBox_} + reach + QList<QPoint>{box})
+        if (!square.isNull()) update(onWidget(squareRect(square)));
+    chosenBox_ = box;
+    reach_ = reach;
+}
+
 void BoardWidget::paintEvent(QPaintEvent* event) {
     fitCanvas();  // the window may have moved to a screen of another density
     QPainter p(this);
@@ -162,17 +170,20 @@ void BoardWidget::paintEvent(QPaintEvent* event) {
     const QRect r = event->rect();
     const qreal toCanvas = canvasScale / scale();
     p.drawImage(QRectF(r), canvas_, QRectF(r.x() * toCanvas, r.y() * toCanvas, r.width() * toCanvas, r.height() * toCanvas));
-    if (marked_.isEmpty()) return;
-    // The outline lies over the picture, inside the square, so whatever
-    // picture a scheme gives the box it stays plain to see.
     p.scale(scale(), scale());
+    // A light veil lets the picture show through, so the player still sees
+    // a goal under the shade.
+    for (const QPoint& square : reach_) p.fillRect(squareRect(square), QColor(255, 255, 255, 90));
+    // An outline lies over the picture, inside the square, so whatever
+    // picture a scheme gives the box it stays plain to see.
     constexpr int PEN = 3;
-    p.setPen(QPen(Qt::red, PEN, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.setBrush(Qt::NoBrush);
-    for (const QPoint& square : marked_) {
-        const QRect cell = squareRect(square);
-        p.drawRect(cell.adjusted(PEN / 2 + 1, PEN / 2 + 1, -(PEN / 2 + 1), -(PEN / 2 + 1)));
-    }
+    auto outline = [&p](const QPoint& square, const QColor& colour) {
+        p.setPen(QPen(colour, PEN, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        p.drawRect(squareRect(square).adjusted(PEN / 2 + 1, PEN / 2 + 1, -(PEN / 2 + 1), -(PEN / 2 + 1)));
+    };
+    if (!chosenBox_.isNull()) outline(chosenBox_, QColor(0, 160, 255));
+    for (const QPoint& square : marked_) outline(square, Qt::red);
 }
 
 void BoardWidget::mousePressEvent(QMouseEvent* event) {
@@ -180,8 +191,12 @@ void BoardWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
         // A press on the widget's edge can lie a fraction outside it.
         const qreal side = CELL_PIXELS * scale();
-        if (rect().contains(pos))
-            emit pressed(event->button(), static_cast<int>(pos.y() / side) + 1, static_cast<int>(pos.x() / side) + 1);
+        const int row = static_cast<int>(pos.y() / side) + 1, col = static_cast<int>(pos.x() / side) + 1;
+        const bool shift = event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier);
+        if (rect().contains(pos)) {
+            if (shift) emit shiftPressed(row, col);
+            else emit pressed(event->button(), row, col);
+        }
         event->accept();
         return;
     }

@@ -39,6 +39,12 @@ public:
     // Squares (column, row, 1-based) outlined in red over what is painted
     // there, until the next call; the painting itself is left as it is.
     void setMarkedSquares(const QList<QPoint>& squares);
+    // The box chosen to be pushed where the player points (column, row,
+    // 1-based; null for none), outlined, and the squares it can reach,
+    // shaded; over what is painted, until the next call.
+    void setChosenBox(const QPoint& box, const QList<QPoint>& reach);
+    QPoint chosenBox() const { return chosenBox_; }
+    const QList<QPoint>& chosenBoxReach() const { return reach_; }
     // The board shown `percent` / 100 times its size (150 shows a square of
     // 45 pixels); drawing and presses keep counting in unzoomed pixels and
     // squares, and what is painted stays as it is.
@@ -48,6 +54,8 @@ public:
 signals:
     // The left or the right button pressed on square (row, col), 1-based.
     void pressed(Qt::MouseButton button, int row, int col);
+    // The left button pressed with Shift held, in place of pressed().
+    void shiftPressed(int row, int col);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -73,6 +81,8 @@ private:
     QImage background_;
     PictureLookup lookup_;
     QList<QPoint> marked_;
+    QPoint chosenBox_;
+    QList<QPoint> reach_;
     // By cell code: the pictures' cache keys and canvas scale it was made
     // from, and the square.
     struct ReadySquare {

@@ -19,12 +19,16 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QPainter>
+#include <QPolygonF>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "app/GameSession.h"
@@ -64,6 +68,22 @@ QIcon toolbarIcon(ToolbarIcon icon) {
     return QIcon(pm);
 }
 
+// A bar and a triangle pointing away from it, drawn here like the
+// toolbar's other pictures are our own: a playback's step back or forward.
+QIcon stepIcon(bool forward) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter painter(&pm);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x30, 0x50, 0x90));
+    const QPolygonF triangle{{4.0, 3.0}, {11.0, 8.0}, {4.0, 13.0}};
+    painter.drawPolygon(triangle);
+    painter.drawRect(QRectF(11.0, 3.0, 2.0, 10.0));
+    painter.end();
+    return QIcon(forward ? pm : pm.transformed(QTransform().scale(-1, 1)));
+}
+
 // Whether a command is offered; UNDO: while there is a move to take back;
 // REDO: while there is an undone move to make again.
 enum Offer { NO, YES, UNDO, REDO };
@@ -101,6 +121,14 @@ constexpr CommandRow COMMAND_TABLE[] = {
     {MenuItem::SavePosition,    YES,  YES,      YES,  NO,     NO},
     {MenuItem::RestorePosition, YES,  NO,       YES,  NO,     YES},
     {MenuItem::UndoToLastPush,  UNDO, UNDO,     UNDO, NO,     UNDO},
+    {MenuItem::PauseOrGoOn,     NO,   NO,       NO,   YES,    NO},
+    {MenuItem::StepBack,        NO,   NO,       NO,   YES,    NO},
+    {MenuItem::StepForward,     NO,   NO,       NO,   YES,    NO},
+    {MenuItem::JumpToStart,     NO,   NO,       NO,   YES,    NO},
+    {MenuItem::JumpToEnd,       NO,   NO,       NO,   YES,    NO},
+    {MenuItem::Faster,          NO,   NO,       NO,   YES,    NO},
+    {MenuItem::Slower,          NO,   NO,       NO,   YES,    NO},
+    {MenuItem::TakeOver,        NO,   NO,       NO,   NO,     YES},
 };
 
 bool offered(const CommandRow& row, const GameStatus& status) {
@@ -166,6 +194,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     statusPart2_->setFixedWidth(statusPart2_->fontMetrics().horizontalAdvance(q(Game::pushesText(99999))) + 8);
     statusBar()->setObjectName(QStringLiteral("状态条1"));
     statusBar()->addWidget(statusPart0_);
+    // While a playback runs it stands in for the position's part, which the
+    // label row still shows: the status bar has no room for a fourth part.
+    playbackPart_ = new QLabel(this);
+    playbackPart_->setObjectName(QStringLiteral("播放进度"));
+    playbackPart_->setFixedWidth(statusPart0_->width());
+    playbackPart_->hide();
+    statusBar()->addWidget(playbackPart_);
     statusBar()->addWidget(stepsBox_, 1);
     statusBar()->addWidget(statusPart2_);
     // The status bar has no room left at 1x for "正在思考..." beside five
@@ -193,7 +228,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     buildToolbar();
     QList<QAction*> named = designMenu_->actions();
-    named += buttons_[ToolbarButton::Undo];
+    named += {buttons_[ToolbarButton::Undo], buttons_[ToolbarButton::StepBack], buttons_[ToolbarButton::StepForward]};
     for (const auto& [item, action] : items_) named += action;
     QList<QAction*> all = menuBar()->actions();
     for (QAction* menu : menuBar()->actions()) all += menu->menu()->actions();
@@ -204,6 +239,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setFixedWidth(WINDOW_WIDTH);
     board_->setFocus();
     connect(board_, &BoardWidget::pressed, this, &MainWindow::boardPressed);
+    connect(board_, &BoardWidget::shiftPressed, this, &MainWindow::boardShiftPressed);
     setAcceptDrops(true);
 }
 
@@ -241,6 +277,8 @@ void MainWindow::attach(GameSession& session, const QtPictureService& pictures) 
     connect(&animationTimer_, &QTimer::timeout, this, [this] { session_->game().animateMan(); });
     connect(&moveSoundTimer_, &QTimer::timeout, this, [this] { session_->game().moveSoundTimerTick(); });
     session.assistant().setView(this);
+    session.recording().setProgressListener([this] { showPlaybackProgress(); });
+    session.navigator().setMarkListener([this] { showChosenBox(); });
 }
 
 void MainWindow::buildMenus() {
@@ -324,6 +362,30 @@ void MainWindow::buildMenus() {
     connect(pace, &QMenu::aboutToShow, this, [this, pace] {
         for (QAction* a : pace->actions()) a->setChecked(a->data().toInt() == session_->pacePercent());
     });
+    // A playback's own keys: the window takes them only while one runs
+    // (steerPlayback), so the items name them without owning them.
+    view->addSeparator();
+    viewMenu_ = view;
+    const std::pair<MenuItem, const char*> steering[] = {
+        {MenuItem::PauseOrGoOn, "暂停/继续播放\tSpace"}, {MenuItem::StepBack, "后退一步\tLeft"},
+        {MenuItem::StepForward, "前进一步\tRight"},     {MenuItem::JumpToStart, "跳到开头\tHome"},
+        {MenuItem::JumpToEnd, "跳到结尾\tEnd"},         {MenuItem::Faster, "播放加快\t+"},
+        {MenuItem::Slower, "播放减慢\t-"},
+    };
+    for (const auto& [item, text] : steering)
+        items_[item] = add(view, text, QKeySequence(), [this, item = item] {
+            RecordingController& rec = session_->recording();
+            switch (item) {
+                case MenuItem::PauseOrGoOn: rec.pauseOrGoOn(); break;
+                case MenuItem::StepBack: rec.stepBack(); break;
+                case MenuItem::StepForward: rec.stepForward(); break;
+                case MenuItem::JumpToStart: rec.jumpToStart(); break;
+                case MenuItem::JumpToEnd: rec.jumpToEnd(); break;
+                case MenuItem::Faster: rec.faster(); break;
+                default: rec.slower(); break;
+            }
+        });
+    items_[MenuItem::TakeOver] = add(view, "从这里接着玩", QKeySequence(), [this] { takeOverPlayback(); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&H.帮助"));
     add(help, "帮助", QKeySequence(Qt::Key_F1), [this] { openHelp(); });
@@ -375,6 +437,20 @@ void MainWindow::buildToolbar() {
         stopWalksOn(a);
         connect(a, &QAction::triggered, this, b.command);
         buttons_[b.button] = a;
+    }
+    toolbar_->addSeparator();
+    const std::tuple<ToolbarButton, MenuItem, const char*> steps[] = {
+        {ToolbarButton::StepBack, MenuItem::StepBack, "后退一步"},
+        {ToolbarButton::StepForward, MenuItem::StepForward, "前进一步"},
+    };
+    for (const auto& [button, item, text] : steps) {
+        QAction* a = toolbar_->addAction(stepIcon(button == ToolbarButton::StepForward), QString::fromUtf8(text));
+        connect(a, &QAction::triggered, menuAction(item), &QAction::trigger);
+        // Pictures only: beside the eight buttons of old there is no room for
+        // their texts, which their tooltips show.
+        if (auto* tool = qobject_cast<QToolButton*>(toolbar_->widgetForAction(a)))
+            tool->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        buttons_[button] = a;
     }
     buttons_[ToolbarButton::Sound]->setCheckable(true);
     // The keys belong to the board: toolbar buttons never take the focus.
@@ -525,6 +601,7 @@ void MainWindow::gameStateChanged(const GameStatus& status) {
     const bool wasRunning = playbackRunning_;
     playbackRunning_ = status.mode == GameMode::playbackRunning;
     if (offeredFor_ != status) offerCommands(status);
+    showPlaybackProgress();
     soundItem_->setChecked(status.soundOn);
     buttons_[ToolbarButton::Sound]->setChecked(status.soundOn);
     if (wasRunning && !playbackRunning_) board_->setFocus();
@@ -539,8 +616,11 @@ void MainWindow::offerCommands(const GameStatus& status) {
         if (row.item == MenuItem::DesignMenu)
             for (QAction* a : designMenu_->actions()) a->setEnabled(on);
         if (row.item == MenuItem::Undo) buttons_[ToolbarButton::Undo]->setEnabled(on);
+        if (row.item == MenuItem::StepBack) buttons_[ToolbarButton::StepBack]->setEnabled(on);
+        if (row.item == MenuItem::StepForward) buttons_[ToolbarButton::StepForward]->setEnabled(on);
     }
-    for (QAction* a : otherCommands_) a->setEnabled(!playbackRunning_ || a == recordingMenu_->menuAction());
+    for (QAction* a : otherCommands_)
+        a->setEnabled(!playbackRunning_ || a == recordingMenu_->menuAction() || a == viewMenu_->menuAction());
     offerZoomIn();
     for (QAction* a : {pasteLevelItem_, pasteStepsItem_}) a->setEnabled(menuAction(MenuItem::ChooseLevel)->isEnabled());
     offeredFor_ = status;
@@ -563,13 +643,56 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (playbackRunning_) {
         if (event->key() == Qt::Key_Escape) session_->recording().stopPlayback();
+        else steerPlayback(*event);
         return;
     }
+    // Esc unmarks a box marked for pushing, and is spent on it; an arrow key
+    // unmarks it and steps as ever.
+    if (event->key() == Qt::Key_Escape && session_->navigator().unmarkBox()) return;
+    if (directionOfKey(keyCodeOf(event->key()))) session_->navigator().unmarkBox();
     // Esc stops every search and walk; any other key stops only the
     // solver's walk. A key spent on stopping does nothing else; Esc with
     // nothing to stop clicks as every other key does.
     if (event->key() == Qt::Key_Escape ? session_->stopWalks() : session_->assistant().stopWalk()) return;
     session_->driver().press(keyCodeOf(event->key()));
+}
+
+bool MainWindow::steerPlayback(const QKeyEvent& event) {
+    RecordingController& rec = session_->recording();
+    switch (event.key()) {
+        case Qt::Key_Space: rec.pauseOrGoOn(); return true;
+        case Qt::Key_Left: rec.stepBack(); return true;
+        case Qt::Key_Right: rec.stepForward(); return true;
+        case Qt::Key_Home: rec.jumpToStart(); return true;
+        case Qt::Key_End: rec.jumpToEnd(); return true;
+        // + without Shift on most keyboards is the = key.
+        case Qt::Key_Plus:
+        case Qt::Key_Equal: rec.faster(); return true;
+        case Qt::Key_Minus: rec.slower(); return true;
+        default: return false;
+    }
+}
+
+void MainWindow::showPlaybackProgress() {
+    if (!session_) return;
+    const RecordingController& rec = session_->recording();
+    const bool steering = rec.steering();
+    if (steering) {
+        const PlaybackProgress progress = rec.progress();
+        playbackPart_->setText(q(RecordingController::progressText(progress)));
+        // A running playback is taken over once paused: the position to go on from stays put.
+        menuAction(MenuItem::TakeOver)->setEnabled(progress.paused);
+    }
+    if (steering == playbackPart_->isHidden()) {
+        statusPart0_->setVisible(!steering);
+        playbackPart_->setVisible(steering);
+    }
+}
+
+void MainWindow::takeOverPlayback() {
+    const std::string refusal = session_->takeOverPlayback();
+    if (!refusal.empty()) session_->dialogs().messageBox(refusal, GameSession::TAKE_OVER_TITLE);
+    board_->setFocus();
 }
 
 void MainWindow::keyReleaseEvent(QKeyEvent* event) {
@@ -594,6 +717,27 @@ void MainWindow::boardPressed(Qt::MouseButton button, int row, int col) {
     if (!session_ || playbackRunning_ || session_->assistant().stopWalk()) return;
     if (button == Qt::LeftButton) session_->navigator().clickToMove(row, col);
     else if (button == Qt::RightButton) session_->navigator().clickToPushLine(row, col);
+}
+
+void MainWindow::boardShiftPressed(int row, int col) {
+    if (!session_ || playbackRunning_ || session_->assistant().stopWalk()) return;
+    session_->navigator().shiftClick(row, col);
+}
+
+void MainWindow::showChosenBox() {
+    const ClickNavigator& navigator = session_->navigator();
+    QPoint box;
+    QList<QPoint> reach;
+    if (const auto marked = navigator.markedBox()) {
+        box = QPoint(marked->second, marked->first);
+        for (int row = 1; row <= BOARD_ROWS; ++row)
+            for (int col = 1; col <= BOARD_COLS; ++col)
+                if (navigator.markReaches(row, col)) reach += QPoint(col, row);
+    }
+    board_->setChosenBox(box, reach);
+    const QString outOfReach = q(ClickNavigator::OUT_OF_REACH_TEXT);
+    if (navigator.outOfReach()) statusBar()->showMessage(outOfReach);
+    else if (statusBar()->currentMessage() == outOfReach) statusBar()->clearMessage();
 }
 
 void MainWindow::quitGame() { close(); }

@@ -26,7 +26,8 @@ class TileImages;
 
 // The toolbar's buttons, left to right; a separator stands between 退出 and
 // 新的想法.
-enum class ToolbarButton { Undo, Restart, Sound, ChooseLevel, Quit, NewLevel, EditScheme, ChooseScheme };
+// After a second separator, the steps of a playback back and forward.
+enum class ToolbarButton { Undo, Restart, Sound, ChooseLevel, Quit, NewLevel, EditScheme, ChooseScheme, StepBack, StepForward };
 
 // The menu items whose state follows the game (the command table in
 // MainWindow.cpp).
@@ -36,6 +37,8 @@ enum class MenuItem {
     PlayRecording, StopPlayback, ReturnToGame,
     Redo, LevelList, Hint, AutoComplete,
     SavePosition, RestorePosition, UndoToLastPush,
+    // Steering a playback (the 视图 menu).
+    PauseOrGoOn, StepBack, StepForward, JumpToStart, JumpToEnd, Faster, Slower, TakeOver,
 };
 
 // The game's window: the board, the position and step texts, the menus and
@@ -65,6 +68,8 @@ public:
     TextStrip* statusPart(int part) const { return part == 0 ? statusPart0_ : part == 1 ? statusPart1_ : statusPart2_; }
     // Where the label row says "正在思考..." or "死局!".
     QLabel* assistPart() const { return assistPart_; }
+    // Where the status bar says how far a playback has come; hidden without one.
+    QLabel* playbackPart() const { return playbackPart_; }
     QAction* deadlockWarningAction() const { return deadlockItem_; }
     const QTimer& animationTimer() const { return animationTimer_; }
     const QTimer& moveSoundTimer() const { return moveSoundTimer_; }
@@ -137,6 +142,14 @@ private:
     void collectionFileChosen(const std::string& path);
     void showImportOutcome(const std::string& message);
     void boardPressed(Qt::MouseButton button, int row, int col);
+    // A key a running playback takes: Space, the arrows, Home, End, + and -.
+    bool steerPlayback(const QKeyEvent& event);
+    void showPlaybackProgress();
+    void takeOverPlayback();
+    void boardShiftPressed(int row, int col);
+    // The box marked for pushing where the player points, what it can
+    // reach, and a word in the status bar when a click asked for more.
+    void showChosenBox();
     // Puts each label over the status-bar part that shows its text: same
     // left edge, same width, whatever the style makes of the status bar;
     // the assistant's text over the push count, up to near the edge.
@@ -169,6 +182,8 @@ private:
     TextStrip* statusPart1_ = nullptr;
     TextStrip* statusPart2_ = nullptr;
     QLabel* assistPart_ = nullptr;
+    QLabel* playbackPart_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
     QTimer animationTimer_;  // 时钟1: the man's animation
     QTimer moveSoundTimer_;  // 时钟2: the delay that ends the move sound after a key's release
     std::map<MenuItem, QAction*> items_;

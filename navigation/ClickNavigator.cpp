@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/MoveRule.h"
+
 namespace tarrik {
 
 namespace {
@@ -45,6 +47,21 @@ void ClickNavigator::clickToMove(int row, int col) {
     if (driver_.running()) return;
 
     const CellCode clicked = st.board.cellAt(row, col);
+    const bool manHere = row == st.manRow && col == st.manCol;
+    if (mark_ && (clicked == CELL_FLOOR || clicked == CELL_GOAL || manHere)) {
+        if (!mark_->search.reaches(row - 1, col - 1)) {
+            outOfReach_ = true;
+            if (markListener_) markListener_();
+            return;
+        }
+        MoveSequence push;
+        for (Direction d : mark_->search.steps(row - 1, col - 1)) push.keys.push_back(keyOf(d));
+        push.stepMs = WALK_STEP_MS;
+        push.waitAfterLast = true;
+        setMark(std::nullopt, false);
+        driver_.start(std::move(push));
+        return;
+    }
     if (clicked == CELL_FLOOR || clicked == CELL_GOAL) {
         // The walk stays on for a pace after its last step: a click that
         // comes meanwhile is still one during the walk.
@@ -59,6 +76,47 @@ void ClickNavigator::clickToMove(int row, int col) {
         if (const std::optional<Direction> d = directionOfStep(row - st.manRow, col - st.manCol))
             driver_.press(keyOf(*d));
     }
+}
+
+void ClickNavigator::shiftClick(int row, int col) {
+    const GameState& st = game_.state();
+    if (!isOnBoard(row, col) || !isBox(st.board.cellAt(row, col))) return clickToMove(row, col);
+    if (driver_.running()) return;
+    if (mark_ && mark_->row == row && mark_->col == col) return setMark(std::nullopt, false);
+    Position now = positionNow();
+    BoxPush search(now, row - 1, col - 1);
+    setMark(Mark{row, col, std::move(now), std::move(search)}, false);
+}
+
+bool ClickNavigator::unmarkBox() {
+    if (!mark_) return false;
+    setMark(std::nullopt, false);
+    return true;
+}
+
+std::optional<std::pair<int, int>> ClickNavigator::markedBox() const {
+    if (!mark_) return std::nullopt;
+    return std::pair{mark_->row, mark_->col};
+}
+
+bool ClickNavigator::markReaches(int row, int col) const { return mark_ && mark_->search.reaches(row - 1, col - 1); }
+
+void ClickNavigator::gameChanged() {
+    if (!mark_) return;
+    const GameMode mode = game_.mode();
+    const bool playback = mode == GameMode::playbackRunning || mode == GameMode::playbackOnShow;
+    if (playback || positionNow() != mark_->madeOn) setMark(std::nullopt, false);
+}
+
+Position ClickNavigator::positionNow() const {
+    const GameState& st = game_.state();
+    return positionOfBoard(st.board, st.manRow, st.manCol);
+}
+
+void ClickNavigator::setMark(std::optional<Mark> mark, bool outOfReach) {
+    mark_ = std::move(mark);
+    outOfReach_ = outOfReach;
+    if (markListener_) markListener_();
 }
 
 void ClickNavigator::clickToPushLine(int row, int col) {

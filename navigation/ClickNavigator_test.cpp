@@ -696,5 +696,111 @@ TEST_F(NavigationTest, withNoManPlacedClicksDoNothing) {
     EXPECT_TRUE(f.clock.starts.empty());
 }
 
+// ---- pushing a marked box where the click points ---------------------------
+
+TEST_F(NavigationTest, aMarkedBoxIsPushedToTheClickedSquareAsStepsThatCountUndoAndRecord) {
+    const std::vector<std::string> board = {"#######", "#-----#", "#@$---#", "###---#", "###---#", "####.##"};
+    play(board);
+    int told = 0;
+    nav.setMarkListener([&] { ++told; });
+    game.beginRecording();
+
+    nav.shiftClick(3, 3);
+    ASSERT_EQ(nav.markedBox(), (std::pair{3, 3}));
+    EXPECT_TRUE(nav.markReaches(5, 5));
+    EXPECT_FALSE(nav.markReaches(3, 3));  // where it stands
+    EXPECT_TRUE(f.clock.starts.empty());
+
+    leftClick(5, 5);
+    EXPECT_FALSE(nav.markedBox());  // the mark goes as the pushes start
+    EXPECT_TRUE(driver.running());
+    f.clock.runOut();
+
+    // Right twice, round to above it, down twice: four pushes, six moves.
+    EXPECT_EQ(f.clock.starts, (std::vector<int>(6, 50)));
+    EXPECT_EQ(game.state().recordedKeys, (Keys{KEY_RIGHT, KEY_RIGHT, KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_DOWN}));
+    EXPECT_EQ(game.state().stepCount, 6);
+    EXPECT_EQ(game.state().pushCount, 4);
+    EXPECT_EQ(game.state().board.cellAt(5, 5), CELL_BOX);
+    EXPECT_EQ(told, 2);
+    expectWalkStateCleared();
+
+    for (int i = 0; i < 6; ++i) game.undoLastMove();
+    EXPECT_EQ(game.state().board.cellAt(3, 3), CELL_BOX);
+    EXPECT_EQ(std::make_pair(game.state().manRow, game.state().manCol), std::make_pair(3, 2));
+    EXPECT_EQ(game.state().stepCount, 0);
+}
+
+TEST_F(NavigationTest, aClickTheMarkedBoxCannotReachKeepsTheMarkAndSaysSo) {
+    const std::vector<std::string> board = {"######", "#@$--#", "#----#", "######"};
+    play(board);
+    int told = 0;
+    nav.setMarkListener([&] { ++told; });
+    nav.shiftClick(2, 3);
+    leftClick(3, 3);  // below a box standing against the top wall
+
+    EXPECT_EQ(nav.markedBox(), (std::pair{2, 3}));
+    EXPECT_TRUE(nav.outOfReach());
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(game.state().board, boardFromText(board));
+    EXPECT_TRUE(f.clock.starts.empty());
+
+    // A square it can reach after all: pushed there, and nothing more to tell.
+    leftClick(2, 5);
+    f.clock.runOut();
+    EXPECT_FALSE(nav.outOfReach());
+    EXPECT_EQ(game.state().board.cellAt(2, 5), CELL_BOX);
+}
+
+TEST_F(NavigationTest, theMarkGoesWithAShiftClickOnItUnmarkingOrAnyChangeOfThePosition) {
+    const std::vector<std::string> board = {"######", "#@$-$#", "#----#", "######"};
+    play(board);
+    game.setChangeListener([&] { nav.gameChanged(); });
+
+    nav.shiftClick(2, 3);
+    nav.shiftClick(2, 3);
+    EXPECT_FALSE(nav.markedBox());
+
+    nav.shiftClick(2, 3);
+    nav.shiftClick(2, 5);  // another box: the mark moves to it
+    EXPECT_EQ(nav.markedBox(), (std::pair{2, 5}));
+    EXPECT_TRUE(nav.unmarkBox());
+    EXPECT_FALSE(nav.unmarkBox());
+
+    nav.shiftClick(2, 3);
+    game.applyArrowKey(KEY_DOWN);
+    EXPECT_FALSE(nav.markedBox());
+
+    nav.shiftClick(2, 3);
+    game.undoLastMove();
+    EXPECT_FALSE(nav.markedBox());
+
+    // A Shift click on a square with no box walks there as a left click does.
+    nav.shiftClick(3, 5);
+    f.clock.runOut();
+    EXPECT_EQ(std::make_pair(game.state().manRow, game.state().manCol), std::make_pair(3, 5));
+
+    // A playback showing the very same position takes the mark away too.
+    nav.shiftClick(2, 3);
+    ASSERT_TRUE(nav.markedBox());
+    st().mode = GameMode::playbackOnShow;
+    nav.gameChanged();
+    EXPECT_FALSE(nav.markedBox());
+}
+
+TEST_F(NavigationTest, shiftClicksAndClicksDuringAPointedPushDoNothing) {
+    play({"#######", "#@$--$#", "#-----#", "#######"});
+    nav.shiftClick(2, 3);
+    f.clock.duringWait = [&](int index) {
+        if (index != 0) return;
+        nav.shiftClick(2, 6);  // would mark the other box
+        leftClick(3, 2);       // would walk
+    };
+    leftClick(2, 5);
+    f.clock.runOut();
+    EXPECT_FALSE(nav.markedBox());
+    EXPECT_EQ(game.state().board, boardFromText({"#######", "#--r$$#", "#-----#", "#######"}));
+}
+
 }  // namespace
 }  // namespace tarrik

@@ -88,6 +88,8 @@ void RecordingController::playSolution(const std::vector<std::int32_t>& keys, co
 }
 
 void RecordingController::play(const std::vector<std::int32_t>& keys, int stepMs) {
+    baseStepMs_ = stepMs;
+    pace_ = DEFAULT_PLAYBACK_PACE;
     MoveSequence playback;
     playback.keys = keys;
     playback.stepMs = stepMs;
@@ -118,6 +120,66 @@ void RecordingController::returnToGame() {
     stopClock();
     game_.returnToGame();
     startClock();
+}
+
+void RecordingController::pauseOrGoOn() {
+    if (!steering()) return;
+    if (!driver_.pause()) driver_.goOn();
+    progressChanged();
+}
+
+void RecordingController::stepForward() {
+    if (!steering()) return;
+    driver_.pause();
+    driver_.stepForward();
+    progressChanged();
+}
+
+void RecordingController::stepBack() {
+    if (!steering()) return;
+    driver_.pause();
+    driver_.stepBack();
+    progressChanged();
+}
+
+void RecordingController::jumpToStart() {
+    if (!steering()) return;
+    while (driver_.stepBack()) {
+    }
+    progressChanged();
+}
+
+void RecordingController::jumpToEnd() {
+    if (!steering()) return;
+    while (driver_.stepForward()) {
+    }
+    progressChanged();
+}
+
+void RecordingController::faster() {
+    if (pace_ + 1 < PLAYBACK_PACES.size()) setPace(pace_ + 1);
+}
+
+void RecordingController::slower() {
+    if (pace_ > 0) setPace(pace_ - 1);
+}
+
+void RecordingController::setPace(std::size_t pace) {
+    if (!steering()) return;
+    pace_ = pace;
+    const int percent = PLAYBACK_PACES[pace_].percent;
+    driver_.setStepMs(percent == 0 ? 0 : baseStepMs_ * 100 / percent);
+    progressChanged();
+}
+
+PlaybackProgress RecordingController::progress() const {
+    if (!steering()) return {};
+    return {driver_.stepsMade(), driver_.stepsInAll(), pace_, driver_.paused()};
+}
+
+std::string RecordingController::progressText(const PlaybackProgress& progress) {
+    return "第" + std::to_string(progress.step) + "步/共" + std::to_string(progress.steps) + "步 " +
+           PLAYBACK_PACES[progress.pace].text + (progress.paused ? " 暂停" : "");
 }
 
 }  // namespace tarrik

@@ -8,6 +8,9 @@
 // is the pair (recordedStartMap, recordedKeys); a playback rebuilds the board
 // from the start map and feeds the keys back through applyArrowKey.
 
+#include <array>
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "core/Game.h"
@@ -24,6 +27,26 @@ inline constexpr const char* RECORDING_SAVE_FAILED_TEXT = "录像文件保存失
 inline constexpr const char* RECORDING_ERROR_TITLE = "错误";
 
 inline constexpr int PLAYBACK_STEP_MS = 200;
+
+// The paces a playback can be steered to, as how many times its own pace
+// (PLAYBACK_STEP_MS, or 演示速度's for a best solution) in percent; 0:
+// every step as soon as the one before is made.
+struct PlaybackPace {
+    int percent;
+    const char* text;
+};
+inline constexpr std::array<PlaybackPace, 7> PLAYBACK_PACES{
+    {{25, "0.25x"}, {50, "0.5x"}, {100, "1x"}, {200, "2x"}, {400, "4x"}, {800, "8x"}, {0, "instant"}}};
+inline constexpr std::size_t DEFAULT_PLAYBACK_PACE = 2;  // 1x
+
+// Where the playback under way stands, for the status bar.
+struct PlaybackProgress {
+    std::size_t step = 0;  // the steps made so far
+    std::size_t steps = 0;
+    std::size_t pace = DEFAULT_PLAYBACK_PACE;  // in PLAYBACK_PACES
+    bool paused = false;
+    bool operator==(const PlaybackProgress&) const = default;
+};
 
 class RecordingController {
 public:
@@ -68,8 +91,34 @@ public:
     int solutionStepMs() const { return solutionStepMs_; }
     void setSolutionStepMs(int milliseconds) { solutionStepMs_ = milliseconds; }
 
+    // ---- steering the playback under way; each does nothing without one ----
+    // Space: pause, or go on from the step on show.
+    void pauseOrGoOn();
+    // Right / Left: pause, then one step forward or back.
+    void stepForward();
+    void stepBack();
+    // Home / End: every step taken back, or every step made; a running
+    // playback goes on from there (from the end, it ends one step later).
+    void jumpToStart();
+    void jumpToEnd();
+    // + / -: the next pace of PLAYBACK_PACES, or the one before; every
+    // playback starts at 1x.
+    void faster();
+    void slower();
+    bool steering() const { return game_.mode() == GameMode::playbackRunning && driver_.running(); }
+    PlaybackProgress progress() const;
+    // Hears of every change of progress() that no step of the game tells:
+    // a pause, a pace.
+    void setProgressListener(std::function<void()> listener) { progressListener_ = std::move(listener); }
+    // The text the status bar shows: "第N步/共M步", the pace, and whether paused.
+    static std::string progressText(const PlaybackProgress& progress);
+
 private:
     void play(const std::vector<std::int32_t>& keys, int stepMs);
+    void setPace(std::size_t pace);
+    void progressChanged() {
+        if (progressListener_) progressListener_();
+    }
     void stopClock();
     void startClock();
 
@@ -77,6 +126,9 @@ private:
     MoveDriver& driver_;
     std::string fileDir_;
     int solutionStepMs_ = PLAYBACK_STEP_MS;
+    int baseStepMs_ = PLAYBACK_STEP_MS;  // the pace of the playback under way at 1x
+    std::size_t pace_ = DEFAULT_PLAYBACK_PACE;
+    std::function<void()> progressListener_;
 };
 
 }  // namespace tarrik

@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 
+#include "core/MoveRule.h"
 #include "levels/LevelMap.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/Files.h"
@@ -486,6 +487,131 @@ TEST_F(RecordingTest, aPlaybackEndedEarlyStopsAfterTheStepOnShowWithTheStateCons
         EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
         EXPECT_EQ(s.stepCount, stepsBefore);
     }
+}
+
+// ---- steering a playback ----------------------------------------------------------
+
+// Where the man and the boxes stand, whichever way the man faces.
+Position shown(const GameState& s) { return positionOfBoard(s.board, s.manRow, s.manCol); }
+Position shown(const Picture& picture) {
+    const Board board = boardFromText(picture);
+    for (int row = 1; row <= BOARD_ROWS; ++row)
+        for (int col = 1; col <= BOARD_COLS; ++col)
+            if (isMan(board.cellAt(row, col))) return positionOfBoard(board, row, col);
+    return positionOfBoard(board, 0, 0);
+}
+
+TEST_F(RecordingTest, aPausedPlaybackStepsBothWaysAndJumpsToEitherEndWithItsCounts) {
+    const Picture START = {"########", "#@-$-.-#", "#------#", "########"};
+    recordThreeMovesAndStepAside();  // right, right (a push), down
+    const GameState& s = game.state();
+    const int stepsBefore = s.stepCount, pushesBefore = s.pushCount;
+    rec.playRecording();
+    rec.pauseOrGoOn();
+    f.clock.runOut();  // paused: no step falls due
+    EXPECT_EQ(rec.progress(), (PlaybackProgress{1, 3, DEFAULT_PLAYBACK_PACE, true}));
+    EXPECT_EQ(f.view.status->mode, GameMode::playbackRunning);
+    struct Case {
+        const char* what;
+        std::function<void()> command;
+        const Picture& board;
+        std::size_t step;
+        int steps, pushes;  // on from the game's counts
+    };
+    const Case cases[] = {
+        {"forward", [&] { rec.stepForward(); }, AFTER_TWO, 2, 2, 1},
+        {"back", [&] { rec.stepBack(); }, AFTER_ONE, 1, 1, 0},
+        {"back to the start", [&] { rec.stepBack(); }, START, 0, 0, 0},
+        {"back past the start", [&] { rec.stepBack(); }, START, 0, 0, 0},
+        {"to the end", [&] { rec.jumpToEnd(); }, AFTER_THREE, 3, 3, 1},
+        {"forward past the end", [&] { rec.stepForward(); }, AFTER_THREE, 3, 3, 1},
+        {"to the start", [&] { rec.jumpToStart(); }, START, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.command();
+        f.clock.runOut();
+        EXPECT_EQ(shown(s), shown(c.board));
+        EXPECT_EQ(rec.progress(), (PlaybackProgress{c.step, 3, DEFAULT_PLAYBACK_PACE, true}));
+        EXPECT_EQ(s.stepCount, stepsBefore + c.steps);
+        EXPECT_EQ(s.pushCount, pushesBefore + c.pushes);
+        EXPECT_EQ(f.view.stepsText, Game::stepsText(s.stepCount));
+        EXPECT_FALSE(s.moveSoundLooping);  // steps made by hand are not heard
+        EXPECT_EQ(s.mode, GameMode::playbackRunning);
+    }
+    // Going on from the start plays every step again, then ends as ever.
+    rec.pauseOrGoOn();
+    f.clock.runOut();
+    EXPECT_EQ(s.board, boardFromText(AFTER_THREE));
+    EXPECT_EQ(s.mode, GameMode::playbackOnShow);
+    EXPECT_EQ(s.stepCount, stepsBefore + 3);
+    rec.returnToGame();
+    EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
+    EXPECT_EQ(s.stepCount, stepsBefore);
+    EXPECT_EQ(s.pushCount, pushesBefore);
+}
+
+// Each pace change counts the next step's time from the moment of the
+// change; the playback's own grid of times holds from there on.
+TEST_F(RecordingTest, thePaceChangesTheWaitFromNowAndStopsAtTheFastestAndSlowest) {
+    struct Case {
+        const char* keys;  // + faster, - slower
+        int wait;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"", 200, "第1步/共3步 1x"},     {"+", 100, "第1步/共3步 2x"},   {"++", 50, "第1步/共3步 4x"},
+        {"+++", 25, "第1步/共3步 8x"},   {"++++", 0, "第1步/共3步 instant"}, {"++++++", 0, "第1步/共3步 instant"},
+        {"-", 400, "第1步/共3步 0.5x"}, {"---", 800, "第1步/共3步 0.25x"}, {"++-", 100, "第1步/共3步 2x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        recordThreeMovesAndStepAside();
+        f.clock.now = 1000;
+        rec.playRecording();  // a new playback starts at 1x
+        f.clock.now = 1030;
+        for (const char* k = c.keys; *k; ++k) *k == '+' ? rec.faster() : rec.slower();
+        EXPECT_EQ(f.clock.starts.back(), c.wait);
+        EXPECT_EQ(RecordingController::progressText(rec.progress()), c.text);
+        f.clock.starts.clear();
+        f.clock.runOut();
+        // The two steps left, then the end, each a step apart.
+        EXPECT_EQ(f.clock.starts, (std::vector<int>{c.wait, c.wait}));
+        // A change of pace counts from its moment; with none the grid is the start's.
+        EXPECT_EQ(f.clock.now, *c.keys ? 1030 + 3 * c.wait : 1000 + 3 * c.wait);
+        EXPECT_EQ(game.state().mode, GameMode::playbackOnShow);
+        rec.returnToGame();
+    }
+    // A paused playback goes on one whole step after the player says so.
+    recordThreeMovesAndStepAside();
+    rec.playRecording();
+    rec.pauseOrGoOn();
+    rec.faster();
+    EXPECT_FALSE(f.clock.waiting());
+    f.clock.now += 5000;
+    rec.pauseOrGoOn();
+    EXPECT_EQ(f.clock.starts.back(), 100);
+    EXPECT_EQ(RecordingController::progressText(rec.progress()), "第1步/共3步 2x");
+}
+
+TEST_F(RecordingTest, steeringDoesNothingWithoutARunningPlayback) {
+    recordThreeMovesAndStepAside();
+    const GameState& s = game.state();
+    const GameState before = s;
+    for (auto command : {&RecordingController::pauseOrGoOn, &RecordingController::stepBack,
+                         &RecordingController::stepForward, &RecordingController::jumpToStart,
+                         &RecordingController::jumpToEnd, &RecordingController::faster, &RecordingController::slower})
+        (rec.*command)();
+    EXPECT_EQ(s.board, before.board);
+    EXPECT_EQ(s.mode, GameMode::recordingHeld);
+    EXPECT_FALSE(driver.running());
+    // Nor once the playback has ended: its end stays on show.
+    rec.playRecording();
+    f.clock.runOut();
+    rec.stepBack();
+    rec.jumpToStart();
+    EXPECT_EQ(s.board, boardFromText(AFTER_THREE));
+    EXPECT_EQ(s.mode, GameMode::playbackOnShow);
 }
 
 TEST_F(RecordingTest, aPlaybackChosenDuringAWalkEndsTheWalk) {

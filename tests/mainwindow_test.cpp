@@ -351,6 +351,62 @@ private slots:
         }
     }
 
+    // In the room: Shift + click marks the box and shades its row, the one
+    // row it can move along; a click above the row says it cannot go there;
+    // Esc and an arrow key unmark it; a click on the row pushes it there as
+    // counted steps that undo.
+    void aShiftClickedBoxIsPushedWhereTheNextClickPoints() {
+        Running r;
+        r.resumeInTheRoom();
+        QVERIFY(r.session->startUp());
+        BoardWidget* board = r.window.board();
+        const GameState& st = r.session->game().state();
+        const QString outOfReach = QStringLiteral("箱子推不到那里");
+        auto shiftClick = [&](int row, int col) {
+            QTest::mousePress(board, Qt::LeftButton, Qt::ShiftModifier, squareCentre(*board, row, col));
+        };
+        auto click = [&](int row, int col) {
+            QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, squareCentre(*board, row, col));
+        };
+
+        shiftClick(12, 14);
+        QCOMPARE(board->chosenBox(), QPoint(14, 12));
+        QList<QPoint> row12;
+        for (int col = 2; col <= 15; ++col)
+            if (col != 14) row12 += QPoint(col, 12);
+        QCOMPARE(board->chosenBoxReach(), row12);
+        click(11, 3);
+        QCOMPARE(r.window.statusBar()->currentMessage(), outOfReach);
+        QCOMPARE(board->chosenBox(), QPoint(14, 12));
+        QCOMPARE(st.manRow, 8);
+
+        r.keys({Qt::Key_Escape});
+        QVERIFY(board->chosenBox().isNull());
+        QVERIFY(board->chosenBoxReach().isEmpty());
+        QVERIFY(r.window.statusBar()->currentMessage().isEmpty());
+        shiftClick(12, 14);
+        r.keys({Qt::Key_Left});
+        QVERIFY(board->chosenBox().isNull());
+        QCOMPARE(st.manCol, 7);
+        shiftClick(12, 14);
+        shiftClick(12, 14);
+        QVERIFY(board->chosenBox().isNull());
+
+        shiftClick(12, 14);
+        click(12, 3);
+        QVERIFY(board->chosenBox().isNull());
+        r.clock.runOut();
+        // The step left before, twelve steps round to the box's right, then
+        // eleven pushes left.
+        QCOMPARE(st.board.cellAt(12, 3), CELL_BOX);
+        QCOMPARE(st.stepCount, 24);
+        QCOMPARE(st.pushCount, 11);
+        QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:24"));
+        r.window.menuAction(MenuItem::Undo)->trigger();
+        QCOMPARE(st.board.cellAt(12, 4), CELL_BOX);
+        QCOMPARE(st.stepCount, 23);
+    }
+
     void playsLevelOneToTheEndWithKeys() {
         Running r;
         QVERIFY(r.session->startUp());
@@ -884,6 +940,15 @@ private slots:
             {MenuItem::SavePosition, "保存局面", On, On, On, Off, Off, On},
             {MenuItem::RestorePosition, "恢复局面", On, Off, On, Off, On, On},
             {MenuItem::UndoToLastPush, "撤消到上次推箱", Off, Off, On, Off, On, On},
+            {MenuItem::PauseOrGoOn, "暂停/继续播放", Off, Off, Off, On, Off, Off},
+            {MenuItem::StepBack, "后退一步", Off, Off, Off, On, Off, Off},
+            {MenuItem::StepForward, "前进一步", Off, Off, Off, On, Off, Off},
+            {MenuItem::JumpToStart, "跳到开头", Off, Off, Off, On, Off, Off},
+            {MenuItem::JumpToEnd, "跳到结尾", Off, Off, Off, On, Off, Off},
+            {MenuItem::Faster, "播放加快", Off, Off, Off, On, Off, Off},
+            {MenuItem::Slower, "播放减慢", Off, Off, Off, On, Off, Off},
+            // Taken over once paused, or at the playback's end.
+            {MenuItem::TakeOver, "从这里接着玩", Off, Off, Off, Off, On, Off},
         };
         auto check = [&](const char* column, Offer Row::*offer) {
             for (const Row& row : table) {
@@ -975,18 +1040,27 @@ private slots:
             auto* toolbar = r.window.findChild<QToolBar*>(QStringLiteral("工具条1"));
             QAction* stopItem = r.window.menuAction(MenuItem::StopPlayback);
             bool tried = false;
+            // Besides stopping, only the playback's own steering is offered.
+            const QList<QAction*> steering = {
+                r.window.menuAction(MenuItem::PauseOrGoOn), r.window.menuAction(MenuItem::StepBack),
+                r.window.menuAction(MenuItem::StepForward), r.window.menuAction(MenuItem::JumpToStart),
+                r.window.menuAction(MenuItem::JumpToEnd),   r.window.menuAction(MenuItem::Faster),
+                r.window.menuAction(MenuItem::Slower),      r.window.toolbarAction(ToolbarButton::StepBack),
+                r.window.toolbarAction(ToolbarButton::StepForward)};
             // In the middle of the playback: the wait after its second step.
             r.during(1, [&] {
                 for (QAction* menu : r.window.menuBar()->actions()) {
-                    const bool recordingMenu = menu->text() == QStringLiteral("&R.录像");
-                    QVERIFY2(menu->isEnabled() == recordingMenu, qPrintable(menu->text()));
+                    const bool open = menu->text() == QStringLiteral("&R.录像") || menu->text() == QStringLiteral("&V.视图");
+                    QVERIFY2(menu->isEnabled() == open, qPrintable(menu->text()));
                     for (QAction* a : menu->menu()->actions())
-                        QVERIFY2(a->isEnabled() == (a == stopItem), qPrintable(a->text()));
+                        if (!a->isSeparator())
+                            QVERIFY2(a->isEnabled() == (a == stopItem || steering.contains(a)), qPrintable(a->text()));
                 }
-                for (QAction* button : toolbar->actions()) QVERIFY(!button->isEnabled());
+                for (QAction* button : toolbar->actions())
+                    if (!button->isSeparator()) QVERIFY(button->isEnabled() == steering.contains(button));
                 const int col = st.manCol, steps = st.stepCount;
                 const std::size_t plays = r.sound.plays.size();
-                r.keys({Qt::Key_Left, Qt::Key_Up});
+                r.keys({Qt::Key_Up, Qt::Key_Down, Qt::Key_A, Qt::Key_Return});
                 QTest::keyClick(&r.window, Qt::Key_F2);
                 QTest::keyClick(&r.window, Qt::Key_F4);
                 QTest::mouseClick(r.window.board(), Qt::LeftButton, Qt::NoModifier, QPoint(45, 345));  // square (12, 2)
@@ -1015,6 +1089,86 @@ private slots:
             r.keys({Qt::Key_Left});
             QCOMPARE(st.manCol, 11);
         }
+    }
+
+    // A playback steered by its keys, the toolbar and the 视图 menu, shown in
+    // the status bar, then taken over as the player's game; outside a
+    // playback the same keys do what they always did.
+    void aPlaybackIsSteeredAndTakenOver() {
+        Running r;
+        r.resumeInTheRoom();
+        QVERIFY(r.session->startUp());
+        const GameState& st = r.session->game().state();
+        QLabel* progress = r.window.playbackPart();
+        auto* position = r.window.statusPart(0);
+        QVERIFY(!progress->isVisibleTo(&r.window));
+        // Outside a playback Space, Home, End, + and - click as any other key.
+        const long long clicks = r.playsOf(SoundSlot::clickSound);
+        r.keys({Qt::Key_Space, Qt::Key_Home, Qt::Key_End, Qt::Key_Plus, Qt::Key_Minus});
+        QCOMPARE(r.playsOf(SoundSlot::clickSound), clicks + 5);
+        QCOMPARE(st.manCol, 8);
+        r.session->recording().startRecording();
+        r.keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
+        r.session->recording().stopRecording();
+        r.keys({Qt::Key_Left});  // the game's attempt: six steps, the man at (8, 12)
+        r.window.menuAction(MenuItem::PlayRecording)->trigger();
+        QVERIFY(progress->isVisibleTo(&r.window));
+        QVERIFY(!position->isVisibleTo(&r.window));
+        QCOMPARE(progress->text(), QStringLiteral("第1步/共5步 1x"));
+        QVERIFY(!r.window.menuAction(MenuItem::TakeOver)->isEnabled());
+        // The toolbar has room for the two new buttons beside the old ones.
+        auto* toolbar = r.window.findChild<QToolBar*>(QStringLiteral("工具条1"));
+        for (QAction* button : toolbar->actions())
+            QVERIFY2(button->isSeparator() || toolbar->widgetForAction(button)->isVisible(), qPrintable(button->text()));
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            int col;
+            const char* shown;
+        };
+        const Step steps[] = {
+            {"Space", [&] { r.keys({Qt::Key_Space}); }, 9, "第1步/共5步 1x 暂停"},
+            {"Right twice", [&] { r.keys({Qt::Key_Right, Qt::Key_Right}); }, 11, "第3步/共5步 1x 暂停"},
+            {"Left", [&] { r.keys({Qt::Key_Left}); }, 10, "第2步/共5步 1x 暂停"},
+            {"End", [&] { r.keys({Qt::Key_End}); }, 13, "第5步/共5步 1x 暂停"},
+            {"Home", [&] { r.keys({Qt::Key_Home}); }, 8, "第0步/共5步 1x 暂停"},
+            {"the toolbar's 前进一步", [&] { r.window.toolbarAction(ToolbarButton::StepForward)->trigger(); }, 9,
+             "第1步/共5步 1x 暂停"},
+            {"the menu's 前进一步", [&] { r.window.menuAction(MenuItem::StepForward)->trigger(); }, 10,
+             "第2步/共5步 1x 暂停"},
+            {"the toolbar's 后退一步", [&] { r.window.toolbarAction(ToolbarButton::StepBack)->trigger(); }, 9,
+             "第1步/共5步 1x 暂停"},
+            {"+ and =", [&] { r.keys({Qt::Key_Plus, Qt::Key_Equal}); }, 9, "第1步/共5步 4x 暂停"},
+            {"-", [&] { r.keys({Qt::Key_Minus}); }, 9, "第1步/共5步 2x 暂停"},
+            {"Right", [&] { r.keys({Qt::Key_Right}); }, 10, "第2步/共5步 2x 暂停"},
+        };
+        for (const Step& step : steps) {
+            step.act();
+            r.clock.runOut();  // paused: no step of its own
+            QVERIFY2(st.manCol == step.col, step.what);
+            QCOMPARE(progress->text(), QString::fromUtf8(step.shown));
+            QCOMPARE(st.mode, GameMode::playbackRunning);
+        }
+        QCOMPARE(st.stepCount, 6 + 2);  // the playback counts on from the game's count
+        QVERIFY(r.window.menuAction(MenuItem::TakeOver)->isEnabled());
+        QAction* takeOver = r.menuItem("&V.视图", "从这里接着玩");
+        QVERIFY(takeOver == r.window.menuAction(MenuItem::TakeOver));
+        takeOver->trigger();
+        QCOMPARE(st.mode, GameMode::idle);
+        QCOMPARE(st.stepCount, 2);
+        QCOMPARE(st.manCol, 10);
+        QVERIFY(!progress->isVisibleTo(&r.window));
+        QVERIFY(position->isVisibleTo(&r.window));
+        QVERIFY(r.window.menuAction(MenuItem::Undo)->isEnabled());
+        QVERIFY(!r.window.menuAction(MenuItem::ReturnToGame)->isEnabled());
+        // The player's game: the arrows step the man, undo takes the playback's steps back.
+        r.keys({Qt::Key_Right});
+        QCOMPARE(st.manCol, 11);
+        QCOMPARE(st.stepCount, 3);
+        r.window.menuAction(MenuItem::Undo)->trigger();
+        r.window.menuAction(MenuItem::Undo)->trigger();
+        QCOMPARE(st.manCol, 9);
+        QCOMPARE(st.stepCount, 1);
     }
 
     // Redo by its menu item and both its shortcuts, the item offered exactly

@@ -135,6 +135,16 @@ answer_file_dialog() {
     back_to_main_from "$dialog"
 }
 
+# Starts the game as scripts/run starts it (./tarrik in the folder
+# $build_dir) with folders of the scratch folder for its settings and its
+# store, and reads where its board is.
+start_as_scripts_run_does() {
+    mkdir -p "$workdir/settings" "$workdir/store"
+    TARRIK_SETTINGS_DIR=$workdir/settings TARRIK_STORE_DIR=$workdir/store TARRIK_TEST_REPORT_BOARD=1 \
+        SDL_AUDIODRIVER=dummy launch 30 bash -c 'cd "$1" && exec ./tarrik' run "$build_dir"
+    read_board_position
+}
+
 # Waits for the board position the program reports when asked to
 # (TARRIK_TEST_REPORT_BOARD) and sets board_x and board_y.
 read_board_position() {

@@ -12,17 +12,11 @@ build_dir=$(dirname "$binary")
 . "$(dirname "$0")/lib.sh"
 
 make_workdir
-mkdir "$workdir/settings" "$workdir/store"
 developer_files() {
     (cd "$build_dir" && ls -l --time-style=full-iso box.ini best.txt Z-VEK.edb* 2>/dev/null &&
         cat box.ini best.txt Z-VEK.edb* 2>/dev/null | md5sum)
 }
 before=$(developer_files)
-start_as_scripts_run_does() {
-    TARRIK_SETTINGS_DIR=$workdir/settings TARRIK_STORE_DIR=$workdir/store TARRIK_TEST_REPORT_BOARD=1 \
-        SDL_AUDIODRIVER=dummy launch 30 bash -c 'cd "$1" && exec ./tarrik' run "$build_dir"
-    read_board_position
-}
 picture() { pixel "$1" "$2" 15 15; }
 shows() { [ "$(picture "$1" "$2")" = "$3" ]; }
 differs() { ! shows "$@"; }
