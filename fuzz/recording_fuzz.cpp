@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(st.recordedStartMap == decoded->startMap && st.recordedKeys == decoded->keys);
     }
     recording.playRecording();
+    f.clock.runOut();
     FUZZ_CHECK(st.mode != GameMode::playbackRunning);
     recording.returnToGame();
     FUZZ_CHECK(st.board == board);
