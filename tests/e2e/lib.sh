@@ -4,7 +4,15 @@
 # waits for the window, file, text or picture it needs, within a deadline
 # long enough for a busy machine.
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# Says where it was called from too: several steps can fail with one message.
+fail() {
+    echo "FAIL: $*" >&2
+    local i
+    for ((i = 1; i < ${#FUNCNAME[@]}; i++)); do
+        echo "  at ${BASH_SOURCE[i]##*/}:${BASH_LINENO[i - 1]} ${FUNCNAME[i]}" >&2
+    done
+    exit 1
+}
 
 deadline=30
 
