@@ -470,7 +470,9 @@ OpenResult RecordTable::open(const std::string& name, const std::vector<FieldDef
     Stmt mark = prepare(db.get(), "UPDATE tarrik_records SET deleted = 1 WHERE id = ?1");
     Stmt marked = prepare(db.get(), "SELECT id FROM tarrik_records WHERE deleted <> 0 ORDER BY id");
     Stmt purge = prepare(db.get(), "DELETE FROM tarrik_records WHERE deleted <> 0");
-    Stmt firstIds = prepare(db.get(), "SELECT id FROM tarrik_records ORDER BY id LIMIT ?1");
+    // Record numbers count rows from id 1; id 0 stands for "no record", so a
+    // row another program stored at 0 or below is left where it is, unread.
+    Stmt firstIds = prepare(db.get(), "SELECT id FROM tarrik_records WHERE id > 0 ORDER BY id LIMIT ?1");
     Stmt nextIds = prepare(db.get(), "SELECT id FROM tarrik_records WHERE id > ?1 ORDER BY id LIMIT ?2");
     Stmt dataVersion = prepare(db.get(), "PRAGMA data_version");
     if (!insert || !mark || !marked || !purge || !firstIds || !nextIds || !dataVersion) return failureOf(db.get());
@@ -662,7 +664,7 @@ std::vector<Bytes> RecordTable::valuesWhere(const std::string& field, const std:
     if (!db_ || k < 0 || keyIndex < 0) return values;
     // Compared as bytes, as readText compares: a value another program
     // stored as text matches too.
-    Stmt s = prepare(db_, "SELECT " + columnName(static_cast<std::size_t>(k)) + " FROM tarrik_records WHERE CAST(" +
+    Stmt s = prepare(db_, "SELECT " + columnName(static_cast<std::size_t>(k)) + " FROM tarrik_records WHERE id > 0 AND CAST(" +
                               columnName(static_cast<std::size_t>(keyIndex)) + " AS BLOB) = ?1 ORDER BY id");
     if (!s || bindBytes(s.get(), 1, key.data(), key.size()) != SQLITE_OK) return values;
     while (sqlite3_step(s.get()) == SQLITE_ROW) {
