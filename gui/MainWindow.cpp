@@ -658,19 +658,22 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool MainWindow::steerPlayback(const QKeyEvent& event) {
-    RecordingController& rec = session_->recording();
+    // The keys run the 视图 menu's steering items, so the two never differ.
+    MenuItem item;
     switch (event.key()) {
-        case Qt::Key_Space: rec.pauseOrGoOn(); return true;
-        case Qt::Key_Left: rec.stepBack(); return true;
-        case Qt::Key_Right: rec.stepForward(); return true;
-        case Qt::Key_Home: rec.jumpToStart(); return true;
-        case Qt::Key_End: rec.jumpToEnd(); return true;
+        case Qt::Key_Space: item = MenuItem::PauseOrGoOn; break;
+        case Qt::Key_Left: item = MenuItem::StepBack; break;
+        case Qt::Key_Right: item = MenuItem::StepForward; break;
+        case Qt::Key_Home: item = MenuItem::JumpToStart; break;
+        case Qt::Key_End: item = MenuItem::JumpToEnd; break;
         // + without Shift on most keyboards is the = key.
         case Qt::Key_Plus:
-        case Qt::Key_Equal: rec.faster(); return true;
-        case Qt::Key_Minus: rec.slower(); return true;
+        case Qt::Key_Equal: item = MenuItem::Faster; break;
+        case Qt::Key_Minus: item = MenuItem::Slower; break;
         default: return false;
     }
+    menuAction(item)->trigger();
+    return true;
 }
 
 void MainWindow::showPlaybackProgress() {
