@@ -201,7 +201,13 @@ ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, c
     Refusals refusals;
     std::size_t playable = 0;
     readLevelCollection(text, [&](const CollectionLevel& level) {
-        if (level.refusal != LevelRefusal::None) {
+        if (level.largerThanBoard) {
+            // Not kept yet: refused as too large for the board, as ever.
+            CollectionLevel refused = level;
+            refused.refusal = LevelRefusal::TooLarge;
+            refused.detail = std::to_string(level.written.height) + " x " + std::to_string(level.written.width);
+            refusals.add(refused, outcome.found);
+        } else if (level.refusal != LevelRefusal::None) {
             refusals.add(level, outcome.found);
         } else {
             ++playable;
@@ -225,7 +231,7 @@ ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, c
     };
     if (wanted > 0) {
         readLevelCollection(text, [&](const CollectionLevel& level) {
-            if (outcome.stopped || level.refusal != LevelRefusal::None) return;
+            if (outcome.stopped || level.refusal != LevelRefusal::None || level.largerThanBoard) return;
             if (outcome.added.size() + batch.size() == wanted) return;
             if (!copies && isKnown(level.board)) return;
             batch.push_back(encodeLevelMap(level.board));

@@ -45,13 +45,13 @@ TEST_F(LevelTransferTest, importGivesTheFreeNumbersInOrderAndGroupsTheRefusals) 
     ASSERT_TRUE(store.addLevelRecord(101, encodeLevelMap(Board{})));
     ASSERT_TRUE(store.addLevelRecord(103, encodeLevelMap(Board{})));
     const std::string text = std::string("; a\n") + GOOD + "\n; no man 1\n#####\n# $.#\n#####\n\n; b\n" + GOOD2 +
-                             "\n; no man 2\n#####\n# $.#\n#####\n\n; huge\n" + std::string(20, '#') + "\n";
+                             "\n; no man 2\n#####\n# $.#\n#####\n\n; huge\n" + std::string(65, '#') + "\n";
     const ImportOutcome outcome = importAll(store, text);
     EXPECT_EQ(outcome.found, 5u);
     EXPECT_EQ(outcome.added, (std::vector<int>{102, 104}));
     EXPECT_FALSE(outcome.stopped);
     EXPECT_EQ(outcome.message,
-              "添加了2个关卡：第102、104号。\n有3个关卡不能玩：\n太大，放不进14行16列的棋盘：1个，“huge”（1 x 20）\n"
+              "添加了2个关卡：第102、104号。\n有3个关卡不能玩：\n太大，放不进14行16列的棋盘：1个，“huge”（1 x 65）\n"
               "没有人：2个，“no man 1”、“no man 2”");
     EXPECT_EQ(storedMap(store, 102), mapOf(GOOD));
     EXPECT_EQ(storedMap(store, 104), mapOf(GOOD2));
