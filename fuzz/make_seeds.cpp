@@ -145,6 +145,18 @@ int main(int argc, char** argv) {
         store.addLevelRecord(1, Bytes(map.begin(), map.end()));
         store.closeTable();
         write(out / "store" / "one-level.edb", readText(scratch / "Z-VEK.edb"));
+        // Levels larger than the board: one as an import keeps it, and a
+        // row whose size is not its squares'.
+        if (!store.openSchemeStore()) return 1;
+        std::string large = std::string(19, '#') + "\n#@$." + std::string(14, ' ') + "#\n";
+        for (int i = 0; i < 8; ++i) large += "#" + std::string(17, ' ') + "#\n";
+        large += std::string(19, '#') + "\n";
+        const TextLevel level = readLevelText(large).levels.at(0);
+        store.addNewLevelsOfAnySize(101, {level}, {{"seed", "large", ""}});
+        store.table().runSql("INSERT INTO tarrik_large_levels(level, row_count, col_count, squares) VALUES(102, 9, 19, ?1)",
+                             {writeLevelText(level)});
+        store.closeTable();
+        write(out / "store" / "large-levels.edb", readText(scratch / "Z-VEK.edb"));
         fs::current_path(old);
     }
     fs::remove_all(scratch);
