@@ -155,6 +155,8 @@ int main(int argc, char** argv) {
         store.addNewLevelsOfAnySize(101, {level}, {{"seed", "large", ""}});
         store.table().runSql("INSERT INTO tarrik_large_levels(level, row_count, col_count, squares) VALUES(102, 9, 19, ?1)",
                              {writeLevelText(level)});
+        // Small pages keep the file within the store target's longest input.
+        if (!store.table().runSql("PRAGMA page_size = 1024", {}) || !store.table().runSql("VACUUM", {})) return 1;
         store.closeTable();
         write(out / "store" / "large-levels.edb", readText(scratch / "Z-VEK.edb"));
         fs::current_path(old);
