@@ -130,6 +130,11 @@ int main(int argc, char** argv) {
         write(out / "level_collection" / "bars.txt", "#" + std::string(1000, '|') + "\n");
         write(out / "level_collection" / "moves.txt", solutions.at(0));
         write(out / "level_collection" / "moves-run-length.txt", "3r2L\r\n u12D");
+        // Larger than the board: 19 x 11 kept as written, 3 x 65 too large.
+        std::string larger = "; tall\n11#\n#@$.------#\n";
+        for (int i = 0; i < 16; ++i) larger += "#---------#\n";
+        larger += "11#\n\n; wide\n65#|#@$.60-#|65#\n";
+        write(out / "level_collection" / "larger.txt", larger);
     }
 
     // The store as a first start creates it, and with one level in it.
