@@ -199,18 +199,22 @@ const std::set<int>& SchemeStore::recordLevelNumbers() {
 }
 
 std::vector<int> SchemeStore::freeLevelNumbers(int first, std::size_t count) {
-    std::set<int> taken = recordLevelNumbers();
+    const std::set<int>& records = recordLevelNumbers();
+    std::set<int> large;  // a few, next to the records' many
     table_.runSql("SELECT level FROM tarrik_large_levels WHERE level >= ?1", {static_cast<long long>(first)},
-                  [&taken](const SqlRow& row) {
+                  [&large](const SqlRow& row) {
                       if (const auto* level = std::get_if<long long>(&row[0]); level && *level <= INT_MAX)
-                          taken.insert(static_cast<int>(*level));
+                          large.insert(static_cast<int>(*level));
                   });
-    std::vector<int> numbers;
-    auto next = taken.lower_bound(first);
-    for (int n = first; numbers.size() < count && n < INT_MAX; ++n) {
+    // Each set is walked once, from `first` up.
+    const auto takenIn = [](const std::set<int>& taken, std::set<int>::const_iterator& next, int n) {
         while (next != taken.end() && *next < n) ++next;
-        if (next == taken.end() || *next != n) numbers.push_back(n);
-    }
+        return next != taken.end() && *next == n;
+    };
+    auto nextRecord = records.lower_bound(first), nextLarge = large.lower_bound(first);
+    std::vector<int> numbers;
+    for (int n = first; numbers.size() < count && n < INT_MAX; ++n)
+        if (!takenIn(records, nextRecord, n) && !takenIn(large, nextLarge, n)) numbers.push_back(n);
     return numbers;
 }
 
