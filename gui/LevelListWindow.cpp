@@ -172,6 +172,9 @@ QVariant LevelListModel::data(const QModelIndex& index, int role) const {
             break;
         case PictureColumn:
             if (role == Qt::DecorationRole) return picture(index.row());
+            // A larger level's picture is shrunk further than a map's: its size says how large it is.
+            if (role == Qt::ToolTipRole && e.larger())
+                return QStringLiteral("%1行%2列").arg(e.largerSize.rows).arg(e.largerSize.cols);
             break;
         case SolvedColumn:
             if (role == Qt::DisplayRole)

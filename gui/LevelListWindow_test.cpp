@@ -320,6 +320,9 @@ void LevelListWindowTest::listsALargerLevelWithItsPictureAndRefusesToPlayIt() {
                                .data(Qt::DecorationRole)
                                .value<QImage>();
     QCOMPARE(picture.size(), QSize(72, 80));
+    QCOMPARE(w->model().index(w->model().rowOfLevel(103), LevelListModel::PictureColumn).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("20行18列"));
+    QVERIFY(w->model().index(w->model().rowOfLevel(101), LevelListModel::PictureColumn).data(Qt::ToolTipRole).isNull());
     const std::pair<QPoint, tarrik::CellCode> squares[] = {{{2, 2}, tarrik::CELL_WALL},
                                                            {{6, 6}, tarrik::CELL_MAN_DOWN},
                                                            {{10, 6}, tarrik::CELL_BOX},
