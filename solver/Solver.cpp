@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <cstdint>
@@ -27,6 +28,16 @@ using Bits = std::array<std::uint64_t, MAX_SQUARES / 64>;
 inline bool has(const Bits& b, int i) { return (b[static_cast<std::size_t>(i >> 6)] >> (i & 63)) & 1u; }
 inline void put(Bits& b, int i) { b[static_cast<std::size_t>(i >> 6)] |= std::uint64_t{1} << (i & 63); }
 inline void drop(Bits& b, int i) { b[static_cast<std::size_t>(i >> 6)] &= ~(std::uint64_t{1} << (i & 63)); }
+
+// Seconds on the wall clock, or the searching thread's processor time.
+double secondsNow(bool cpuTime) {
+    if (cpuTime) {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // Directions are searched by their index; d ^ 1 is the opposite.
 constexpr Direction directionAt(int d) { return static_cast<Direction>(d); }
@@ -508,8 +519,8 @@ private:
     std::vector<std::pair<int, std::uint32_t>> subOpen_;
     std::vector<std::pair<Bits, Bits>> corralSets_;
     std::vector<std::pair<int, int>> subPushes_;
-    static constexpr int MAX_STUCK_SET = 5;
-    static constexpr std::size_t STUCK_SEARCH_STATES = 100;
+    static constexpr int MAX_STUCK_SET = 8;
+    static constexpr std::size_t STUCK_SEARCH_STATES = 400;
     std::uint32_t goalNode_ = 0;
     std::vector<int> nearest_;  // [square * 4 + side]: pushes to the nearest goal, other boxes ignored
     std::vector<std::uint32_t> seen_;
@@ -857,9 +868,12 @@ void Search::findGoalRoom() {
     roomOrder_.assign(out.rbegin(), out.rend());
     roomPath_.assign(paths.rbegin(), paths.rend());
     Bits filled{};
+    packingLayers_.clear();
     for (int g : roomOrder_) {
         roomFilled_.push_back(filled);
         put(filled, g);
+        // The packing feature counts the same order.
+        packingLayers_.push_back({g});
     }
 }
 
@@ -1216,7 +1230,7 @@ bool Search::setIsStuck(const Bits& set, int man, const Bits& corral) {
     // usually found at once; only a stuck set is searched to the end.
     subStates_.clear();
     subOpen_.clear();
-    subTable_.assign(512, 0);  // well over the states one search may hold
+    subTable_.assign(2048, 0);  // well over the states one search may hold
     const std::size_t subMask = subTable_.size() - 1;
     auto hashOf = [&](const Bits& b, int n) {
         std::uint64_t h = manKey_[static_cast<std::size_t>(n)];
@@ -1466,7 +1480,7 @@ SolveResult Search::run() {
         result.learnedDeadlocks = patterns_.size();
         return result;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits_.maxSeconds);
+    const double deadline = secondsNow(limits_.cpuTime) + limits_.maxSeconds;
 
     Node root{};
     root.boxes = m_.boxes;
@@ -1498,7 +1512,7 @@ SolveResult Search::run() {
         // box and may take milliseconds itself.
         if (goal_ == SearchGoal::AnySolution || expanded % 64 == 0) {
             if (limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) return ended(SolveStatus::Cancelled);
-            if (std::chrono::steady_clock::now() > deadline) return ended(SolveStatus::GaveUp);
+            if (secondsNow(limits_.cpuTime) > deadline) return ended(SolveStatus::GaveUp);
         }
         if (nodes_[top.idx].closed) continue;
         if (goal_ == SearchGoal::FewestPushes && keyOf(nodes_[top.idx]) != top.key) continue;
@@ -1655,7 +1669,7 @@ int PositionBounds::bound(const std::vector<int>& boxCells, int manCell) const {
 }
 
 SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits, SearchGoal goal) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = secondsNow(limits.cpuTime);
     const Maze maze = buildMaze(level);
     SolveResult result;
     if (!maze.error.empty()) {
@@ -1670,14 +1684,14 @@ SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits, Searc
         search.reset();
         if (again) {
             SolverLimits rest = limits;
-            rest.maxSeconds -= std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            rest.maxSeconds -= secondsNow(limits.cpuTime) - start;
             rest.maxNodes -= std::min(rest.maxNodes, result.nodes);
             const std::size_t before = result.nodes;
             result = Search(maze, rest, goal, false).run();
             result.nodes += before;
         }
     }
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds = secondsNow(limits.cpuTime) - start;
     return result;
 }
 

@@ -44,6 +44,10 @@ struct SolverLimits {
     std::size_t maxNodes = 3'000'000;
     std::size_t maxBytes = SEARCH_MEMORY_BYTES;
     double maxSeconds = SEARCH_SECONDS;
+    // maxSeconds and SolveResult::seconds count the searching thread's
+    // processor time instead of the wall clock's: for benchmarks on a
+    // machine other programs share.
+    bool cpuTime = false;
     // Set by another thread to end the search early with Cancelled.
     const std::atomic<bool>* cancel = nullptr;
 };
