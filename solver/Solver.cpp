@@ -508,7 +508,12 @@ private:
     // a set of boxes that can never all reach goals; learns it if so.
     bool corralDeadlock(const Bits& boxes, int man, std::uint32_t reached);
     // The small search: true when `set` proved stuck within its budget.
-    bool setIsStuck(const Bits& set, int man, const Bits& corral);
+    bool setIsStuck(const Bits& set, int man, const Bits& corral, std::size_t budget = STUCK_SEARCH_STATES);
+    // Whether the boxes gathered round the box on `box` (touching it or
+    // each other, sides or corners) can never all reach goals, the man at
+    // `man`; learns them if so.
+    bool clusterDeadlock(const Bits& boxes, int box, int man);
+    static constexpr std::size_t CLUSTER_SEARCH_STATES = 100;
     struct SubState {
         Bits boxes;
         int norm;
@@ -1210,7 +1215,34 @@ bool Search::corralDeadlock(const Bits& boxes, int man, std::uint32_t reached) {
     return false;
 }
 
-bool Search::setIsStuck(const Bits& set, int man, const Bits& corral) {
+bool Search::clusterDeadlock(const Bits& boxes, int box, int man) {
+    Bits set{};
+    put(set, box);
+    group_.assign(1, box);
+    for (std::size_t qi = 0; qi < group_.size() && group_.size() < static_cast<std::size_t>(MAX_STUCK_SET); ++qi) {
+        const int b = group_[qi];
+        for (int d = 0; d < 4; ++d) {
+            const int y = m_.next[static_cast<std::size_t>(b)][static_cast<std::size_t>(d)];
+            // The neighbour and, turning a quarter, the corner beyond it.
+            int around[3] = {y, -1, -1};
+            for (int k = 0; k < 2; ++k) {
+                const int side = d < 2 ? 2 + k : k;
+                if (y >= 0) around[1 + k] = m_.next[static_cast<std::size_t>(y)][static_cast<std::size_t>(side)];
+            }
+            for (int x : around) {
+                if (x < 0 || !has(boxes, x) || has(set, x) || group_.size() >= static_cast<std::size_t>(MAX_STUCK_SET)) continue;
+                put(set, x);
+                group_.push_back(x);
+            }
+        }
+    }
+    bool offGoal = false;
+    for (std::size_t w = 0; w < set.size(); ++w) offGoal = offGoal || (set[w] & ~m_.goals[w]) != 0;
+    if (group_.size() < 2 || !offGoal) return false;
+    return setIsStuck(set, man, Bits{}, CLUSTER_SEARCH_STATES);
+}
+
+bool Search::setIsStuck(const Bits& set, int man, const Bits& corral, std::size_t budget) {
     int count = 0;
     walk(man, set, count);
     const int norm = *std::min_element(queue_.begin(), queue_.begin() + count);
@@ -1253,7 +1285,7 @@ bool Search::setIsStuck(const Bits& set, int man, const Bits& corral) {
     bool stuck = true;
     add(set, norm, nearestGoals(set, norm));
     while (!subOpen_.empty()) {
-        if (subStates_.size() >= STUCK_SEARCH_STATES) {
+        if (subStates_.size() >= budget) {
             stuck = false;
             break;
         }
@@ -1551,6 +1583,9 @@ SolveResult Search::run() {
         const CorralRule rule = corralRule(cur.boxes, reached);
         if (rule == CorralRule::Dead) continue;
         if (goal_ == SearchGoal::AnySolution && corralDeadlock(cur.boxes, cur.norm, reached)) continue;
+        if (goal_ == SearchGoal::AnySolution && top.idx != 0 && CLUSTER_SEARCH_STATES > 0 &&
+            clusterDeadlock(cur.boxes, cur.roomGoal ? roomOrder_[cur.roomGoal - 1u] : cur.to, cur.norm))
+            continue;
         if (rule == CorralRule::AllPushes) {
             for (int q : reach_) {
                 for (int d = 0; d < 4; ++d) {
