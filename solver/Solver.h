@@ -18,10 +18,11 @@
 // fewest runs no feature advised goes first. Sets of boxes round an area
 // the man cannot reach, or gathered round the box just moved, that a small
 // search of their own proves can never all reach goals are kept as
-// patterns, and no later position holding one is searched. Where every goal lies in one room with a single way in, the
-// room is filled in an order worked out backwards from the full room, each
-// box pushed from the door straight to its goal; should that order leave
-// the search with nothing to try, it searches again without it.
+// patterns, and no later position holding one is searched. Where every
+// goal lies in one room with a single way in, the room is filled in an
+// order worked out backwards from the full room, each box pushed from the
+// door straight to its goal; should that order leave the search with
+// nothing to try, it searches again without it.
 
 #include <atomic>
 #include <cstddef>
