@@ -1,10 +1,13 @@
 // The solver on level collections players import: every level of the
 // files given, each within a time limit, and what it found.
 //
-//   collection_solve_bench [--any] [--seconds N] [--nodes N] [--cancel-after MS] FILES...
+//   collection_solve_bench [--any] [--seconds N] [--cpu] [--nodes N] [--cancel-after MS] FILES...
 //
 // --nodes sets the node budget (3,000,000 by default); with a generous
 // --seconds the figures then stay the same however busy the machine is.
+// --cpu counts --seconds and the times printed in the search's processor
+// time rather than on the wall clock: one core's worth, however many other
+// programs share the machine.
 // With --cancel-after every search is cancelled that many milliseconds in,
 // as a key cancels the game's hint, and the longest wait from the cancel
 // to the search's end is printed (it should stay under 50 ms).
@@ -96,6 +99,8 @@ int main(int argc, char** argv) {
             any = true;
         } else if (arg == "--seconds" && i + 1 < argc) {
             limits.maxSeconds = std::atof(argv[++i]);
+        } else if (arg == "--cpu") {
+            limits.cpuTime = true;
         } else if (arg == "--nodes" && i + 1 < argc) {
             limits.maxNodes = static_cast<std::size_t>(std::max(1LL, std::atoll(argv[++i])));
         } else if (arg == "--cancel-after" && i + 1 < argc) {
@@ -105,7 +110,7 @@ int main(int argc, char** argv) {
         }
     }
     if (paths.empty() || limits.maxSeconds <= 0) {
-        std::fprintf(stderr, "usage: collection_solve_bench [--any] [--seconds N] [--nodes N] [--cancel-after MS] FILES...\n");
+        std::fprintf(stderr, "usage: collection_solve_bench [--any] [--seconds N] [--cpu] [--nodes N] [--cancel-after MS] FILES...\n");
         return 2;
     }
     int total = 0, solved = 0, optimal = 0, badReplays = 0;

@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <cstdint>
@@ -27,6 +28,16 @@ using Bits = std::array<std::uint64_t, MAX_SQUARES / 64>;
 inline bool has(const Bits& b, int i) { return (b[static_cast<std::size_t>(i >> 6)] >> (i & 63)) & 1u; }
 inline void put(Bits& b, int i) { b[static_cast<std::size_t>(i >> 6)] |= std::uint64_t{1} << (i & 63); }
 inline void drop(Bits& b, int i) { b[static_cast<std::size_t>(i >> 6)] &= ~(std::uint64_t{1} << (i & 63)); }
+
+// Seconds on the wall clock, or the searching thread's processor time.
+double secondsNow(bool cpuTime) {
+    if (cpuTime) {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // Directions are searched by their index; d ^ 1 is the opposite.
 constexpr Direction directionAt(int d) { return static_cast<Direction>(d); }
@@ -277,6 +288,9 @@ struct Node {
     std::uint8_t packed;
     std::uint8_t outOfPlan;
     std::uint8_t regions;
+    // 1 + k when the run is followed by the pushes that take the box from
+    // the goal room's entrance to the room's goal number k; 0 when not.
+    std::uint8_t roomGoal;
     std::uint16_t weight;
 };
 
@@ -288,7 +302,10 @@ enum class CorralRule {
 
 class Search {
 public:
-    Search(const Maze& maze, const SolverLimits& limits, SearchGoal goal) : m_(maze), limits_(limits), goal_(goal) {
+    // `rooms`: when any solution will do, boxes go into a goal room only in
+    // the room's packing order, each straight from its entrance to its goal.
+    Search(const Maze& maze, const SolverLimits& limits, SearchGoal goal, bool rooms)
+        : m_(maze), limits_(limits), goal_(goal) {
         std::uint64_t seed = 0x7a11c0de5eedull;
         for (int i = 0; i < MAX_SQUARES; ++i) {
             boxKey_[static_cast<std::size_t>(i)] = splitMix(seed);
@@ -314,10 +331,15 @@ public:
                 for (std::size_t state = 0; state < n * 4; ++state) nearest_[state] = std::min(nearest_[state], dist[state]);
             }
             findPackingOrder();
+            if (rooms) findGoalRoom();
         }
     }
 
     SolveResult run();
+    // Whether the goal room's packing order left out a move the search
+    // would otherwise have tried: a search that then finds no solution has
+    // not proved there is none.
+    bool cutByRoom() const { return roomCut_; }
 
 private:
     // Breadth-first walk of the man from `start` around `boxes`; fills dist_
@@ -368,6 +390,38 @@ private:
     // than the part walk() has just marked with `stamp`.
     int otherRegions(const Bits& boxes, std::uint32_t stamp);
     void findPackingOrder();
+
+    // The goal room: the squares (its entrance left out) that every goal
+    // lies in and that the man and the boxes can only enter through one
+    // square, the entrance. Its goals are filled in an order found
+    // backwards from the full room: the man takes the boxes out one by
+    // one through the entrance, each the one with the shortest way out;
+    // the last out goes in first. Each box then goes from the entrance
+    // to its goal by the reverse of the pulls that took it out, which the
+    // goals filled before it leave free, and no other run enters the
+    // room. entrance_ is -1 when the level has no such room.
+    int entrance_ = -1;
+    Bits room_{};
+    std::vector<int> roomOrder_;
+    std::vector<Bits> roomFilled_;                     // [k]: the first k goals of the order
+    std::vector<std::vector<std::uint8_t>> roomPath_;  // [k]: the push directions from the entrance to goal k
+    bool roomCut_ = false;
+    void findGoalRoom();
+    // The pulls that take the box on `box` out of the room onto the entrance
+    // with the man beyond it, `boxes` (holding it) standing still, as push
+    // directions from the entrance back to `box`; empty when there are none.
+    std::vector<std::uint8_t> wayOut(const Bits& boxes, int box);
+    // k when the boxes in the room stand on exactly the first k goals of
+    // its order and some goal is still empty; -1 otherwise.
+    int roomStep(const Bits& boxes) const;
+    enum class Expansion;
+    // The box on the entrance pushed on to the room's goal number `step`,
+    // the man at `man`, after a run of `runPushes` pushes from `from` (none
+    // when `runDir` is 4); nothing when the man cannot get behind the box.
+    Expansion packIntoRoom(const Node& cur, std::uint32_t idx, const Bits& boxes, int man, int step, int from,
+                           int runDir, int runPushes);
+    // Stores a child whose boxes, man, run and hash are set; sets the rest.
+    Expansion store(const Node& cur, std::uint32_t idx, Node& child);
 
     const Maze& m_;
     SolverLimits limits_;
@@ -454,7 +508,12 @@ private:
     // a set of boxes that can never all reach goals; learns it if so.
     bool corralDeadlock(const Bits& boxes, int man, std::uint32_t reached);
     // The small search: true when `set` proved stuck within its budget.
-    bool setIsStuck(const Bits& set, int man, const Bits& corral);
+    bool setIsStuck(const Bits& set, int man, const Bits& corral, std::size_t budget = STUCK_SEARCH_STATES);
+    // Whether the boxes gathered round the box on `box` (touching it or
+    // each other, sides or corners) can never all reach goals, the man at
+    // `man`; learns them if so.
+    bool clusterDeadlock(const Bits& boxes, int box, int man);
+    static constexpr std::size_t CLUSTER_SEARCH_STATES = 100;
     struct SubState {
         Bits boxes;
         int norm;
@@ -465,8 +524,8 @@ private:
     std::vector<std::pair<int, std::uint32_t>> subOpen_;
     std::vector<std::pair<Bits, Bits>> corralSets_;
     std::vector<std::pair<int, int>> subPushes_;
-    static constexpr int MAX_STUCK_SET = 5;
-    static constexpr std::size_t STUCK_SEARCH_STATES = 100;
+    static constexpr int MAX_STUCK_SET = 8;
+    static constexpr std::size_t STUCK_SEARCH_STATES = 400;
     std::uint32_t goalNode_ = 0;
     std::vector<int> nearest_;  // [square * 4 + side]: pushes to the nearest goal, other boxes ignored
     std::vector<std::uint32_t> seen_;
@@ -746,6 +805,137 @@ void Search::findPackingOrder() {
     std::reverse(packingLayers_.begin(), packingLayers_.end());
 }
 
+void Search::findGoalRoom() {
+    if (m_.goalList.empty()) return;
+    const auto n = static_cast<std::size_t>(m_.squares);
+    std::vector<int> part(n);
+    std::vector<int> flood;
+    std::size_t smallest = n;
+    for (int e = 0; e < m_.squares; ++e) {
+        if (has(m_.goals, e)) continue;
+        std::fill(part.begin(), part.end(), -1);
+        int parts = 0;
+        for (int s0 = 0; s0 < m_.squares; ++s0) {
+            if (s0 == e || part[static_cast<std::size_t>(s0)] >= 0) continue;
+            part[static_cast<std::size_t>(s0)] = parts;
+            flood.assign(1, s0);
+            for (std::size_t qi = 0; qi < flood.size(); ++qi) {
+                for (int y : m_.next[static_cast<std::size_t>(flood[qi])]) {
+                    if (y < 0 || y == e || part[static_cast<std::size_t>(y)] >= 0) continue;
+                    part[static_cast<std::size_t>(y)] = parts;
+                    flood.push_back(y);
+                }
+            }
+            ++parts;
+        }
+        if (parts < 2) continue;
+        const int mine = part[static_cast<std::size_t>(m_.goalList[0])];
+        bool fits = true;
+        std::size_t size = 0;
+        Bits room{};
+        for (int s = 0; s < m_.squares && fits; ++s) {
+            if (part[static_cast<std::size_t>(s)] != mine) {
+                fits = !has(m_.goals, s);
+                continue;
+            }
+            ++size;
+            put(room, s);
+            fits = !has(m_.boxes, s) || has(m_.goals, s);
+        }
+        if (!fits || size >= smallest) continue;
+        smallest = size;
+        entrance_ = e;
+        room_ = room;
+    }
+    if (entrance_ < 0) return;
+    Bits full = m_.goals;
+    std::vector<int> out;
+    std::vector<std::vector<std::uint8_t>> paths;
+    for (std::size_t left = m_.goalList.size(); left > 0; --left) {
+        int best = -1;
+        std::vector<std::uint8_t> bestPath;
+        for (int g : m_.goalList) {
+            if (!has(full, g)) continue;
+            std::vector<std::uint8_t> path = wayOut(full, g);
+            if (!path.empty() && (best < 0 || path.size() < bestPath.size())) {
+                best = g;
+                bestPath = std::move(path);
+            }
+        }
+        if (best < 0) {
+            entrance_ = -1;  // the full room cannot be emptied: no order to keep to
+            return;
+        }
+        drop(full, best);
+        out.push_back(best);
+        paths.push_back(std::move(bestPath));
+    }
+    roomOrder_.assign(out.rbegin(), out.rend());
+    roomPath_.assign(paths.rbegin(), paths.rend());
+    Bits filled{};
+    packingLayers_.clear();
+    for (int g : roomOrder_) {
+        roomFilled_.push_back(filled);
+        put(filled, g);
+        // The packing feature counts the same order.
+        packingLayers_.push_back({g});
+    }
+}
+
+std::vector<std::uint8_t> Search::wayOut(const Bits& boxes, int box) {
+    const auto n = static_cast<std::size_t>(m_.squares);
+    // Over (box square, man square) pairs, the man beside the box after a pull.
+    struct Pull {
+        int box;
+        int man;
+        int parent;
+        int dir;
+    };
+    std::vector<Pull> pulls;
+    std::vector<std::uint8_t> seenPair(n * n, 0);
+    Bits others = boxes;
+    drop(others, box);
+    pulls.push_back({box, entrance_, -1, -1});
+    for (std::size_t qi = 0; qi < pulls.size(); ++qi) {
+        const Pull p = pulls[qi];
+        Bits all = others;
+        put(all, p.box);
+        int count = 0;
+        const std::uint32_t reached = walk(p.man, all, count);
+        for (int d = 0; d < 4; ++d) {
+            const int y = m_.next[static_cast<std::size_t>(p.box)][static_cast<std::size_t>(d)];
+            if (y < 0 || seen_[static_cast<std::size_t>(y)] != reached) continue;
+            const int z = m_.next[static_cast<std::size_t>(y)][static_cast<std::size_t>(d)];
+            if (z < 0 || has(all, z)) continue;
+            if (y == entrance_ && !has(room_, z)) {
+                // Out: the pushes back in are these pulls reversed.
+                std::vector<std::uint8_t> path{static_cast<std::uint8_t>(d ^ 1)};
+                for (int k = static_cast<int>(qi); pulls[static_cast<std::size_t>(k)].parent >= 0;
+                     k = pulls[static_cast<std::size_t>(k)].parent)
+                    path.push_back(static_cast<std::uint8_t>(pulls[static_cast<std::size_t>(k)].dir ^ 1));
+                return path;
+            }
+            if (!has(room_, y)) continue;
+            std::uint8_t& mark = seenPair[static_cast<std::size_t>(y) * n + static_cast<std::size_t>(z)];
+            if (mark) continue;
+            mark = 1;
+            pulls.push_back({y, z, static_cast<int>(qi), d});
+        }
+    }
+    return {};
+}
+
+int Search::roomStep(const Bits& boxes) const {
+    Bits in{};
+    std::size_t count = 0;
+    for (std::size_t w = 0; w < in.size(); ++w) {
+        in[w] = boxes[w] & room_[w];
+        count += static_cast<std::size_t>(std::popcount(in[w]));
+    }
+    if (count >= roomOrder_.size() || in != roomFilled_[count]) return -1;
+    return static_cast<int>(count);
+}
+
 std::uint32_t Search::find(const Bits& boxes, int norm, std::uint64_t hash) const {
     const std::size_t mask = table_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -846,7 +1036,14 @@ std::string Search::lurd(std::uint32_t goalNode) {
     for (std::uint32_t i : chain) {
         const Node& n = nodes_[i];
         if (goal_ == SearchGoal::AnySolution) {
-            appendRun(out, boxes, man, n);
+            if (n.dir < 4) appendRun(out, boxes, man, n);
+            if (n.roomGoal != 0) {
+                int box = entrance_;
+                for (std::uint8_t d : roomPath_[n.roomGoal - 1u]) {
+                    appendPush(out, boxes, man, box, d);
+                    box = m_.next[static_cast<std::size_t>(box)][d];
+                }
+            }
             continue;
         }
         appendPush(out, boxes, man, n.from, n.dir);
@@ -1018,7 +1215,34 @@ bool Search::corralDeadlock(const Bits& boxes, int man, std::uint32_t reached) {
     return false;
 }
 
-bool Search::setIsStuck(const Bits& set, int man, const Bits& corral) {
+bool Search::clusterDeadlock(const Bits& boxes, int box, int man) {
+    Bits set{};
+    put(set, box);
+    group_.assign(1, box);
+    for (std::size_t qi = 0; qi < group_.size() && group_.size() < static_cast<std::size_t>(MAX_STUCK_SET); ++qi) {
+        const int b = group_[qi];
+        for (int d = 0; d < 4; ++d) {
+            const int y = m_.next[static_cast<std::size_t>(b)][static_cast<std::size_t>(d)];
+            // The neighbour and, turning a quarter, the corner beyond it.
+            int around[3] = {y, -1, -1};
+            for (int k = 0; k < 2; ++k) {
+                const int side = d < 2 ? 2 + k : k;
+                if (y >= 0) around[1 + k] = m_.next[static_cast<std::size_t>(y)][static_cast<std::size_t>(side)];
+            }
+            for (int x : around) {
+                if (x < 0 || !has(boxes, x) || has(set, x) || group_.size() >= static_cast<std::size_t>(MAX_STUCK_SET)) continue;
+                put(set, x);
+                group_.push_back(x);
+            }
+        }
+    }
+    bool offGoal = false;
+    for (std::size_t w = 0; w < set.size(); ++w) offGoal = offGoal || (set[w] & ~m_.goals[w]) != 0;
+    if (group_.size() < 2 || !offGoal) return false;
+    return setIsStuck(set, man, Bits{}, CLUSTER_SEARCH_STATES);
+}
+
+bool Search::setIsStuck(const Bits& set, int man, const Bits& corral, std::size_t budget) {
     int count = 0;
     walk(man, set, count);
     const int norm = *std::min_element(queue_.begin(), queue_.begin() + count);
@@ -1038,7 +1262,7 @@ bool Search::setIsStuck(const Bits& set, int man, const Bits& corral) {
     // usually found at once; only a stuck set is searched to the end.
     subStates_.clear();
     subOpen_.clear();
-    subTable_.assign(512, 0);  // well over the states one search may hold
+    subTable_.assign(2048, 0);  // well over the states one search may hold
     const std::size_t subMask = subTable_.size() - 1;
     auto hashOf = [&](const Bits& b, int n) {
         std::uint64_t h = manKey_[static_cast<std::size_t>(n)];
@@ -1061,7 +1285,7 @@ bool Search::setIsStuck(const Bits& set, int man, const Bits& corral) {
     bool stuck = true;
     add(set, norm, nearestGoals(set, norm));
     while (!subOpen_.empty()) {
-        if (subStates_.size() >= STUCK_SEARCH_STATES) {
+        if (subStates_.size() >= budget) {
             stuck = false;
             break;
         }
@@ -1143,15 +1367,28 @@ bool Search::setIsStuck(const Bits& set, int man, const Bits& corral) {
 }
 
 Search::Expansion Search::expandRuns(const Node& cur, std::uint32_t idx) {
+    const int step = entrance_ >= 0 ? roomStep(cur.boxes) : -1;
+    if (step >= 0 && has(cur.boxes, entrance_)) {
+        const Expansion e = packIntoRoom(cur, idx, cur.boxes, cur.man, step, entrance_, 4, 0);
+        if (e != Expansion::Done) return e;
+    }
     // pushes_ lists first pushes by the man's squares; gather them by box.
     std::sort(pushes_.begin(), pushes_.end());
     for (std::size_t k = 0; k < pushes_.size();) {
         const int b = pushes_[k].first;
         unsigned dirs = 0;
         for (; k < pushes_.size() && pushes_[k].first == b; ++k) dirs |= 1u << pushes_[k].second;
+        if (step >= 0 && has(room_, b)) {
+            roomCut_ = true;  // a box on its goal in the room's order stays there
+            continue;
+        }
         boxRuns(cur.boxes, b, dirs);
         for (const Run& r : runs_) {
             if (r.square < 0) continue;
+            if (step >= 0 && has(room_, r.square)) {
+                roomCut_ = true;
+                continue;
+            }
             Bits boxes = cur.boxes;
             drop(boxes, b);
             put(boxes, r.square);
@@ -1161,38 +1398,83 @@ Search::Expansion Search::expandRuns(const Node& cur, std::uint32_t idx) {
             const std::uint64_t hash = cur.hash ^ boxKey_[static_cast<std::size_t>(b)] ^
                                        boxKey_[static_cast<std::size_t>(r.square)] ^ manKey_[cur.norm] ^
                                        manKey_[static_cast<std::size_t>(norm)];
-            if (find(boxes, norm, hash) != 0) continue;
-            if (nodes_.size() >= limits_.maxNodes || !roomFor(growthBytes(nodes_))) return Expansion::OutOfRoom;
-            Node child{};
-            child.boxes = boxes;
-            child.hash = hash;
-            child.parent = idx;
-            child.pushes = static_cast<std::uint16_t>(std::min(cur.pushes + r.pushes, 0xffff));
-            child.man = static_cast<std::uint8_t>(man);
-            child.norm = static_cast<std::uint8_t>(norm);
-            child.from = static_cast<std::uint8_t>(b);
-            child.to = static_cast<std::uint8_t>(r.square);
-            child.dir = static_cast<std::uint8_t>(r.dir);
-            packing(boxes, child);
-            child.regions = static_cast<std::uint8_t>(std::min(r.regions, 255));
-            // A run that packs a box, takes one out of plan or joins parts
-            // of the floor is advised.
-            const bool advised = child.packed > cur.packed || child.outOfPlan < cur.outOfPlan ||
-                                 child.regions < cur.regions;
-            child.weight = static_cast<std::uint16_t>(std::min(cur.weight + (advised ? 0 : 1), 0xffff));
-            // The full matching waits until the child is taken from its
-            // cell: most never are.
-            const int bound = nearestGoals(boxes, norm);
-            child.bound = static_cast<std::uint16_t>(bound);
-            child.closed = bound == NO_BOUND;
-            const auto at = static_cast<std::uint32_t>(nodes_.size());
-            nodes_.push_back(child);
-            if (!insert(at) || (!child.closed && !pushOpen(child, at))) return Expansion::OutOfRoom;
-            if (boxes == m_.goals) {
-                goalNode_ = at;
-                return Expansion::Goal;
+            if (find(boxes, norm, hash) == 0) {
+                Node child{};
+                child.boxes = boxes;
+                child.hash = hash;
+                child.pushes = static_cast<std::uint16_t>(std::min(cur.pushes + r.pushes, 0xffff));
+                child.man = static_cast<std::uint8_t>(man);
+                child.norm = static_cast<std::uint8_t>(norm);
+                child.from = static_cast<std::uint8_t>(b);
+                child.to = static_cast<std::uint8_t>(r.square);
+                child.dir = static_cast<std::uint8_t>(r.dir);
+                child.regions = static_cast<std::uint8_t>(std::min(r.regions, 255));
+                const Expansion e = store(cur, idx, child);
+                if (e != Expansion::Done) return e;
+            }
+            if (step >= 0 && r.square == entrance_) {
+                const Expansion e = packIntoRoom(cur, idx, boxes, man, step, b, r.dir, r.pushes);
+                if (e != Expansion::Done) return e;
             }
         }
+    }
+    return Expansion::Done;
+}
+
+Search::Expansion Search::packIntoRoom(const Node& cur, std::uint32_t idx, const Bits& boxes, int man, int step,
+                                       int from, int runDir, int runPushes) {
+    const std::vector<std::uint8_t>& path = roomPath_[static_cast<std::size_t>(step)];
+    const int behind = m_.next[static_cast<std::size_t>(entrance_)][static_cast<std::size_t>(path[0] ^ 1)];
+    int count = 0;
+    const std::uint32_t reached = walk(man, boxes, count);
+    if (behind < 0 || seen_[static_cast<std::size_t>(behind)] != reached) return Expansion::Done;
+    int box = entrance_;
+    for (std::uint8_t d : path) box = m_.next[static_cast<std::size_t>(box)][d];
+    Bits after = boxes;
+    drop(after, entrance_);
+    put(after, box);
+    const int manAfter = m_.next[static_cast<std::size_t>(box)][static_cast<std::size_t>(path.back() ^ 1)];
+    const std::uint32_t stamp = walk(manAfter, after, count);
+    const int norm = *std::min_element(queue_.begin(), queue_.begin() + count);
+    const int regions = 1 + otherRegions(after, stamp);
+    if (matchesPattern(after, box, norm)) return Expansion::Done;
+    const std::uint64_t hash = cur.hash ^ boxKey_[static_cast<std::size_t>(from)] ^ boxKey_[static_cast<std::size_t>(box)] ^
+                               manKey_[cur.norm] ^ manKey_[static_cast<std::size_t>(norm)];
+    if (find(after, norm, hash) != 0) return Expansion::Done;
+    Node child{};
+    child.boxes = after;
+    child.hash = hash;
+    child.pushes = static_cast<std::uint16_t>(
+        std::min(cur.pushes + runPushes + static_cast<int>(path.size()), 0xffff));
+    child.man = static_cast<std::uint8_t>(manAfter);
+    child.norm = static_cast<std::uint8_t>(norm);
+    child.from = static_cast<std::uint8_t>(from);
+    child.to = static_cast<std::uint8_t>(runDir == 4 ? from : entrance_);
+    child.dir = static_cast<std::uint8_t>(runDir);
+    child.regions = static_cast<std::uint8_t>(std::min(regions, 255));
+    child.roomGoal = static_cast<std::uint8_t>(step + 1);
+    return store(cur, idx, child);
+}
+
+Search::Expansion Search::store(const Node& cur, std::uint32_t idx, Node& child) {
+    if (nodes_.size() >= limits_.maxNodes || !roomFor(growthBytes(nodes_))) return Expansion::OutOfRoom;
+    child.parent = idx;
+    packing(child.boxes, child);
+    // A run that packs a box, takes one out of plan or joins parts of the
+    // floor is advised.
+    const bool advised = child.packed > cur.packed || child.outOfPlan < cur.outOfPlan || child.regions < cur.regions;
+    child.weight = static_cast<std::uint16_t>(std::min(cur.weight + (advised ? 0 : 1), 0xffff));
+    // The full matching waits until the child is taken from its cell: most
+    // never are.
+    const int bound = nearestGoals(child.boxes, child.norm);
+    child.bound = static_cast<std::uint16_t>(bound);
+    child.closed = bound == NO_BOUND;
+    const auto at = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.push_back(child);
+    if (!insert(at) || (!child.closed && !pushOpen(child, at))) return Expansion::OutOfRoom;
+    if (child.boxes == m_.goals) {
+        goalNode_ = at;
+        return Expansion::Goal;
     }
     return Expansion::Done;
 }
@@ -1230,7 +1512,7 @@ SolveResult Search::run() {
         result.learnedDeadlocks = patterns_.size();
         return result;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limits_.maxSeconds);
+    const double deadline = secondsNow(limits_.cpuTime) + limits_.maxSeconds;
 
     Node root{};
     root.boxes = m_.boxes;
@@ -1262,7 +1544,7 @@ SolveResult Search::run() {
         // box and may take milliseconds itself.
         if (goal_ == SearchGoal::AnySolution || expanded % 64 == 0) {
             if (limits_.cancel && limits_.cancel->load(std::memory_order_relaxed)) return ended(SolveStatus::Cancelled);
-            if (std::chrono::steady_clock::now() > deadline) return ended(SolveStatus::GaveUp);
+            if (secondsNow(limits_.cpuTime) > deadline) return ended(SolveStatus::GaveUp);
         }
         if (nodes_[top.idx].closed) continue;
         if (goal_ == SearchGoal::FewestPushes && keyOf(nodes_[top.idx]) != top.key) continue;
@@ -1301,6 +1583,9 @@ SolveResult Search::run() {
         const CorralRule rule = corralRule(cur.boxes, reached);
         if (rule == CorralRule::Dead) continue;
         if (goal_ == SearchGoal::AnySolution && corralDeadlock(cur.boxes, cur.norm, reached)) continue;
+        if (goal_ == SearchGoal::AnySolution && top.idx != 0 && CLUSTER_SEARCH_STATES > 0 &&
+            clusterDeadlock(cur.boxes, cur.roomGoal ? roomOrder_[cur.roomGoal - 1u] : cur.to, cur.norm))
+            continue;
         if (rule == CorralRule::AllPushes) {
             for (int q : reach_) {
                 for (int d = 0; d < 4; ++d) {
@@ -1419,17 +1704,29 @@ int PositionBounds::bound(const std::vector<int>& boxCells, int manCell) const {
 }
 
 SolveResult solveLevel(const TextLevel& level, const SolverLimits& limits, SearchGoal goal) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = secondsNow(limits.cpuTime);
     const Maze maze = buildMaze(level);
     SolveResult result;
     if (!maze.error.empty()) {
         result.status = SolveStatus::Invalid;
         result.message = maze.error;
     } else {
-        Search search(maze, limits, goal);
-        result = search.run();
+        auto search = std::make_unique<Search>(maze, limits, goal, true);
+        result = search->run();
+        // The goal room's order may have left out the only way: search
+        // again without it, once the first search's tables are gone.
+        const bool again = result.status == SolveStatus::Unsolvable && search->cutByRoom();
+        search.reset();
+        if (again) {
+            SolverLimits rest = limits;
+            rest.maxSeconds -= secondsNow(limits.cpuTime) - start;
+            rest.maxNodes -= std::min(rest.maxNodes, result.nodes);
+            const std::size_t before = result.nodes;
+            result = Search(maze, rest, goal, false).run();
+            result.nodes += before;
+        }
     }
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds = secondsNow(limits.cpuTime) - start;
     return result;
 }
 

@@ -16,9 +16,13 @@
 // packing order is filled, how many parts the boxes cut the floor into),
 // the cells take turns, and within a cell the position reached by the
 // fewest runs no feature advised goes first. Sets of boxes round an area
-// the man cannot reach that a small search of their own proves can never
-// all reach goals are kept as patterns, and no later position holding one
-// is searched.
+// the man cannot reach, or gathered round the box just moved, that a small
+// search of their own proves can never all reach goals are kept as
+// patterns, and no later position holding one is searched. Where every
+// goal lies in one room with a single way in, the room is filled in an
+// order worked out backwards from the full room, each box pushed from the
+// door straight to its goal; should that order leave the search with
+// nothing to try, it searches again without it.
 
 #include <atomic>
 #include <cstddef>
@@ -41,6 +45,10 @@ struct SolverLimits {
     std::size_t maxNodes = 3'000'000;
     std::size_t maxBytes = SEARCH_MEMORY_BYTES;
     double maxSeconds = SEARCH_SECONDS;
+    // maxSeconds and SolveResult::seconds count the searching thread's
+    // processor time instead of the wall clock's: for benchmarks on a
+    // machine other programs share.
+    bool cpuTime = false;
     // Set by another thread to end the search early with Cancelled.
     const std::atomic<bool>* cancel = nullptr;
 };

@@ -330,6 +330,12 @@ TEST(AnySolution, solvesSmallPositionsAndTheOptimalSearchAgreesOnTheFewestPushes
         "#########\n#..#    #\n#. $ $  #\n#    $@ #\n##      #\n ########",
         // The man must go round to reach the far side of a box.
         "#######\n#.  # #\n# $   #\n## #  #\n#@    #\n#######",
+        // A goal room with one way in: each box pushed down from its door
+        // to the deepest goal still empty.
+        "########\n#@     #\n# $ $$ #\n#      #\n##  ####\n #.#\n #.#\n #.#\n ###",
+        // The same room with a box inside on a goal the order fills last:
+        // it must go deeper first.
+        "########\n#@     #\n# $  $ #\n#      #\n##  ####\n #*#\n #.#\n #.#\n ###",
     });
     for (const char* text : cases) {
         SCOPED_TRACE(text);
