@@ -27,12 +27,6 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("tarrik"));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("tarrik"));
-    {
-        const tarrik::Bytes icon = tarrik::applicationIconPng();
-        QPixmap pm;
-        pm.loadFromData(icon.data(), static_cast<uint>(icon.size()));
-        QApplication::setWindowIcon(QIcon(pm));
-    }
 
     // The sound device is opened, and the start-up sound decoded and played,
     // once the window is on the screen: none of it shows in the first frame.
@@ -52,6 +46,11 @@ int main(int argc, char* argv[]) {
     window.show();
     tarrik::probeStartUp(window);
     tarrik::afterFirstFrame(window, [&] {
+        // The window's icon is never in its first frame: decoded after it.
+        const tarrik::Bytes icon = tarrik::applicationIconPng();
+        QPixmap pm;
+        pm.loadFromData(icon.data(), static_cast<uint>(icon.size()), "png");
+        QApplication::setWindowIcon(QIcon(pm));
         sdlSound.emplace();
         sound.setPlayer(*sdlSound);
     });
