@@ -74,7 +74,9 @@ prepare_usual() {
 }
 
 rm -f "$work/probe"
-(TARRIK_STARTUP_PROBE="$work/probe" exec "$build/tarrik") >/dev/null 2>&1 &
+mkdir "$work/size"
+(cd "$build" && TARRIK_SETTINGS_DIR="$work/size" TARRIK_STORE_DIR="$work/size" TARRIK_STARTUP_PROBE="$work/probe" \
+    exec ./tarrik) >/dev/null 2>&1 &
 probe_pid=$!
 for _ in $(seq 300); do grep -q '^size ' "$work/probe" 2>/dev/null && break; sleep 0.05; done
 read -r _ width height < <(grep '^size ' "$work/probe")
