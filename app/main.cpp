@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -53,6 +55,14 @@ int main(int argc, char* argv[]) {
         QApplication::setWindowIcon(QIcon(pm));
         sdlSound.emplace();
         sound.setPlayer(*sdlSound);
+        // The store's pages read during the start-up are read again from the
+        // file when needed; the heap they and the start-up's passing work
+        // leave free goes back to the system (about half a megabyte), which
+        // the C library would otherwise keep for later.
+        QTimer::singleShot(0, &window, [&] {
+            session.store().table().releaseMemory();
+            malloc_trim(0);
+        });
     });
     bool started = false;
     QTimer::singleShot(0, &window, [&] {
