@@ -19,20 +19,7 @@ keep="${3:-}"
 command -v valgrind >/dev/null || { echo "valgrind is needed" >&2; exit 1; }
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
-work=$(mktemp -d)
-xvfb=
-cleanup() {
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-    xvfb=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(cat "$work/display")"
-fi
+source "$(dirname "$0")/scratch_display.sh"
 
 # count NAME COMMAND...: runs the command under callgrind until its first
 # frame; prints the instructions counted.
