@@ -130,9 +130,7 @@ bool GameSession::startUp() {
     const bool checkPages = !largeStore || today() - lastCheck >= STORE_CHECK_DAYS || today() < lastCheck;
     if (store_.openSchemeStore(storeDir_, checkPages)) {
         if (largeStore && checkPages) ProfileFile(settingsPath()).writeString("store", "checked", std::to_string(today()));
-        store_.ensureDefaultScheme(KIND_SCENE_SCHEME);
-        store_.ensureDefaultScheme(KIND_MAN_SCHEME);
-        store_.ensureDefaultScheme(KIND_MUSIC_SCHEME);
+        store_.ensureDefaultSchemes();
     }
     if (!store_.setAsidePath().empty()) {
         s_.dialogs.messageBox("存档文件\n" + store_.filePath() + "\n不是本游戏能读的存档，已原样移到\n" +

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -27,12 +29,6 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("tarrik"));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("tarrik"));
-    {
-        const tarrik::Bytes icon = tarrik::applicationIconPng();
-        QPixmap pm;
-        pm.loadFromData(icon.data(), static_cast<uint>(icon.size()));
-        QApplication::setWindowIcon(QIcon(pm));
-    }
 
     // The sound device is opened, and the start-up sound decoded and played,
     // once the window is on the screen: none of it shows in the first frame.
@@ -52,8 +48,21 @@ int main(int argc, char* argv[]) {
     window.show();
     tarrik::probeStartUp(window);
     tarrik::afterFirstFrame(window, [&] {
+        // The window's icon is never in its first frame: decoded after it.
+        const tarrik::Bytes icon = tarrik::applicationIconPng();
+        QPixmap pm;
+        pm.loadFromData(icon.data(), static_cast<uint>(icon.size()), "png");
+        QApplication::setWindowIcon(QIcon(pm));
         sdlSound.emplace();
         sound.setPlayer(*sdlSound);
+        // The store's pages read during the start-up are read again from the
+        // file when needed; the heap they and the start-up's passing work
+        // leave free goes back to the system (about half a megabyte), which
+        // the C library would otherwise keep for later.
+        QTimer::singleShot(0, &window, [&] {
+            session.store().table().releaseMemory();
+            malloc_trim(0);
+        });
     });
     bool started = false;
     QTimer::singleShot(0, &window, [&] {

@@ -38,22 +38,7 @@ for program in "${games[@]/#/$build/}" "$bare"; do
 done
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
-work=$(mktemp -d)
-xvfb=
-pid=
-cleanup() {
-    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-    xvfb=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(cat "$work/display")"
-fi
+source "$(dirname "$0")/scratch_display.sh"
 
 # start PROGRAM [FOLDER]: starts the bare window, or the game PROGRAM in
 # the build folder with its files in FOLDER, with the probe; the exec moment

@@ -64,7 +64,7 @@ std::int32_t keyCodeOf(int qtKey) {
 QIcon toolbarIcon(ToolbarIcon icon) {
     const Bytes png = toolbarIconPng(icon);
     QPixmap pm;
-    pm.loadFromData(png.data(), static_cast<uint>(png.size()));
+    pm.loadFromData(png.data(), static_cast<uint>(png.size()), "png");
     return QIcon(pm);
 }
 

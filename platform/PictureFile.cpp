@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace tarrik {
 
@@ -138,13 +139,25 @@ bool iconIsComplete(const Bytes& b) {
 
 }  // namespace
 
+const char* pictureFormatOf(const Bytes& file) {
+    if (startsWith(file, "GIF87a", 6) || startsWith(file, "GIF89a", 6)) return "gif";
+    if (startsWith(file, "\x89PNG\r\n\x1A\n", 8)) return "png";
+    if (startsWith(file, "\xFF\xD8", 2)) return "jpeg";
+    if (startsWith(file, "BM", 2)) return "bmp";
+    if (startsWith(file, "\0\0\1\0", 4)) return "ico";
+    if (startsWith(file, "\0\0\2\0", 4)) return "cur";
+    return nullptr;
+}
+
 bool pictureFileIsComplete(const Bytes& file) {
-    if (startsWith(file, "GIF87a", 6) || startsWith(file, "GIF89a", 6)) return gifIsComplete(file);
-    if (startsWith(file, "\x89PNG\r\n\x1A\n", 8)) return pngIsComplete(file);
-    if (startsWith(file, "\xFF\xD8", 2)) return jpegIsComplete(file);
-    if (startsWith(file, "BM", 2)) return bmpIsComplete(file);
-    if (startsWith(file, "\0\0\1\0", 4) || startsWith(file, "\0\0\2\0", 4)) return iconIsComplete(file);
-    return true;
+    const char* known = pictureFormatOf(file);
+    if (!known) return true;
+    const std::string_view format = known;
+    if (format == "gif") return gifIsComplete(file);
+    if (format == "png") return pngIsComplete(file);
+    if (format == "jpeg") return jpegIsComplete(file);
+    if (format == "bmp") return bmpIsComplete(file);
+    return iconIsComplete(file);
 }
 
 }  // namespace tarrik

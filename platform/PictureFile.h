@@ -16,4 +16,10 @@ namespace tarrik {
 // formats, which this cannot judge, are taken as complete.
 bool pictureFileIsComplete(const Bytes& file);
 
+// The kind of picture file the first bytes say, as image readers name the
+// formats ("gif", "png", "jpeg", "bmp", "ico", "cur"); null for any other.
+// Told the format, a reader need not ask every decoder it has whether it
+// knows the file, which loads each of them.
+const char* pictureFormatOf(const Bytes& file);
+
 }  // namespace tarrik

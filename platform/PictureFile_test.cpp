@@ -74,5 +74,22 @@ TEST(PictureFile, headersThatPromiseMoreThanTheFileHoldsFail) {
     EXPECT_TRUE(pictureFileIsComplete(bytes("P1\n1 1\n0\n")));
 }
 
+TEST(PictureFile, theFirstBytesNameTheFormat) {
+    const struct {
+        Bytes file;
+        const char* format;
+    } cases[] = {
+        {builtInScenePictures().front(), "gif"}, {bytes("GIF87a"), "gif"},   {pngEnd(), "png"},
+        {jpegShape(), "jpeg"},                   {smallBmp(), "bmp"},        {icon(), "ico"},
+        {bytes(std::string("\0\0\2\0", 4)), "cur"}, {bytes("P1\n1 1\n0\n"), nullptr}, {bytes("GIF8"), nullptr},
+        {Bytes{}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const char* format = pictureFormatOf(c.file);
+        if (c.format) EXPECT_STREQ(format, c.format);
+        else EXPECT_EQ(format, nullptr) << format;
+    }
+}
+
 }  // namespace
 }  // namespace tarrik

@@ -344,6 +344,10 @@ int upgrade(sqlite3* db, const std::vector<OwnedTable>& owned) {
 
 RecordTable::~RecordTable() { closeTable(); }
 
+void RecordTable::releaseMemory() {
+    if (db_) sqlite3_db_release_memory(db_);
+}
+
 bool RecordTable::fileExists(const std::string& path) {
     struct stat st;
     if (path.find('\0') != std::string::npos) {

@@ -111,6 +111,9 @@ public:
     static std::string setFileAside(const std::string& name);
     void closeTable();
     bool isOpen() const { return db_ != nullptr; }
+    // Frees the pages kept in memory from earlier reads; later reads take
+    // them from the file again.
+    void releaseMemory();
     // The field definitions of the open table (empty when closed).
     const std::vector<FieldDef>& fields() const { return fields_; }
 

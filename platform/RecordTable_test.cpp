@@ -86,6 +86,17 @@ TEST_F(RecordTableTest, numbersRecordsFromOneInAppendOrder) {
     }
 }
 
+TEST_F(RecordTableTest, recordsReadTheSameAfterTheKeptPagesAreFreed) {
+    for (const char* name : {"first", "second"}) ASSERT_TRUE(table.appendRecord({b("K"), b(name)}));
+    ASSERT_TRUE(table.gotoRecord(2));
+    table.releaseMemory();
+    EXPECT_EQ(table.currentRecordNumber(), 2);
+    EXPECT_EQ(table.readText(kName), "second");
+    EXPECT_EQ(namesInOrder(), (std::vector<std::string>{"first", "second"}));
+    ASSERT_TRUE(table.appendRecord({b("K"), b("third")}));
+    EXPECT_EQ(table.recordCount(), 3);
+}
+
 TEST_F(RecordTableTest, findNextStartsAtTheCurrentRecordItselfIncluded) {
     for (const char* kind : {"A", "B", "A", "B"}) ASSERT_TRUE(table.appendRecord({b(kind)}));
     struct Case {

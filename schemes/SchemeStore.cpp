@@ -129,6 +129,21 @@ void SchemeStore::ensureDefaultScheme(std::string_view kind) {
     addScheme(kind, DEFAULT_SCHEME_NAME, builtInSet());
 }
 
+void SchemeStore::ensureDefaultSchemes() {
+    constexpr std::string_view kinds[] = {KIND_SCENE_SCHEME, KIND_MAN_SCHEME, KIND_MUSIC_SCHEME};
+    const bool allThere = std::all_of(std::begin(kinds), std::end(kinds), [this](std::string_view kind) {
+        table_.gotoRecord(1);
+        return table_.findNext(isDefaultOfKind(kind));
+    });
+    if (allThere) return;
+    // Each is looked for again inside the write: another copy of the game
+    // may have added it meanwhile.
+    table_.inTransaction([this, &kinds] {
+        for (std::string_view kind : kinds) ensureDefaultScheme(kind);
+        return true;
+    });
+}
+
 bool SchemeStore::findScheme(std::string_view kind, std::string_view name) {
     table_.gotoRecord(1);
     return table_.findNext(isKindAndName(kind, name));

@@ -165,6 +165,9 @@ public:
     // store holds no such record; a deleted default thus comes back at the
     // end of the table. Other kinds are ignored.
     void ensureDefaultScheme(std::string_view kind);
+    // The same for the scene, man and music kinds, in that order, with one
+    // write for all that are missing (a first start's three), not one each.
+    void ensureDefaultSchemes();
 
     // The record of that kind and name with the lowest number becomes current.
     bool findScheme(std::string_view kind, std::string_view name);

@@ -51,8 +51,7 @@ protected:
 
     void openAndSeed() {
         ASSERT_TRUE(store.openSchemeStore());
-        for (std::string_view kind : {KIND_SCENE_SCHEME, KIND_MAN_SCHEME, KIND_MUSIC_SCHEME})
-            store.ensureDefaultScheme(kind);
+        store.ensureDefaultSchemes();
     }
 
     // Read through the table directly, independent of the store's own lookups.

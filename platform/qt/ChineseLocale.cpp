@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <clocale>
 #include <cstring>
 
 namespace tarrik {
@@ -15,18 +14,22 @@ const QLocale& chinese() {
 }
 }  // namespace
 
-ChineseLocale::ChineseLocale()
-    : playerHasLcAll_(qEnvironmentVariableIsSet("LC_ALL")), playersLcAll_(qgetenv("LC_ALL")) {
+ChineseLocale::ChineseLocale() {
     // The file dialog formats sizes and dates in the system locale, which
-    // nothing but the environment sets.
+    // nothing but the environment sets. Qt reads it once, at the first
+    // question, and keeps it: asked here, with the environment saying
+    // Chinese just for that, the C library's locale and the X libraries'
+    // (which load their tables for the locale the application starts in)
+    // see only the player's own settings.
+    const bool playerHasLcAll = qEnvironmentVariableIsSet("LC_ALL");
+    const QByteArray playersLcAll = qgetenv("LC_ALL");
     qputenv("LC_ALL", "zh_CN.UTF-8");
+    (void)QLocale::system();
+    if (playerHasLcAll) qputenv("LC_ALL", playersLcAll);
+    else qunsetenv("LC_ALL");
 }
 
 void ChineseLocale::install() {
-    (void)QLocale::system();  // read now, while the environment says Chinese; Qt keeps it
-    if (playerHasLcAll_) qputenv("LC_ALL", playersLcAll_);
-    else qunsetenv("LC_ALL");
-    std::setlocale(LC_ALL, "");
     QLocale::setDefault(chinese());
     if (qtTexts_.load(chinese(), QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -7,14 +7,13 @@ namespace tarrik {
 
 // The whole program in Chinese: Qt's own texts (dialog buttons, the file
 // dialog's columns and kinds), numbers, sizes and dates. Make one before the
-// QApplication, since Qt reads the system locale from the environment as the
-// application starts, and install it right after.
+// QApplication, which sets the system locale Qt keeps (the environment and
+// the C library's locale stay the player's own, for any program the game
+// starts, such as the help page's viewer), and install it right after.
 class ChineseLocale {
 public:
     ChineseLocale();
-    // Sets the default locale and Qt's translations, and gives the
-    // environment and the C library's locale back to the player's own
-    // settings, for any program the game starts (the help page's viewer).
+    // Sets the default locale and Qt's translations.
     void install();
 
 private:
@@ -26,8 +25,6 @@ private:
         bool isEmpty() const override { return false; }
     };
 
-    bool playerHasLcAll_;
-    QByteArray playersLcAll_;
     QTranslator qtTexts_;
     MissingTexts missingTexts_;
 };

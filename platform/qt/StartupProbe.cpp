@@ -62,6 +62,9 @@ protected:
                          window_.width(), window_.height());
             std::fclose(out);
         }
+        // For counting what start-up costs under a profiler (callgrind):
+        // the count then ends with the first frame.
+        if (qEnvironmentVariableIntValue("TARRIK_STARTUP_PROBE_END") == 1) std::_Exit(0);
         deleteLater();
         return true;
     }

@@ -18,7 +18,9 @@ namespace tarrik {
 // TARRIK_STARTUP_EXEC_US (microseconds of the real-time clock, set by the
 // launcher just before it execs); without it, the process's start time from
 // /proc/self/stat, which counts only in clock ticks (10 ms here).
-// Without TARRIK_STARTUP_PROBE this does nothing. Call after window.show().
+// With TARRIK_STARTUP_PROBE_END=1 the process ends right there, without
+// cleaning up, so that a profiler's counts (bench/startup_profile.sh) stop
+// at the first frame. Without TARRIK_STARTUP_PROBE this does nothing. Call after window.show().
 void probeStartUp(QWidget& window);
 
 }  // namespace tarrik
