@@ -5,7 +5,6 @@
 #include <optional>
 #include <string_view>
 
-#include "core/MoveRule.h"
 #include "core/Solution.h"
 #include "levels/BuiltInLevels.h"
 #include "levels/LevelMap.h"
@@ -45,7 +44,16 @@ void Game::playSound(SoundSlot slot, bool looping) {
     if (st_.soundOn) s_.sound.play(st_.sounds[slot], looping);
 }
 
-void Game::showPosition() { s_.view.showPositionText(positionText(st_.manRow, st_.manCol)); }
+void Game::showPosition() {
+    // Counted from 1, as the player reads the board; 0 while no man is placed.
+    s_.view.showPositionText(positionText(st_.position.manRow() + 1, st_.position.manCol() + 1));
+}
+
+Board Game::board() const { return boardOf(st_.position, st_.scenery, st_.manLook); }
+
+void Game::drawSquare(int row, int col) {
+    s_.view.drawCell(row + 1, col + 1, codeAt(st_.position, st_.scenery, st_.manLook, row, col));
+}
 
 void Game::showSteps() {
     s_.view.showStepsText(stepsText(st_.stepCount));
@@ -86,26 +94,26 @@ StepReport Game::takeStep(std::int32_t keyCode, bool newStep) {
 
     // With no man placed (a failed load, or a stored map without one) every
     // step is refused; nothing off the board is ever read or written.
-    const bool manPlaced = isOnBoard(st_.manRow, st_.manCol);
-    const int fromRow = st_.manRow, fromCol = st_.manCol;
-    int row = st_.manRow, col = st_.manCol;
-    const Outcome outcome = stepMan(st_.board, row, col, *d, st_.boxesOffGoal);
+    const bool manPlaced = st_.position.hasMan();
+    const int fromRow = st_.position.manRow(), fromCol = st_.position.manCol();
+    const Outcome outcome = st_.position.apply(*d);
     st_.lastMovePushed = outcome == Outcome::pushed || outcome == Outcome::solved;
     if (outcome == Outcome::blocked) {
         playSound(SoundSlot::blockedSound);
     } else {
+        // A step turns the man the way he went, on his first frame.
+        st_.manLook = {*d, false};
+        const int row = st_.position.manRow(), col = st_.position.manCol();
         if (st_.lastMovePushed) {
             playSound(SoundSlot::pushSound);
-            s_.view.drawCell(row + dRowOf(*d), col + dColOf(*d), st_.board.cellAt(row + dRowOf(*d), col + dColOf(*d)));
+            drawSquare(row + dRowOf(*d), col + dColOf(*d));
         } else if (st_.soundOn && !st_.moveSoundLooping) {
             s_.sound.play(st_.sounds[SoundSlot::moveSound], true);
         }
-        s_.view.drawCell(row, col, st_.board.cellAt(row, col));
-        s_.view.drawCell(fromRow, fromCol, st_.board.cellAt(fromRow, fromCol));
+        drawSquare(row, col);
+        drawSquare(fromRow, fromCol);
     }
 
-    st_.manRow = row;
-    st_.manCol = col;
     if (st_.mode == GameMode::recording) st_.recordedKeys.push_back(keyCode);
     showPosition();
     s_.view.setAnimationInterval(0);
@@ -122,7 +130,7 @@ StepReport Game::takeStep(std::int32_t keyCode, bool newStep) {
     showSteps();
     changed();
     st_.moveSoundLooping = true;
-    const bool levelSolved = manPlaced && st_.boxesOffGoal == 0 && st_.mode != GameMode::recording &&
+    const bool levelSolved = manPlaced && st_.position.boxesOffGoal() == 0 && st_.mode != GameMode::recording &&
                              st_.mode != GameMode::playbackRunning;
     // A solved level's flow redraws the board and restarts the animation itself.
     if (!levelSolved) s_.view.setAnimationInterval(ANIMATION_MS);
@@ -148,17 +156,14 @@ void Game::undoLastMove() {
 }
 
 bool Game::unstepAndDraw(const Move& move) {
-    const int fromRow = st_.manRow, fromCol = st_.manCol;
+    const int fromRow = st_.position.manRow(), fromCol = st_.position.manCol();
     // A refused step moved nothing, so there is nothing to take back.
-    if (move.refused ||
-        !unstepMan(st_.board, st_.manRow, st_.manCol, move.direction, move.pushed, st_.boxesOffGoal))
-        return false;
-    s_.view.drawCell(st_.manRow, st_.manCol, st_.board.cellAt(st_.manRow, st_.manCol));
-    s_.view.drawCell(fromRow, fromCol, st_.board.cellAt(fromRow, fromCol));
-    if (move.pushed) {
-        const int boxRow = fromRow + dRowOf(move.direction), boxCol = fromCol + dColOf(move.direction);
-        s_.view.drawCell(boxRow, boxCol, st_.board.cellAt(boxRow, boxCol));
-    }
+    if (move.refused || !st_.position.takeBack(move.direction, move.pushed)) return false;
+    // He faces down after every undo, on his first frame.
+    st_.manLook = {};
+    drawSquare(st_.position.manRow(), st_.position.manCol());
+    drawSquare(fromRow, fromCol);
+    if (move.pushed) drawSquare(fromRow + dRowOf(move.direction), fromCol + dColOf(move.direction));
     return true;
 }
 
@@ -220,7 +225,7 @@ void Game::resetAttempt() {
 
 int Game::loadLevel(std::int32_t level) {
     st_.currentLevel = level;
-    st_.manRow = st_.manCol = 0;
+    takeManOff();
     int result = 1;
     resetCounters();
     Bytes unstoredMap;  // a built-in level the store could not take
@@ -247,17 +252,13 @@ int Game::loadLevel(std::int32_t level) {
         }
     }
     if (result == 1) {
-        st_.boxesOffGoal = 0;
         const Bytes map = unstoredMap.empty() ? s_.levels.readCurrentLevelMap() : unstoredMap;
         if (map.size() != LEVEL_MAP_BYTES) {
             result = 0;
         } else {
             s_.view.setCaption(captionText(st_.currentLevel, false));
-            const DecodedLevel decoded = decodeLevelMap(map, st_.board);
+            putOnBoard(readMap(map, /*anyManCode=*/false));
             st_.levelMap = map;
-            st_.manRow = decoded.manRow;
-            st_.manCol = decoded.manCol;
-            st_.boxesOffGoal = decoded.boxesOffGoal;
         }
     } else {
         st_.currentLevel = 0;
@@ -324,26 +325,25 @@ void Game::chooseLevel(std::int32_t level) {
 
 void Game::redrawBoard() {
     s_.view.setAnimationInterval(0);
-    for (int row = 1; row <= BOARD_ROWS; ++row)
-        for (int col = 1; col <= BOARD_COLS; ++col) s_.view.drawCell(row, col, st_.board.cellAt(row, col));
+    for (int row = 0; row < st_.position.rows(); ++row)
+        for (int col = 0; col < st_.position.cols(); ++col) drawSquare(row, col);
     s_.view.setAnimationInterval(ANIMATION_MS);
 }
 
 void Game::animateMan() {
     s_.view.setAnimationInterval(0);
-    // A tick with no man placed (after a failed load) has no cell to flip.
-    if (!isOnBoard(st_.manRow, st_.manCol)) return;
-    const CellCode c = st_.board.cellAt(st_.manRow, st_.manCol);
-    if (!isMan(c) || !s_.view.hasPicture(c)) return;
-    const CellCode next = (c % 2 != 0) ? c + 1 : c - 1;
-    st_.board.setCell(st_.manRow, st_.manCol, next);
-    s_.view.drawCell(st_.manRow, st_.manCol, next);
+    // A tick with no man placed (after a failed load) has no square to flip.
+    if (!st_.position.hasMan()) return;
+    const int row = st_.position.manRow(), col = st_.position.manCol();
+    if (!s_.view.hasPicture(codeAt(st_.position, st_.scenery, st_.manLook, row, col))) return;
+    st_.manLook.secondFrame = !st_.manLook.secondFrame;
+    drawSquare(row, col);
     showPosition();
     s_.view.setAnimationInterval(ANIMATION_MS);
 }
 
 void Game::keyReleased(std::int32_t keyCode) {
-    if (st_.boxesOffGoal == 0 || !directionOfKey(keyCode)) return;
+    if (st_.position.boxesOffGoal() == 0 || !directionOfKey(keyCode)) return;
     s_.view.setMoveSoundTimerInterval(MOVE_SOUND_TAIL_MS);
     st_.moveSoundLooping = false;
 }
@@ -380,7 +380,7 @@ void Game::endFedKeys() {
 void Game::beginRecording() {
     st_.mode = GameMode::recording;
     st_.recordedKeys.clear();
-    st_.recordedStartMap = encodeLevelMap(st_.board);
+    st_.recordedStartMap = encodeLevelMap(board());
     changed();
 }
 
@@ -414,7 +414,7 @@ void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int show
     dropRedo();
     changed();
     if (fromTheGame) {
-        st_.savedGameMap = encodeLevelMap(st_.board);
+        st_.savedGameMap = encodeLevelMap(board());
         st_.savedStepCount = st_.stepCount;
         st_.savedPushCount = st_.pushCount;
     }
@@ -457,11 +457,24 @@ bool Game::restoreBoard(std::span<const std::uint8_t> map) {
     // writes (a foreign file): the rules treat them as obstacles and the view
     // draws nothing for them. A map with no man leaves row and column 0, and
     // applyArrowKey then refuses every step of a playback from it.
-    const DecodedLevel decoded = decodeLevelMap(map, st_.board, /*anyManCode=*/true);
-    st_.manRow = decoded.manRow;
-    st_.manCol = decoded.manCol;
-    st_.boxesOffGoal = decoded.boxesOffGoal;
+    putOnBoard(readMap(map, /*anyManCode=*/true));
     return true;
+}
+
+void Game::putOnBoard(CodedBoard board) {
+    st_.position = std::move(board.position);
+    st_.manLook = board.man;
+    st_.scenery = std::move(board.scenery);
+}
+
+void Game::takeManOff() {
+    if (!st_.position.hasMan()) return;
+    // His picture stays where he stood, as a wall to the rules, until the
+    // next board replaces it.
+    const int row = st_.position.manRow(), col = st_.position.manCol();
+    st_.scenery.set(row, col, codeAt(st_.position, st_.scenery, st_.manLook, row, col));
+    st_.position.takeManOff();
+    st_.position.setGround(row, col, Ground::wall);
 }
 
 }  // namespace tarrik

@@ -48,6 +48,9 @@ public:
     explicit Game(GameServices services) : s_(services) {}
 
     const GameState& state() const { return st_; }
+    // The board in play as cell codes: the position with the man's look and
+    // the codes of its walls, as it is drawn and stored.
+    Board board() const;
     GameMode mode() const { return st_.mode; }
     bool canUndo() const { return !st_.undoHistory.empty(); }
     bool canRedo() const { return st_.undoHistory.canRedo(); }
@@ -172,6 +175,11 @@ private:
     friend struct testing::GameAccess;
 
     StepReport takeStep(std::int32_t keyCode, bool newStep);
+    // Draws square (row, col), from 0, as the board in play has it.
+    void drawSquare(int row, int col);
+    void putOnBoard(CodedBoard board);
+    // Takes the man off the position, leaving his picture in the scenery.
+    void takeManOff();
     // Takes `move` back on the board and draws the squares it changed;
     // false when the board shows no such move.
     bool unstepAndDraw(const Move& move);
