@@ -117,6 +117,9 @@ bool Assistant::stopSearch() {
 }
 
 void Assistant::gameChanged() {
+    // A playback's board is not the game's: the search goes on for the
+    // game's position, and its answer is dropped while a playback is on show.
+    if (!gameOnTheBoard()) return refresh();
     const Stamp now = stampOf(game_.state());
     if (now != stamp_ && !walking_) {
         if (thinking_) cancelSearch();

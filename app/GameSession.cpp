@@ -162,9 +162,7 @@ bool GameSession::startUp() {
     if (game_.loadLevel(settings.getInt("score", "lastscore", 1)) == 1) {
         game_.redrawBoard();
         resumeAttempt(settings);
-        game_.showPosition();
-        game_.showSteps();
-        s_.view.setCaption(Game::captionText(game_.state().currentLevel, true));
+        game_.setCaption(Game::captionText(game_.state().currentLevel, true));
         s_.view.setAnimationInterval(500);
     } else {
         s_.view.setAnimationInterval(0);
@@ -307,8 +305,6 @@ std::string GameSession::restorePosition(const SavedPosition& position) {
     if (game_.loadLevel(level) != 1) return "第" + std::to_string(level) + "关载入不了，不能恢复局面。";
     game_.redrawBoard();
     playInSilence(readLurd(position.moves).keys, position.madeBy);
-    game_.showPosition();
-    game_.showSteps();
     return {};
 }
 
@@ -333,8 +329,6 @@ std::string GameSession::takeOverPlayback() {
     if (game_.loadLevel(level) != 1) return "第" + std::to_string(level) + "关载入不了，不能从这里接着玩。";
     game_.redrawBoard();
     playInSilence(readLurd(moves).keys, madeBy);
-    game_.showPosition();
-    game_.showSteps();
     return {};
 }
 
@@ -404,7 +398,7 @@ void GameSession::levelEditorClosed(bool levelAdded) {
     if (!levelAdded || game_.state().currentLevel != 0) return;
     game_.loadLevel(1);
     game_.redrawBoard();
-    s_.view.setCaption(Game::captionText(game_.state().currentLevel, false));
+    game_.setCaption(Game::captionText(game_.state().currentLevel, false));
 }
 
 }  // namespace tarrik

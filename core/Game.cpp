@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "core/Solution.h"
 #include "levels/BuiltInLevels.h"
@@ -44,25 +45,55 @@ void Game::playSound(SoundSlot slot, bool looping) {
     if (st_.soundOn) s_.sound.play(st_.sounds[slot], looping);
 }
 
-void Game::showPosition() {
-    // Counted from 1, as the player reads the board; 0 while no man is placed.
-    s_.view.showPositionText(positionText(st_.position.manRow() + 1, st_.position.manCol() + 1));
+// Counted from 1, as the player reads the board; 0 while no man is placed.
+std::string GameSnapshot::positionText() const {
+    return Game::positionText(position.manRow() + 1, position.manCol() + 1);
 }
+
+std::string GameSnapshot::stepsText() const { return Game::stepsText(steps); }
+
+std::string GameSnapshot::pushesText() const { return Game::pushesText(pushes); }
 
 Board Game::board() const { return boardOf(st_.position, st_.scenery, st_.manLook); }
 
-void Game::drawSquare(int row, int col) {
-    s_.view.drawCell(row + 1, col + 1, codeAt(st_.position, st_.scenery, st_.manLook, row, col));
+GameSnapshot Game::snapshot() const {
+    return {st_.position, st_.scenery, st_.manLook, st_.stepCount, st_.pushCount, st_.caption, status(),
+            repaints_, clears_};
 }
 
-void Game::showSteps() {
-    s_.view.showStepsText(stepsText(st_.stepCount));
-    s_.view.showPushesText(pushesText(st_.pushCount));
+Game::Batch::Batch(Game& game) : game_(game) { ++game_.batchDepth_; }
+
+Game::Batch::~Batch() {
+    if (--game_.batchDepth_ == 0) game_.tell();
+}
+
+void Game::tell() {
+    // Cleared first: a listener may change the game again, and that change
+    // is told on its own.
+    const bool view = std::exchange(viewToTell_, false), listener = std::exchange(listenerToTell_, false);
+    if (view) s_.view.gameChanged(*this);
+    if (listener && changeListener_) changeListener_();
+}
+
+void Game::shown() {
+    viewToTell_ = true;
+    if (batchDepth_ == 0) tell();
+}
+
+void Game::changed() {
+    listenerToTell_ = true;
+    shown();
+}
+
+void Game::setCaption(const std::string& text) {
+    st_.caption = text;
+    shown();
 }
 
 void Game::resetCounters() {
     st_.stepCount = 0;
     st_.pushCount = 0;
+    shown();
 }
 
 std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
@@ -83,6 +114,7 @@ void Game::redoMove() {
 }
 
 StepReport Game::takeStep(std::int32_t keyCode, bool newStep) {
+    const Batch batch(*this);
     const std::optional<Direction> d = directionOfKey(keyCode);
     if (!d) {
         playSound(SoundSlot::clickSound);
@@ -95,7 +127,6 @@ StepReport Game::takeStep(std::int32_t keyCode, bool newStep) {
     // With no man placed (a failed load, or a stored map without one) every
     // step is refused; nothing off the board is ever read or written.
     const bool manPlaced = st_.position.hasMan();
-    const int fromRow = st_.position.manRow(), fromCol = st_.position.manCol();
     const Outcome outcome = st_.position.apply(*d);
     st_.lastMovePushed = outcome == Outcome::pushed || outcome == Outcome::solved;
     if (outcome == Outcome::blocked) {
@@ -103,19 +134,14 @@ StepReport Game::takeStep(std::int32_t keyCode, bool newStep) {
     } else {
         // A step turns the man the way he went, on his first frame.
         st_.manLook = {*d, false};
-        const int row = st_.position.manRow(), col = st_.position.manCol();
         if (st_.lastMovePushed) {
             playSound(SoundSlot::pushSound);
-            drawSquare(row + dRowOf(*d), col + dColOf(*d));
         } else if (st_.soundOn && !st_.moveSoundLooping) {
             s_.sound.play(st_.sounds[SoundSlot::moveSound], true);
         }
-        drawSquare(row, col);
-        drawSquare(fromRow, fromCol);
     }
 
     if (st_.mode == GameMode::recording) st_.recordedKeys.push_back(keyCode);
-    showPosition();
     s_.view.setAnimationInterval(0);
     if (st_.mode == GameMode::playbackRunning) {
         st_.playbackMoves.add({*d, st_.lastMovePushed, outcome == Outcome::blocked, stepBy_});
@@ -127,7 +153,6 @@ StepReport Game::takeStep(std::int32_t keyCode, bool newStep) {
         st_.stepCount = st_.undoHistory.moves();
         st_.pushCount = st_.undoHistory.pushes();
     }
-    showSteps();
     changed();
     st_.moveSoundLooping = true;
     const bool levelSolved = manPlaced && st_.position.boxesOffGoal() == 0 && st_.mode != GameMode::recording &&
@@ -138,6 +163,7 @@ StepReport Game::takeStep(std::int32_t keyCode, bool newStep) {
 }
 
 void Game::undoLastMove() {
+    const Batch batch(*this);
     s_.view.setAnimationInterval(0);
     if (st_.mode != GameMode::playbackOnShow && st_.mode != GameMode::playbackRunning) {
         playSound(SoundSlot::undoSound);
@@ -147,7 +173,6 @@ void Game::undoLastMove() {
             if (unstepAndDraw(*move)) {
                 st_.stepCount = st_.undoHistory.moves();
                 st_.pushCount = st_.undoHistory.pushes();
-                showSteps();
             }
             changed();
         }
@@ -156,37 +181,32 @@ void Game::undoLastMove() {
 }
 
 bool Game::unstepAndDraw(const Move& move) {
-    const int fromRow = st_.position.manRow(), fromCol = st_.position.manCol();
     // A refused step moved nothing, so there is nothing to take back.
     if (move.refused || !st_.position.takeBack(move.direction, move.pushed)) return false;
     // He faces down after every undo, on his first frame.
     st_.manLook = {};
-    drawSquare(st_.position.manRow(), st_.position.manCol());
-    drawSquare(fromRow, fromCol);
-    if (move.pushed) drawSquare(fromRow + dRowOf(move.direction), fromCol + dColOf(move.direction));
     return true;
 }
 
 bool Game::takeBackPlaybackStep() {
     if (st_.mode != GameMode::playbackRunning) return false;
+    const Batch batch(*this);
     const std::optional<Move> move = st_.playbackMoves.undo();
     if (!move) return false;
     if (unstepAndDraw(*move)) {
         --st_.stepCount;
         if (move->pushed) --st_.pushCount;
-        showPosition();
-        showSteps();
     }
     changed();
     return true;
 }
 
 void Game::restartLevel() {
+    const Batch batch(*this);
     History attempt = st_.undoHistory;
     const Bytes mapBefore = st_.levelMap;
     playSound(SoundSlot::restartSound);
     resetCounters();
-    showSteps();
     loadLevel(st_.currentLevel);
     redrawBoard();
     // The attempt's moves can be made again from the start, as long as
@@ -200,6 +220,7 @@ void Game::restartLevel() {
 }
 
 void Game::undoToLastPush() {
+    const Batch batch(*this);
     if (st_.mode == GameMode::playbackOnShow || st_.mode == GameMode::playbackRunning) return;
     while (!st_.undoHistory.empty()) {
         const bool pushed = st_.undoHistory.back().pushed;
@@ -224,6 +245,7 @@ void Game::resetAttempt() {
 }
 
 int Game::loadLevel(std::int32_t level) {
+    const Batch batch(*this);
     st_.currentLevel = level;
     takeManOff();
     int result = 1;
@@ -256,7 +278,7 @@ int Game::loadLevel(std::int32_t level) {
         if (map.size() != LEVEL_MAP_BYTES) {
             result = 0;
         } else {
-            s_.view.setCaption(captionText(st_.currentLevel, false));
+            setCaption(captionText(st_.currentLevel, false));
             putOnBoard(readMap(map, /*anyManCode=*/false));
             st_.levelMap = map;
         }
@@ -303,30 +325,32 @@ void Game::completeLevel() {
         text = "你还要继续锻炼!一定要打破以前的记录!";
         title = "你的成绩......";
     }
+    // The solving step is on show before the message.
+    tell();
     s_.dialogs.messageBox(text, title);
     if (!notKept.empty()) {
         std::string where;
         for (const std::string& path : notKept) where += "\n" + path;
         s_.dialogs.messageBox(NOT_KEPT_TEXT + where, NOT_KEPT_TITLE);
     }
+    const Batch batch(*this);
     resetCounters();
-    showSteps();
     loadLevel(st_.currentLevel + 1);
     redrawBoard();
 }
 
 void Game::chooseLevel(std::int32_t level) {
     if (level == st_.currentLevel) return;
+    const Batch batch(*this);
     resetCounters();
-    showSteps();
     loadLevel(level);
     redrawBoard();
 }
 
 void Game::redrawBoard() {
     s_.view.setAnimationInterval(0);
-    for (int row = 0; row < st_.position.rows(); ++row)
-        for (int col = 0; col < st_.position.cols(); ++col) drawSquare(row, col);
+    ++repaints_;
+    shown();
     s_.view.setAnimationInterval(ANIMATION_MS);
 }
 
@@ -337,8 +361,7 @@ void Game::animateMan() {
     const int row = st_.position.manRow(), col = st_.position.manCol();
     if (!s_.view.hasPicture(codeAt(st_.position, st_.scenery, st_.manLook, row, col))) return;
     st_.manLook.secondFrame = !st_.manLook.secondFrame;
-    drawSquare(row, col);
-    showPosition();
+    shown();
     s_.view.setAnimationInterval(ANIMATION_MS);
 }
 
@@ -402,6 +425,7 @@ bool Game::canPlayRecording() const {
 }
 
 void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int shownLevel) {
+    const Batch batch(*this);
     boardReplaced();
     const bool fromTheGame = st_.savedGameMap.empty();
     // A recording played over a solution on show still ends holding the
@@ -419,9 +443,9 @@ void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int show
         st_.savedPushCount = st_.pushCount;
     }
     restoreBoard(startMap);
-    s_.view.clearBoard();
+    ++clears_;
     redrawBoard();
-    s_.view.setCaption(captionText(shownLevel, true));
+    setCaption(captionText(shownLevel, true));
 }
 
 void Game::endPlayback() {
@@ -431,6 +455,7 @@ void Game::endPlayback() {
 }
 
 void Game::returnToGame() {
+    const Batch batch(*this);
     // With no saved board (no playback since the last return) the board
     // stays as it is rather than being emptied. The step count goes back
     // with the board: the playback's steps are not the player's, and
@@ -438,15 +463,14 @@ void Game::returnToGame() {
     if (restoreBoard(st_.savedGameMap)) {
         st_.stepCount = st_.savedStepCount;
         st_.pushCount = st_.savedPushCount;
-        showSteps();
     }
     st_.savedGameMap.clear();
     st_.playbackMoves.clear();
     dropRedo();
     boardReplaced();
-    s_.view.clearBoard();
+    ++clears_;
     redrawBoard();
-    s_.view.setCaption(captionText(st_.currentLevel, true));
+    setCaption(captionText(st_.currentLevel, true));
     st_.mode = st_.modeAfterShow;
     changed();
 }
@@ -458,6 +482,7 @@ bool Game::restoreBoard(std::span<const std::uint8_t> map) {
     // draws nothing for them. A map with no man leaves row and column 0, and
     // applyArrowKey then refuses every step of a playback from it.
     putOnBoard(readMap(map, /*anyManCode=*/true));
+    shown();
     return true;
 }
 
@@ -465,6 +490,7 @@ void Game::putOnBoard(CodedBoard board) {
     st_.position = std::move(board.position);
     st_.manLook = board.man;
     st_.scenery = std::move(board.scenery);
+    shown();
 }
 
 void Game::takeManOff() {

@@ -58,7 +58,12 @@ public:
     GameView& view() { return s_.view; }
     SoundPlayer& sound() { return s_.sound; }
     Dialogs& dialogs() { return s_.dialogs; }
-    // Hears of every change the view hears of, after the view.
+    // All the window shows of the game now; see GameView.
+    GameSnapshot snapshot() const;
+    // The window's caption, for the view to show.
+    void setCaption(const std::string& text);
+    // Hears of every change of the state (not of the man's animation),
+    // after the view.
     void setChangeListener(std::function<void()> listener) { changeListener_ = std::move(listener); }
     // Hears, before the change is told, that the board was replaced: a level
     // loaded, a playback put on show or taken off.
@@ -97,6 +102,8 @@ public:
     // adds then becomes level 1.
     void forgetLevel() { st_.currentLevel = 0; }
 
+    // Every square drawn again, whether its code changed or not: the
+    // pictures may have.
     void redrawBoard();
     // A tick of the animation timer.
     void animateMan();
@@ -157,8 +164,6 @@ public:
 
     // Plays a sound slot if sound is switched on.
     void playSound(SoundSlot slot, bool looping = false);
-    void showPosition();
-    void showSteps();
 
     static std::string positionText(int row, int col);
     static std::string stepsText(int steps);
@@ -175,8 +180,6 @@ private:
     friend struct testing::GameAccess;
 
     StepReport takeStep(std::int32_t keyCode, bool newStep);
-    // Draws square (row, col), from 0, as the board in play has it.
-    void drawSquare(int row, int col);
     void putOnBoard(CodedBoard board);
     // Takes the man off the position, leaving his picture in the scenery.
     void takeManOff();
@@ -189,10 +192,24 @@ private:
     void resetCounters();
     void resetAttempt();
     void dropRedo() { st_.undoHistory.dropRedo(); }
-    void changed() {
-        s_.view.gameStateChanged(status());
-        if (changeListener_) changeListener_();
-    }
+    // Whatever a command changes is told once, when the outermost command
+    // under way ends: a step redraws once, however many parts of the state
+    // it touched.
+    class Batch {
+    public:
+        explicit Batch(Game& game);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Game& game_;
+    };
+    // Something the view shows changed; changed() also tells the listener.
+    void shown();
+    void changed();
+    // Tells the view, and the listener, what changed since they last heard.
+    void tell();
 
     GameServices s_;
     GameState st_;
@@ -200,6 +217,11 @@ private:
     StepBy stepBy_ = StepBy::player;  // who makes the step being taken
     std::function<void()> changeListener_;
     std::function<void()> boardReplaced_;
+    int batchDepth_ = 0;
+    bool viewToTell_ = false;
+    bool listenerToTell_ = false;
+    unsigned repaints_ = 0;
+    unsigned clears_ = 0;
 };
 
 }  // namespace tarrik

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/BoardCodes.h"
@@ -35,6 +36,7 @@ struct GameState {
     Scenery scenery{BOARD_ROWS, BOARD_COLS, CELL_EMPTY};
     std::int32_t currentLevel = 0;                // 0 when no level could be loaded
     Bytes levelMap;                               // the loaded level's map; empty when none is loaded
+    std::string caption;                          // the window's caption
     // The attempt's counts, as the history has them; a playback on show
     // counts its own steps on from them.
     std::int32_t stepCount = 0;

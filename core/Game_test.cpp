@@ -97,6 +97,41 @@ TEST_F(GameTest, secondFrameManCodesMoveLikeTheFirstFrame) {
     EXPECT_EQ(game.board(), boardFromText({"#-l.#", "#$.##"}));
 }
 
+// The view hears once of each command and is shown only what changed: the
+// squares whose code is new, and the texts that read differently.
+TEST_F(GameTest, eachCommandTellsTheViewOnceAndRedrawsOnlyTheSquaresItChanged) {
+    using Draw = testing::FakeView::Draw;
+    struct Case {
+        const char* name;
+        std::function<void(Game&)> command;
+        std::vector<Draw> draws;
+        int positionTextSets, stepsTextSets;
+    };
+    const Case cases[] = {
+        {"a walk", [](Game& g) { g.applyArrowKey(KEY_DOWN); },
+         {{2, 3, CELL_FLOOR}, {3, 3, CELL_MAN_DOWN}}, 1, 1},
+        {"a push", [](Game& g) { g.applyArrowKey(KEY_RIGHT); },
+         {{2, 3, CELL_FLOOR}, {2, 4, CELL_MAN_RIGHT}, {2, 5, CELL_BOX_ON_GOAL}}, 1, 1},
+        {"a refused step", [](Game& g) { g.applyArrowKey(KEY_UP); }, {}, 0, 0},
+        {"an animation tick", [](Game& g) { g.animateMan(); }, {{2, 3, CELL_MAN_DOWN + 1}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TableGame t({"######", "#-@$.#", "#----#", "######"});
+        testing::FakeView& view = t.f.view;
+        view.draws.clear();
+        view.notifications = view.positionTextSets = view.stepsTextSets = 0;
+        const std::string pushes = view.pushesText;
+        view.pushesText = "untouched";
+        c.command(t.game);
+        EXPECT_EQ(view.draws, c.draws);
+        EXPECT_EQ(view.positionTextSets, c.positionTextSets);
+        EXPECT_EQ(view.stepsTextSets, c.stepsTextSets);
+        EXPECT_EQ(view.pushesText, std::string(c.draws.size() == 3 ? Game::pushesText(1) : "untouched"));
+        EXPECT_EQ(view.notifications, 1);
+    }
+}
+
 TEST_F(GameTest, refusedStepTurnsNothingAndCountsNoStep) {
     play({"#r#", "$.#"});
     f.view.draws.clear();
@@ -380,7 +415,6 @@ TEST_F(GameTest, redoMakesAgainWhatUndoTookBackAndNothingElse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::TableGame t(c.before);
-        t.game.showSteps();
         playOps(t.game, c.ops);
         const GameState& s = t.game.state();
         EXPECT_EQ(t.game.board(), boardFromText(c.after));
@@ -909,6 +943,7 @@ TEST_F(GameTest, theManAlternatesBetweenHisTwoFrames) {
 
 TEST_F(GameTest, anAnimationTickWithoutAManOrAPictureDoesNothing) {
     play({"#--#"});
+    f.view.draws.clear();
     game.animateMan();
     EXPECT_TRUE(f.view.draws.empty());
     EXPECT_EQ(f.view.animationInterval, 0);
@@ -921,6 +956,7 @@ TEST_F(GameTest, anAnimationTickWithoutAManOrAPictureDoesNothing) {
 
 TEST_F(GameTest, redrawDrawsEveryCellAndRestartsTheAnimation) {
     play({"#@$.#"});
+    f.view.draws.clear();
     game.redrawBoard();
     ASSERT_EQ(f.view.draws.size(), std::size_t(BOARD_CELLS));
     EXPECT_EQ(f.view.draws[2], (testing::FakeView::Draw{1, 3, CELL_BOX}));

@@ -29,6 +29,7 @@
 #include "gui/LevelListWindow.h"
 #include "gui/LevelSelectWindow.h"
 #include "gui/MainWindow.h"
+#include "gui/TextStrip.h"
 #include "platform/ProfileFile.h"
 #include "platform/qt/QtPictureService.h"
 #include "platform/qt/QtWorker.h"
@@ -431,6 +432,40 @@ private slots:
         QCOMPARE(r.session->game().state().currentLevel, 2);
         const ProfileFile ini((r.dir.path() + "/box.ini").toStdString());
         QCOMPARE(ini.getInt("box", "box1", 0), 11);
+    }
+
+    // A step without a push repaints the two squares it changed, as one
+    // area, and the position and step texts; the push count and every
+    // other widget are left as they are.
+    void aStepRepaintsOnlyWhatItChanged() {
+        Running r;
+        r.resumeInTheRoom();
+        QVERIFY(r.session->startUp());
+        r.keys({Qt::Key_Down});
+        QTest::qWait(20);
+        struct Paints : QObject {
+            QMap<QObject*, QRegion> painted;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() == QEvent::Paint) painted[watched] += static_cast<QPaintEvent*>(event)->region();
+                return false;
+            }
+        } paints;
+        QList<QWidget*> watched = r.window.findChildren<QWidget*>();
+        watched += &r.window;
+        for (QWidget* w : watched) w->installEventFilter(&paints);
+        r.keys({Qt::Key_Right});
+        QTest::qWait(20);
+        QCOMPARE(r.session->game().state().stepCount, 2);
+        const int side = CELL_PIXELS * r.window.board()->zoom() / 100;
+        const QRegion board = paints.painted.take(r.window.board());
+        QCOMPARE(board.rectCount(), 1);
+        QCOMPARE(board.boundingRect().size(), QSize(2 * side, side));
+        QVERIFY(!paints.painted.contains(r.window.statusPart(2)));
+        QVERIFY(paints.painted.contains(r.window.statusPart(0)));
+        QVERIFY(paints.painted.contains(r.window.statusPart(1)));
+        for (QObject* other : paints.painted.keys())
+            QVERIFY2(qobject_cast<TextStrip*>(other), other->metaObject()->className());
+        QCOMPARE(paints.painted.size(), 4);  // the two texts, each under the board and in the status bar
     }
 
     void aLevelNumberBelowOneChoosesLevelOne() {
