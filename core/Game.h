@@ -36,13 +36,13 @@ struct StepReport {
     bool levelSolved = false;
 };
 
-// The game core: the rules of moves and pushes, undo and restart, level
-// loading and the level-solved flow, the board's drawing and the man's
+// The game core: moves and pushes played on the Position, undo and
+// restart, level loading and the level-solved flow, the man's look and his
 // animation, and the mode the game is in. Every move, whatever its source
 // (keys, mouse walks, playback), is one takeStep; every change of the state
-// goes through a method here, and the view hears of each change of what the
-// player can do through gameStateChanged. What takes time (walks,
-// playbacks) is stepped by MoveDriver, never waited for here.
+// goes through a method here, and the view hears once of each command that
+// changed what it shows (gameChanged) and reads the snapshot. What takes
+// time (walks, playbacks) is stepped by MoveDriver, never waited for here.
 class Game {
 public:
     explicit Game(GameServices services) : s_(services) {}
@@ -157,9 +157,9 @@ public:
     // to holding its recording, or to the mode it had before a solution was
     // shown from it.
     void returnToGame();
-    // Puts a board in level-map form on the board, recognising every man
-    // code, and recounts the man's cell and the boxes off goal. Returns false
-    // and changes nothing when `map` is not LEVEL_MAP_BYTES long.
+    // Puts a board in level-map form in play, recognising every man code:
+    // its Position, the man's look his code says and the codes of its walls.
+    // Returns false and changes nothing when `map` is not LEVEL_MAP_BYTES long.
     bool restoreBoard(std::span<const std::uint8_t> map);
 
     // Plays a sound slot if sound is switched on.
