@@ -43,6 +43,23 @@ namespace tarrik {
 
 using testing::manCell;
 
+// What the window's widgets are asked to do from its making on: lay
+// themselves out again, and paint where.
+struct WindowEvents : QObject {
+    int layoutRequests = 0;
+    QMap<QObject*, QRegion> painted;
+    explicit WindowEvents(MainWindow& window) {
+        QList<QWidget*> watched = window.findChildren<QWidget*>();
+        watched += &window;
+        for (QWidget* w : watched) w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) ++layoutRequests;
+        if (event->type() == QEvent::Paint) painted[watched] += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -443,16 +460,7 @@ private slots:
         QVERIFY(r.session->startUp());
         r.keys({Qt::Key_Down});
         QTest::qWait(20);
-        struct Paints : QObject {
-            QMap<QObject*, QRegion> painted;
-            bool eventFilter(QObject* watched, QEvent* event) override {
-                if (event->type() == QEvent::Paint) painted[watched] += static_cast<QPaintEvent*>(event)->region();
-                return false;
-            }
-        } paints;
-        QList<QWidget*> watched = r.window.findChildren<QWidget*>();
-        watched += &r.window;
-        for (QWidget* w : watched) w->installEventFilter(&paints);
+        WindowEvents paints(r.window);
         r.keys({Qt::Key_Right});
         QTest::qWait(20);
         QCOMPARE(r.session->game().state().stepCount, 2);
@@ -498,21 +506,12 @@ private slots:
         QVERIFY(r.session->startUp());
         r.keys({Qt::Key_Down});
         QTest::qWait(20);
-        struct LayoutRequests : QObject {
-            int count = 0;
-            bool eventFilter(QObject*, QEvent* event) override {
-                if (event->type() == QEvent::LayoutRequest) ++count;
-                return false;
-            }
-        } requests;
-        QList<QWidget*> watched = r.window.findChildren<QWidget*>();
-        watched += &r.window;
-        for (QWidget* w : watched) w->installEventFilter(&requests);
+        WindowEvents requests(r.window);
         for (int i = 0; i < 3; ++i) r.keys({Qt::Key_Right, Qt::Key_Left});
         QTest::qWait(20);
         QCOMPARE(r.session->game().state().stepCount, 7);
         QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:7"));
-        QCOMPARE(requests.count, 0);
+        QCOMPARE(requests.layoutRequests, 0);
     }
 
     void theTextRowsLineUpAndTheWindowKeepsItsSize() {
