@@ -3,7 +3,9 @@
 #include <charconv>
 
 #include "app/GameSession.h"
+#include "editor/LevelEditor.h"
 #include "levels/BuiltInLevels.h"
+#include "levels/LevelText.h"
 
 namespace tarrik {
 
@@ -30,6 +32,12 @@ std::vector<LevelEntry> listLevels(SchemeStore& store, const KeptResults& kept) 
         entry.level = level;
         if (entry.recordNumber == 0) entry.recordNumber = record.recordNumber;
     }
+    // The numbers below the player's are the built-in levels', whatever the store holds.
+    for (const auto& [level, size] : store.largeLevelSizes().levels) {
+        if (level < FIRST_EDITOR_LEVEL || levels.contains(level)) continue;
+        levels[level].level = level;
+        levels[level].largerSize = size;
+    }
     for (auto& [level, origin] : store.levelOrigins())
         if (auto it = levels.find(level); it != levels.end()) it->second.origin = std::move(origin);
     std::vector<LevelEntry> list;
@@ -46,6 +54,12 @@ std::vector<LevelEntry> listLevels(SchemeStore& store, const KeptResults& kept) 
 }
 
 Bytes levelMapOf(SchemeStore& store, const LevelEntry& entry) {
+    if (entry.larger()) {
+        const std::optional<LargeLevel> large = store.findLargeLevel(entry.level);
+        if (!large) return {};
+        const std::string squares = writeLevelText(levelOfRows(large->squares));
+        return Bytes(squares.begin(), squares.end());
+    }
     if (entry.recordNumber != 0 && store.table().gotoRecord(entry.recordNumber))
         return store.table().readBytes(payloadField(1));
     const auto builtIn = builtInLevel(entry.level);

@@ -18,6 +18,10 @@ struct LevelEntry {
     int bestSteps = 0;     // box.ini's best step count; read only for a level with no best solution
     bool onlyWithHelp = false;  // solved, but so far only with the assistant doing most of it
     LevelOrigin origin;    // where an imported level came from; empty for any other
+    // A level larger than the 14 x 16 board: its size (it has no record);
+    // 0 x 0 for a level map.
+    LevelSize largerSize;
+    bool larger() const { return largerSize.rows > 0; }
     bool solved() const { return bests.solved() || bestSteps > 0; }
 };
 
@@ -39,11 +43,14 @@ struct LevelListLayout {
 
 // In level order. A stored level counts when its name is the decimal text
 // of a number from 1 (as loading finds it: "007" is no level); of two records
-// with one name the first is the one loading finds.
+// with one name the first is the one loading finds. The player's levels
+// larger than the board are among them.
 std::vector<LevelEntry> listLevels(SchemeStore& store, const KeptResults& kept);
 
 // The level's map as loading would find it: the stored record first, else
-// the built-in map; empty when there is neither.
+// the built-in map; empty when there is neither. For a level larger than
+// the board, its squares as the store keeps them (writeLevelText's form);
+// empty when it can no longer be read.
 Bytes levelMapOf(SchemeStore& store, const LevelEntry& entry);
 
 }  // namespace tarrik

@@ -25,7 +25,8 @@ constexpr std::size_t TITLES_SHOWN = 3;
 
 std::string reasonText(LevelRefusal refusal) {
     switch (refusal) {
-        case LevelRefusal::TooLarge: return "太大，放不进14行16列的棋盘";
+        case LevelRefusal::TooLarge:
+            return "太大，放不进" + std::to_string(MAX_LEVEL_ROWS) + "行" + std::to_string(MAX_LEVEL_COLS) + "列的棋盘";
         case LevelRefusal::NoMan: return "没有人";
         case LevelRefusal::TwoMen: return "不止一个人";
         case LevelRefusal::NoBoxes: return "没有箱子";
@@ -132,22 +133,36 @@ private:
 };
 
 // An imported level goes out with the title and author it came with.
-std::string entryOf(std::span<const std::uint8_t> map, int number, const std::map<int, LevelOrigin>& origins) {
-    Board board;
-    decodeLevelMap(map, board);
+std::string entryOf(const TextLevel& level, int number, const std::map<int, LevelOrigin>& origins) {
     std::vector<std::pair<std::string, std::string>> keys;
     if (const auto it = origins.find(number); it != origins.end()) {
         if (!it->second.title.empty()) keys.emplace_back("Title", it->second.title);
         if (!it->second.author.empty()) keys.emplace_back("Author", it->second.author);
     }
-    return collectionEntry(textLevelFromBoard(board), std::to_string(number), keys);
+    return collectionEntry(level, std::to_string(number), keys);
 }
 
+// One level as forEachLevel hands it on: a map, or a level larger than the
+// board as it is kept.
+struct StoredLevel {
+    int number = 0;
+    std::span<const std::uint8_t> map;  // empty for a larger level
+    const TextLevel* larger = nullptr;  // null for a map
+
+    TextLevel text() const {
+        if (larger) return *larger;
+        Board board;
+        decodeLevelMap(map, board);
+        return textLevelFromBoard(board);
+    }
+};
+
 // Every level the game has, as level loading finds it: 1 to 100 as stored
-// or built in, and the player's in increasing number. One scan of the store:
-// only a record named by the exact decimal text is the level of that
-// number, and of two such records level loading takes the first.
-void forEachLevel(SchemeStore& store, const std::function<void(int number, std::span<const std::uint8_t> map)>& take) {
+// or built in, and the player's in increasing number, the larger ones
+// among them. One scan of the store: only a record named by the exact
+// decimal text is the level of that number, and of two such records level
+// loading takes the first.
+void forEachLevel(SchemeStore& store, const std::function<void(const StoredLevel&)>& take) {
     std::map<int, int> recordOf;  // level number, record number
     for (const ListedRecord& record : store.listLevelRecords().items) {
         const int n = levelNumberFromText(record.name);
@@ -159,20 +174,31 @@ void forEachLevel(SchemeStore& store, const std::function<void(int number, std::
     };
     for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
         const Bytes stored = storedMap(n);
-        if (stored.size() == LEVEL_MAP_BYTES) take(n, stored);
-        else take(n, builtInLevel(n));
+        if (stored.size() == LEVEL_MAP_BYTES) take({n, stored});
+        else take({n, builtInLevel(n)});
     }
-    for (auto it = recordOf.lower_bound(FIRST_EDITOR_LEVEL); it != recordOf.end(); ++it) {
-        const Bytes map = storedMap(it->first);
-        if (map.size() == LEVEL_MAP_BYTES) take(it->first, map);
+    // The player's numbers, each a record's (0: a larger level's).
+    std::map<int, int> players(recordOf.lower_bound(FIRST_EDITOR_LEVEL), recordOf.end());
+    for (const auto& [n, size] : store.largeLevelSizes().levels)
+        if (n >= FIRST_EDITOR_LEVEL) players.emplace(n, 0);
+    for (const auto& [n, record] : players) {
+        if (record != 0) {
+            const Bytes map = storedMap(n);
+            if (map.size() == LEVEL_MAP_BYTES) take({n, map});
+        } else if (const std::optional<LargeLevel> large = store.findLargeLevel(n)) {
+            const TextLevel level = levelOfRows(large->squares);
+            take({n, {}, &level});
+        }
     }
 }
 
-// Maps compared by a 64-bit hash of their stored form: two different maps
-// sharing one is too unlikely to weigh against keeping every map whole.
+// Levels compared by a 64-bit hash of their stored form (a map's bytes, a
+// larger level's squares as written): two different levels sharing one is
+// too unlikely to weigh against keeping every level whole.
 std::size_t mapKey(std::span<const std::uint8_t> map) {
     return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(map.data()), map.size()));
 }
+std::size_t largerKey(const TextLevel& level) { return std::hash<std::string>{}(writeLevelText(level)); }
 
 // Levels are written a batch at a time, so that the maps waiting for the
 // store stay a few megabytes however long the collection is; each batch is
@@ -191,9 +217,15 @@ std::string copiesQuestionText(std::size_t known, std::size_t fresh) {
 
 ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, const CopiesQuestion& addCopies,
                                     const std::string& collection) {
-    std::unordered_set<std::size_t> knownMaps;
-    forEachLevel(store, [&](int, std::span<const std::uint8_t> map) { knownMaps.insert(mapKey(map)); });
-    const auto isKnown = [&](const Board& board) { return knownMaps.contains(mapKey(encodeLevelMap(board))); };
+    std::unordered_set<std::size_t> knownMaps, knownLarger;
+    forEachLevel(store, [&](const StoredLevel& level) {
+        if (level.larger) knownLarger.insert(largerKey(*level.larger));
+        else knownMaps.insert(mapKey(level.map));
+    });
+    const auto isKnown = [&](const CollectionLevel& level) {
+        return level.largerThanBoard ? knownLarger.contains(largerKey(level.written))
+                                     : knownMaps.contains(mapKey(encodeLevelMap(level.board)));
+    };
 
     // First the whole text is judged, so that the player can be asked
     // before anything is written; then it is read again for the maps.
@@ -205,7 +237,7 @@ ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, c
             refusals.add(level, outcome.found);
         } else {
             ++playable;
-            if (isKnown(level.board)) ++outcome.known;
+            if (isKnown(level)) ++outcome.known;
         }
         ++outcome.found;
     });
@@ -214,11 +246,14 @@ ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, c
 
     // Each batch is numbered in the transaction that writes it, so that
     // another copy of the game importing meanwhile never takes its numbers.
-    std::vector<Bytes> batch;
+    std::vector<NewLevel> batch;
     std::vector<LevelOrigin> origins;
+    std::vector<int> numbers;  // every level added, in the text's order
     const auto write = [&] {
-        const std::vector<int> added = store.addNewLevels(FIRST_EDITOR_LEVEL, batch, origins);
-        outcome.added.insert(outcome.added.end(), added.begin(), added.end());
+        const std::vector<int> added = store.addNewLevelsOfAnySize(FIRST_EDITOR_LEVEL, batch, origins);
+        for (std::size_t i = 0; i < added.size(); ++i)
+            (std::holds_alternative<TextLevel>(batch[i]) ? outcome.addedLarger : outcome.added).push_back(added[i]);
+        numbers.insert(numbers.end(), added.begin(), added.end());
         outcome.stopped = added.size() < batch.size();
         batch.clear();
         origins.clear();
@@ -226,9 +261,10 @@ ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, c
     if (wanted > 0) {
         readLevelCollection(text, [&](const CollectionLevel& level) {
             if (outcome.stopped || level.refusal != LevelRefusal::None) return;
-            if (outcome.added.size() + batch.size() == wanted) return;
-            if (!copies && isKnown(level.board)) return;
-            batch.push_back(encodeLevelMap(level.board));
+            if (numbers.size() + batch.size() == wanted) return;
+            if (!copies && isKnown(level)) return;
+            if (level.largerThanBoard) batch.emplace_back(level.written);
+            else batch.emplace_back(encodeLevelMap(level.board));
             origins.push_back({collection, level.title, level.author});
             if (batch.size() == RECORDS_PER_WRITE) write();
         });
@@ -240,10 +276,10 @@ ImportOutcome importLevelCollection(SchemeStore& store, std::string_view text, c
         return outcome;
     }
     std::string& message = outcome.message;
-    message = "添加了" + std::to_string(outcome.added.size()) + "个关卡";
-    message += outcome.added.empty() ? "。" : "：第" + numberList(outcome.added) + "号。";
+    message = "添加了" + std::to_string(numbers.size()) + "个关卡";
+    message += numbers.empty() ? "。" : "：第" + numberList(numbers) + "号。";
     if (outcome.stopped) {
-        message += "\n存档写到第" + std::to_string(outcome.added.size() + 1) + "个能玩的关卡（共" +
+        message += "\n存档写到第" + std::to_string(numbers.size() + 1) + "个能玩的关卡（共" +
                    std::to_string(wanted) + "个）时失败，其后的关卡没有添加。";
     }
     if (outcome.known > 0) {
@@ -275,8 +311,8 @@ ImportOutcome importLevelCollectionFile(SchemeStore& store, const std::string& p
 ExportedCollection exportLevelCollection(SchemeStore& store) {
     ExportedCollection out;
     const std::map<int, LevelOrigin> origins = store.levelOrigins();
-    forEachLevel(store, [&](int number, std::span<const std::uint8_t> map) {
-        out.text += entryOf(map, number, origins);
+    forEachLevel(store, [&](const StoredLevel& level) {
+        out.text += entryOf(level.text(), level.number, origins);
         ++out.levels;
     });
     return out;

@@ -25,7 +25,10 @@ struct ImportOutcome {
     // Playable boards whose map the game already has (a stored level, or a
     // built-in one not stored yet).
     std::size_t known = 0;
-    std::vector<int> added;  // the numbers given, in the text's order
+    // The numbers given, in the text's order: of the levels that fit the
+    // 14 x 16 board in `added`, of the larger ones in `addedLarger`.
+    std::vector<int> added;
+    std::vector<int> addedLarger;
     // A playable board the store refused to take: it and the ones after it
     // were not added (the ones before stay).
     bool stopped = false;
@@ -40,7 +43,8 @@ using CopiesQuestion = std::function<bool(std::size_t known, std::size_t fresh)>
 std::string copiesQuestionText(std::size_t known, std::size_t fresh);
 
 // Adds the playable boards of the text as levels of the player's, under
-// the smallest free numbers from 101 up, in the text's order: every one,
+// the smallest free numbers from 101 up, in the text's order (one that
+// fits the board neither way is kept as written, up to 64 x 64): every one,
 // or only those the game does not have yet, as `addCopies` answers. Memory
 // stays within a small factor of the text, however many boards it holds.
 // Each level keeps its title and author, and `collection` as the name of
@@ -72,8 +76,9 @@ struct ExportedCollection {
 };
 
 // Levels 1 to 100 (as stored, or built in when not stored yet) and the
-// player's in increasing number, each under a "; N" title line; an
-// imported level with its "Title:" and "Author:" lines.
+// player's in increasing number (the larger ones as they are kept), each
+// under a "; N" title line; an imported level with its "Title:" and
+// "Author:" lines.
 ExportedCollection exportLevelCollection(SchemeStore& store);
 
 // The folder the collection dialogs last opened a file in, as box.ini at

@@ -11,6 +11,7 @@
 #include "levels/LevelMap.h"
 #include "levels/LevelText.h"
 #include "platform/testing/GameFixture.h"
+#include "platform/testing/LevelTesting.h"
 #include "platform/testing/ScratchDir.h"
 
 namespace tarrik {
@@ -45,13 +46,13 @@ TEST_F(LevelTransferTest, importGivesTheFreeNumbersInOrderAndGroupsTheRefusals) 
     ASSERT_TRUE(store.addLevelRecord(101, encodeLevelMap(Board{})));
     ASSERT_TRUE(store.addLevelRecord(103, encodeLevelMap(Board{})));
     const std::string text = std::string("; a\n") + GOOD + "\n; no man 1\n#####\n# $.#\n#####\n\n; b\n" + GOOD2 +
-                             "\n; no man 2\n#####\n# $.#\n#####\n\n; huge\n" + std::string(20, '#') + "\n";
+                             "\n; no man 2\n#####\n# $.#\n#####\n\n; huge\n" + std::string(65, '#') + "\n";
     const ImportOutcome outcome = importAll(store, text);
     EXPECT_EQ(outcome.found, 5u);
     EXPECT_EQ(outcome.added, (std::vector<int>{102, 104}));
     EXPECT_FALSE(outcome.stopped);
     EXPECT_EQ(outcome.message,
-              "添加了2个关卡：第102、104号。\n有3个关卡不能玩：\n太大，放不进14行16列的棋盘：1个，“huge”（1 x 20）\n"
+              "添加了2个关卡：第102、104号。\n有3个关卡不能玩：\n太大，放不进64行64列的棋盘：1个，“huge”（1 x 65）\n"
               "没有人：2个，“no man 1”、“no man 2”");
     EXPECT_EQ(storedMap(store, 102), mapOf(GOOD));
     EXPECT_EQ(storedMap(store, 104), mapOf(GOOD2));
@@ -160,6 +161,51 @@ TEST_F(LevelTransferTest, levelsTheGameHasAlreadyAreAddedAgainOnlyWhenThePlayerA
     EXPECT_EQ(asked.size(), 1u);
     importLevelCollection(store, "; new\n#######\n#@$  .#\n#######\n", answer(false));
     EXPECT_EQ(asked.size(), 1u) << "asked about a collection with nothing known";
+}
+
+using testing::walledRoom;
+
+// Levels larger than the board are kept as written, numbered with the
+// player's other levels in the collection's order, still there after a
+// restart, asked about when the game has them already, and written out by
+// the export so that they read back the same.
+TEST_F(LevelTransferTest, largerLevelsAreNumberedWithThePlayersAndGoOutWithTheExport) {
+    ASSERT_EQ(importAll(store, GOOD).added, std::vector<int>{101});
+    const std::string tall = walledRoom(19, 11), wide = walledRoom(20, 18);
+    const std::string text = "; tall\n" + tall + "\n; small\n" + GOOD2 + "\n; wide\n" + wide + "Author: Ann\n";
+    ImportOutcome outcome = importLevelCollection(store, text, {}, "Big");
+    EXPECT_EQ(outcome.added, std::vector<int>{103});
+    EXPECT_EQ(outcome.addedLarger, (std::vector<int>{102, 104}));
+    EXPECT_EQ(outcome.message, "添加了3个关卡：第102-104号。");
+    store.closeTable();
+    ASSERT_TRUE(store.openSchemeStore());
+    EXPECT_EQ(store.largeLevelSizes().levels, (std::map<int, LevelSize>{{102, {19, 11}}, {104, {20, 18}}}));
+    ASSERT_TRUE(store.findLargeLevel(104).has_value());
+    EXPECT_EQ(writeLevelText(levelOfRows(store.findLargeLevel(104)->squares)), wide);
+    EXPECT_EQ(storedMap(store, 103), mapOf(GOOD2));
+    EXPECT_EQ(store.levelOrigin(104), (LevelOrigin{"Big", "wide", "Ann"}));
+
+    std::vector<std::pair<std::size_t, std::size_t>> asked;
+    outcome = importLevelCollection(store, text, [&asked](std::size_t known, std::size_t fresh) {
+        asked.emplace_back(known, fresh);
+        return false;
+    });
+    EXPECT_EQ(asked, (std::vector<std::pair<std::size_t, std::size_t>>{{3, 0}}));
+    EXPECT_TRUE(outcome.addedLarger.empty());
+    EXPECT_EQ(store.largeLevelSizes().levels.size(), 2u);
+
+    const ExportedCollection exported = exportLevelCollection(store);
+    EXPECT_EQ(exported.levels, 104);
+    EXPECT_NE(exported.text.find("; 102\n" + tall + "Title: tall\n\n; 103\n"), std::string::npos) << exported.text;
+    EXPECT_NE(exported.text.find("; 104\n" + wide + "Title: wide\nAuthor: Ann\n\n"), std::string::npos);
+    testing::ScratchDir other;
+    SchemeStore fresh;
+    ASSERT_TRUE(fresh.openSchemeStore(other.path()));
+    outcome = importAll(fresh, exported.text);
+    EXPECT_EQ(outcome.addedLarger, (std::vector<int>{202, 204}));
+    ASSERT_EQ(outcome.added.size(), 102u);
+    for (const auto& [before, after] : {std::pair{102, 202}, std::pair{104, 204}})
+        EXPECT_EQ(fresh.findLargeLevel(after)->squares, store.findLargeLevel(before)->squares) << before;
 }
 
 // More levels than one write takes, each under the next free number.

@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
         if (!in || levels.empty()) std::printf("%s: no level read\n", path.c_str());
         for (std::size_t k = 0; k < levels.size(); ++k) {
             const CollectionLevel& entry = levels[k];
-            const bool onBoard = entry.refusal == LevelRefusal::None;
-            if (!onBoard && entry.refusal != LevelRefusal::TooLarge) {
+            const bool onBoard = entry.refusal == LevelRefusal::None && !entry.largerThanBoard;
+            if (entry.refusal != LevelRefusal::None && entry.refusal != LevelRefusal::TooLarge) {
                 std::printf("%s #%zu: refused by the reader\n", path.c_str(), k + 1);
                 ++total;
                 continue;

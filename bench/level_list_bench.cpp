@@ -11,6 +11,7 @@
 
 #include "app/LevelList.h"
 #include "gui/LevelListWindow.h"
+#include "levels/BuiltInLevels.h"
 #include "levels/LevelMap.h"
 #include "platform/testing/BoardText.h"
 #include "platform/testing/qt/SessionTestSupport.h"
@@ -73,6 +74,26 @@ void openingTheLevelList(benchmark::State& state) {
     }
 }
 BENCHMARK(openingTheLevelList)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One row's picture: a map of the board, and a level larger than the
+// board (a walled room of that size), drawn at full size and shrunk.
+void drawingALevelsPicture(benchmark::State& state) {
+    PlayerLevels& g = levels(1000);
+    const int size = static_cast<int>(state.range(0));
+    std::string room;
+    for (int r = 0; r < size; ++r) {
+        std::string row(static_cast<std::size_t>(size), r == 0 || r == size - 1 ? '#' : ' ');
+        row.front() = row.back() = '#';
+        if (r == 1) row.replace(1, 3, "@$.");
+        room += row + "\n";
+    }
+    const Bytes map = levelMapOf(g.session.store(), g.list().at(BUILT_IN_LEVEL_COUNT));  // level 101
+    const Bytes squares(room.begin(), room.end());
+    if (map.size() != LEVEL_MAP_BYTES) state.SkipWithError("level 101 has no map");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(size == 0 ? drawLevel(map, g.tiles()) : drawLargerLevel(squares, g.tiles()));
+}
+BENCHMARK(drawingALevelsPicture)->Arg(0)->Arg(20)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tarrik

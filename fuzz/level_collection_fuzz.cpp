@@ -102,7 +102,27 @@ void checkCollectionMemory(std::string_view text) {
 void checkCollectionRoundTrip(std::string_view text) {
     readLevelCollection(text, [](const CollectionLevel& level) {
         if (level.refusal != LevelRefusal::None) {
+            FUZZ_CHECK(level.board == Board{} && !level.largerThanBoard);
+            return;
+        }
+        if (level.largerThanBoard) {
+            // Kept as written: within the largest level, on no board of 14 x 16
+            // either way, and read back the same from what an export writes.
+            const TextLevel& written = level.written;
             FUZZ_CHECK(level.board == Board{});
+            FUZZ_CHECK(written.height <= MAX_LEVEL_ROWS && written.width <= MAX_LEVEL_COLS);
+            FUZZ_CHECK(written.height > BOARD_ROWS || written.width > BOARD_COLS);
+            FUZZ_CHECK(written.width > BOARD_ROWS || written.height > BOARD_COLS);
+            FUZZ_CHECK(largeLevelProblem(written).empty());
+            int boards = 0;
+            readLevelCollection(collectionEntry(written, level.title), [&](const CollectionLevel& again) {
+                ++boards;
+                FUZZ_CHECK(again.refusal == LevelRefusal::None && again.largerThanBoard);
+                FUZZ_CHECK(again.title == level.title);
+                FUZZ_CHECK(again.written.height == written.height && again.written.width == written.width &&
+                           again.written.cells == written.cells);
+            });
+            FUZZ_CHECK(boards == 1);
             return;
         }
         int boards = 0;

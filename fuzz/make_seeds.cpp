@@ -130,6 +130,11 @@ int main(int argc, char** argv) {
         write(out / "level_collection" / "bars.txt", "#" + std::string(1000, '|') + "\n");
         write(out / "level_collection" / "moves.txt", solutions.at(0));
         write(out / "level_collection" / "moves-run-length.txt", "3r2L\r\n u12D");
+        // Larger than the board: 19 x 11 kept as written, 3 x 65 too large.
+        std::string larger = "; tall\n11#\n#@$.------#\n";
+        for (int i = 0; i < 16; ++i) larger += "#---------#\n";
+        larger += "11#\n\n; wide\n65#|#@$.60-#|65#\n";
+        write(out / "level_collection" / "larger.txt", larger);
     }
 
     // The store as a first start creates it, and with one level in it.
@@ -145,6 +150,20 @@ int main(int argc, char** argv) {
         store.addLevelRecord(1, Bytes(map.begin(), map.end()));
         store.closeTable();
         write(out / "store" / "one-level.edb", readText(scratch / "Z-VEK.edb"));
+        // Levels larger than the board: one as an import keeps it, and a
+        // row whose size is not its squares'.
+        if (!store.openSchemeStore()) return 1;
+        std::string large = std::string(19, '#') + "\n#@$." + std::string(14, ' ') + "#\n";
+        for (int i = 0; i < 8; ++i) large += "#" + std::string(17, ' ') + "#\n";
+        large += std::string(19, '#') + "\n";
+        const TextLevel level = readLevelText(large).levels.at(0);
+        store.addNewLevelsOfAnySize(101, {level}, {{"seed", "large", ""}});
+        store.table().runSql("INSERT INTO tarrik_large_levels(level, row_count, col_count, squares) VALUES(102, 9, 19, ?1)",
+                             {writeLevelText(level)});
+        // Small pages keep the file within the store target's longest input.
+        if (!store.table().runSql("PRAGMA page_size = 1024", {}) || !store.table().runSql("VACUUM", {})) return 1;
+        store.closeTable();
+        write(out / "store" / "large-levels.edb", readText(scratch / "Z-VEK.edb"));
         fs::current_path(old);
     }
     fs::remove_all(scratch);

@@ -4,7 +4,8 @@
 // takes its place; one a newer version made and this one cannot safely
 // write is left where and as it is; a file taken as ours serves every lookup, listing,
 // saved position and level load, and takes the levels and default schemes it lacks, unless
-// it refuses every write (the game then plays from its built-in levels).
+// it refuses every write (the game then plays from its built-in levels); a
+// level larger than the board is handed on only whole.
 
 #include <unistd.h>
 
@@ -78,6 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const SavedPosition& p : store.savedPositions(level).positions)
             FUZZ_CHECK(p.level == level && p.board.size() == LEVEL_MAP_BYTES &&
                        p.moves.size() == static_cast<std::size_t>(p.steps) && p.madeBy.size() == p.moves.size());
+
+    // A level larger than the board comes back only as the store writes
+    // one: within 64 x 64, its squares of its size, and a man to play it.
+    const LargeLevelSizes large = store.largeLevelSizes();
+    for (const auto& [level, size] : large.levels) {
+        const std::optional<LargeLevel> found = store.findLargeLevel(level);
+        FUZZ_CHECK(found && found->rows() == size.rows && found->cols() == size.cols);
+        FUZZ_CHECK(size.rows >= 1 && size.rows <= MAX_LEVEL_ROWS && size.cols >= 1 && size.cols <= MAX_LEVEL_COLS);
+        FUZZ_CHECK(found->squares.size() == static_cast<std::size_t>(size.rows) && found->start.hasMan());
+        for (const std::string& row : found->squares) FUZZ_CHECK(row.size() == static_cast<std::size_t>(size.cols));
+    }
 
     testing::FakeServices f;
     Game game({f.view, f.sound, f.dialogs, store, f.scores});

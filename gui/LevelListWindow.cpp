@@ -22,6 +22,8 @@
 #include "app/LevelTransfer.h"
 #include "gui/BoardWidget.h"
 #include "levels/LevelMap.h"
+#include "levels/LevelText.h"
+#include "platform/qt/QtDialogs.h"
 
 namespace tarrik {
 
@@ -34,6 +36,48 @@ constexpr int PICTURE_HEIGHT = 84;
 constexpr int MARGIN = 4;
 constexpr const char* SOLVED_TEXT = "已完成";
 constexpr const char* SOLVED_WITH_HELP_TEXT = "已完成 (提示)";
+// What 开始 says of a level larger than the board: "第N关比棋盘大，...".
+constexpr const char* LARGER_LEVEL_TEXT_BEFORE = "第";
+constexpr const char* LARGER_LEVEL_TEXT_AFTER = "关比棋盘大，暂时不能在这里玩。";
+
+}  // namespace
+
+namespace {
+
+// The squares (rows x cols cell codes, row-major) that are not CELL_EMPTY,
+// cropped, as large as the picture box allows; null when there are none.
+QImage drawSquares(const std::vector<CellCode>& codes, int rows, int cols, const TileImages& tiles) {
+    const auto codeAt = [&](int r, int c) { return codes[static_cast<std::size_t>(r * cols + c)]; };
+    int top = rows, bottom = -1, left = cols, right = -1;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            if (codeAt(r, c) != CELL_EMPTY) {
+                top = std::min(top, r);
+                bottom = std::max(bottom, r);
+                left = std::min(left, c);
+                right = std::max(right, c);
+            }
+    if (bottom < 0) return {};
+    const int shownRows = bottom - top + 1, shownCols = right - left + 1;
+    const int cell = std::clamp(std::min(PICTURE_WIDTH / shownCols, PICTURE_HEIGHT / shownRows), 1, CELL_PIXELS);
+    // Each square as the board draws it, at the board's size (a man over
+    // the ground he stands on), and then the whole shrunk at once: that
+    // averages every square's picture, where drawing it small picks a few of
+    // its pixels and can leave a goal a dark blot.
+    QImage full(shownCols * CELL_PIXELS, shownRows * CELL_PIXELS, QImage::Format_ARGB32_Premultiplied);
+    full.fill(Qt::transparent);
+    {
+        QPainter painter(&full);
+        for (int r = top; r <= bottom; ++r)
+            for (int c = left; c <= right; ++c) {
+                const CellCode code = codeAt(r, c);
+                const QRect square((c - left) * CELL_PIXELS, (r - top) * CELL_PIXELS, CELL_PIXELS, CELL_PIXELS);
+                for (const QImage& layer : {isMan(code) ? tiles.image(groundUnderMan(code)) : QImage(), tiles.image(code)})
+                    if (!layer.isNull()) painter.drawImage(square, layer);
+            }
+    }
+    return full.scaled(shownCols * cell, shownRows * cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
 
 }  // namespace
 
@@ -41,35 +85,14 @@ QImage drawLevel(const Bytes& map, const TileImages& tiles) {
     Board board;
     if (map.size() != LEVEL_MAP_BYTES) return {};
     decodeLevelMap(map, board, /*anyManCode=*/true);
-    int top = BOARD_ROWS + 1, bottom = 0, left = BOARD_COLS + 1, right = 0;
-    for (int r = 1; r <= BOARD_ROWS; ++r)
-        for (int c = 1; c <= BOARD_COLS; ++c)
-            if (board.cellAt(r, c) != CELL_EMPTY) {
-                top = std::min(top, r);
-                bottom = std::max(bottom, r);
-                left = std::min(left, c);
-                right = std::max(right, c);
-            }
-    if (bottom == 0) return {};
-    const int rows = bottom - top + 1, cols = right - left + 1;
-    const int cell = std::clamp(std::min(PICTURE_WIDTH / cols, PICTURE_HEIGHT / rows), 1, CELL_PIXELS);
-    // Each square as the board draws it, at the board's size (a man over
-    // the ground he stands on), and then the whole shrunk at once: that
-    // averages every square's picture, where drawing it small picks a few of
-    // its pixels and can leave a goal a dark blot.
-    QImage full(cols * CELL_PIXELS, rows * CELL_PIXELS, QImage::Format_ARGB32_Premultiplied);
-    full.fill(Qt::transparent);
-    {
-        QPainter painter(&full);
-        for (int r = top; r <= bottom; ++r)
-            for (int c = left; c <= right; ++c) {
-                const CellCode code = board.cellAt(r, c);
-                const QRect square((c - left) * CELL_PIXELS, (r - top) * CELL_PIXELS, CELL_PIXELS, CELL_PIXELS);
-                for (const QImage& layer : {isMan(code) ? tiles.image(groundUnderMan(code)) : QImage(), tiles.image(code)})
-                    if (!layer.isNull()) painter.drawImage(square, layer);
-            }
-    }
-    return full.scaled(cols * cell, rows * cell, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return drawSquares(std::vector<CellCode>(board.cells.begin(), board.cells.end()), BOARD_ROWS, BOARD_COLS, tiles);
+}
+
+QImage drawLargerLevel(const Bytes& squares, const TileImages& tiles) {
+    const LevelFile file = readLevelText(std::string_view(reinterpret_cast<const char*>(squares.data()), squares.size()));
+    if (!file.error.empty() || file.levels.size() != 1 || !largeLevelProblem(file.levels.front()).empty()) return {};
+    const TextLevel& level = file.levels.front();
+    return drawSquares(levelCellCodes(level), level.height, level.width, tiles);
 }
 
 LevelListModel::LevelListModel(std::vector<LevelEntry> levels, std::function<Bytes(const LevelEntry&)> mapOf,
@@ -112,7 +135,8 @@ void LevelListModel::removeCollection(const std::string& collection) {
 QImage LevelListModel::picture(int row) const {
     const auto i = static_cast<std::size_t>(row);
     if (!drawn_[i]) {
-        pictures_[i] = drawLevel(mapOf_(levels_[i]), tiles_);
+        const LevelEntry& e = levels_[i];
+        pictures_[i] = e.larger() ? drawLargerLevel(mapOf_(e), tiles_) : drawLevel(mapOf_(e), tiles_);
         drawn_[i] = true;
         ++picturesDrawn_;
     }
@@ -148,6 +172,9 @@ QVariant LevelListModel::data(const QModelIndex& index, int role) const {
             break;
         case PictureColumn:
             if (role == Qt::DecorationRole) return picture(index.row());
+            // A larger level's picture is shrunk further than a map's: its size says how large it is.
+            if (role == Qt::ToolTipRole && e.larger())
+                return QStringLiteral("%1行%2列").arg(e.largerSize.rows).arg(e.largerSize.cols);
             break;
         case SolvedColumn:
             if (role == Qt::DisplayRole)
@@ -198,8 +225,12 @@ protected:
 
 LevelListWindow::LevelListWindow(std::vector<LevelEntry> levels, int currentLevel,
                                  std::function<Bytes(const LevelEntry&)> mapOf, TileImages tiles,
-                                 const LevelListLayout& layout, QWidget* parent, CollectionDeleter deleteCollection)
-    : QDialog(parent), deleteCollection_(std::move(deleteCollection)) {
+                                 const LevelListLayout& layout, QWidget* parent, CollectionDeleter deleteCollection,
+                                 Dialogs* dialogs)
+    : QDialog(parent),
+      deleteCollection_(std::move(deleteCollection)),
+      ownDialogs_(dialogs ? nullptr : std::make_unique<QtDialogs>(this)),
+      dialogs_(dialogs ? dialogs : ownDialogs_.get()) {
     setObjectName(QStringLiteral("LevelListWindow"));
     setWindowTitle(QStringLiteral("关卡一览"));
     int widestLevel = 0, widestCount = 0;
@@ -323,6 +354,8 @@ LevelListWindow::LevelListWindow(std::vector<LevelEntry> levels, int currentLeve
     table_->setFocus();
 }
 
+LevelListWindow::~LevelListWindow() = default;
+
 const LevelEntry* LevelListWindow::selected() const {
     const QModelIndexList rows = table_->selectionModel()->selectedRows();
     if (rows.isEmpty()) return nullptr;
@@ -386,6 +419,13 @@ void LevelListWindow::deleteShownCollection() {
 void LevelListWindow::choose(Choice choice) {
     const LevelEntry* e = selected();
     if (!e || (choice == Choice::WatchBest && !e->bests.solved())) return;
+    // The game's board holds 14 x 16 squares: a larger level is listed with
+    // the others but cannot be loaded onto it.
+    if (choice == Choice::Play && e->larger()) {
+        dialogs_->messageBox(LARGER_LEVEL_TEXT_BEFORE + std::to_string(e->level) + LARGER_LEVEL_TEXT_AFTER,
+                             "关卡一览");
+        return;
+    }
     choice_ = choice;
     chosen_ = *e;
     accept();

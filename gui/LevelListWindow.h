@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QImage>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/LevelList.h"
@@ -22,6 +23,10 @@ namespace tarrik {
 // as large as a list's picture box of 112 x 84 allows; null for a map of
 // another size or one with nothing on it.
 QImage drawLevel(const Bytes& map, const TileImages& tiles);
+// The same for a level larger than the board from its squares as the store
+// keeps them (levelMapOf gives them), fitted into the same box; null for
+// squares that are no such level.
+QImage drawLargerLevel(const Bytes& squares, const TileImages& tiles);
 
 // The levels as rows: number, a small picture, solved or not, best moves
 // and best pushes. A level's picture is drawn the first time the view asks
@@ -75,7 +80,9 @@ private:
 };
 
 // "关卡一览": every level, sortable by each column, with the current level
-// selected. 开始 (or Enter, or a double click) plays the chosen level;
+// selected. 开始 (or Enter, or a double click) plays the chosen level (a
+// level larger than the board is refused with a message, and the list
+// stays open);
 // 看最佳解法 shows a solved level's best solution, 复制最佳解法 puts it on
 // the clipboard in LURD. When levels were imported, the list can show one
 // collection, and 删除关卡集 deletes the one shown.
@@ -86,10 +93,12 @@ public:
 
     // Opens as `layout` says: its size (or one that shows every column) and
     // its sort order. `deleteCollection` asks the player and deletes the
-    // collection's levels.
+    // collection's levels. Messages go to `dialogs`, or to message boxes
+    // over the list when none is given.
     LevelListWindow(std::vector<LevelEntry> levels, int currentLevel, std::function<Bytes(const LevelEntry&)> mapOf,
                     TileImages tiles, const LevelListLayout& layout = {}, QWidget* parent = nullptr,
-                    CollectionDeleter deleteCollection = {});
+                    CollectionDeleter deleteCollection = {}, Dialogs* dialogs = nullptr);
+    ~LevelListWindow() override;
 
     Choice choice() const { return choice_; }
     // The level of the row chosen; valid when choice() is not None.
@@ -126,6 +135,8 @@ private:
     QComboBox* collectionBox_ = nullptr;
     QPushButton* deleteCollectionButton_ = nullptr;
     CollectionDeleter deleteCollection_;
+    std::unique_ptr<Dialogs> ownDialogs_;
+    Dialogs* dialogs_ = nullptr;
     Choice choice_ = Choice::None;
     LevelEntry chosen_;
 };

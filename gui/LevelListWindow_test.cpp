@@ -13,7 +13,9 @@
 #include <QTest>
 
 #include "levels/LevelMap.h"
+#include "levels/LevelText.h"
 #include "platform/ProfileFile.h"
+#include "platform/testing/Fakes.h"
 #include "platform/testing/BoardText.h"
 #include "platform/testing/qt/EditorWindowTestSupport.h"
 
@@ -74,6 +76,7 @@ private slots:
     void copiesTheSelectedLevelsBestSolution();
     void opensShowingEveryColumnOrAsItWasLeft();
     void showsTitlesAndOneCollectionAndDeletesAWholeCollection();
+    void listsALargerLevelWithItsPictureAndRefusesToPlayIt();
 };
 
 void LevelListWindowTest::listsEveryLevelWithTheCurrentOneSelected() {
@@ -289,6 +292,57 @@ void LevelListWindowTest::showsTitlesAndOneCollectionAndDeletesAWholeCollection(
     QVERIFY(w->model().rowOfLevel(105) >= 0);
     QCOMPARE(w->solvedLabel()->text(), QStringLiteral("已完成 2 / 103"));
     QVERIFY(!store.findLevelRecord(104));
+}
+
+// A level larger than the board is a row like any other, its picture
+// fitted into the same box; 开始 on it says why it cannot be played and
+// leaves the list open.
+void LevelListWindowTest::listsALargerLevelWithItsPictureAndRefusesToPlayIt() {
+    PlayerLevels g;
+    g.useSolidTiles({tarrik::CELL_WALL, tarrik::CELL_FLOOR, tarrik::CELL_BOX, tarrik::CELL_GOAL, tarrik::CELL_MAN_DOWN});
+    tarrik::SchemeStore& store = g.session.store();
+    std::string text = std::string(18, '#') + "\n#@$." + std::string(13, ' ') + "#\n";
+    for (int i = 0; i < 17; ++i) text += "#" + std::string(16, ' ') + "#\n";
+    text += std::string(18, '#') + "\n";
+    QCOMPARE(store.addNewLevelsOfAnySize(101, {tarrik::readLevelText(text).levels.at(0)}), std::vector<int>{103});
+    tarrik::testing::FakeDialogs dialogs;
+    g.window = std::make_unique<LevelListWindow>(
+        tarrik::listLevels(store, g.session.keptResults()), 102,
+        [&store](const LevelEntry& e) { return tarrik::levelMapOf(store, e); }, g.tiles(), tarrik::LevelListLayout{},
+        nullptr, tarrik::CollectionDeleter{}, &dialogs);
+    LevelListWindow* w = g.window.get();
+    QCOMPARE(w->solvedLabel()->text(), QStringLiteral("已完成 2 / 103"));
+    QCOMPARE(g.shownOrder().back(), 103);
+
+    // 20 rows by 18 columns: 4 pixels a square fill the box's height.
+    const QImage picture = w->model()
+                               .index(w->model().rowOfLevel(103), LevelListModel::PictureColumn)
+                               .data(Qt::DecorationRole)
+                               .value<QImage>();
+    QCOMPARE(picture.size(), QSize(72, 80));
+    QCOMPARE(w->model().index(w->model().rowOfLevel(103), LevelListModel::PictureColumn).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("20行18列"));
+    QVERIFY(w->model().index(w->model().rowOfLevel(101), LevelListModel::PictureColumn).data(Qt::ToolTipRole).isNull());
+    const std::pair<QPoint, tarrik::CellCode> squares[] = {{{2, 2}, tarrik::CELL_WALL},
+                                                           {{6, 6}, tarrik::CELL_MAN_DOWN},
+                                                           {{10, 6}, tarrik::CELL_BOX},
+                                                           {{14, 6}, tarrik::CELL_GOAL},
+                                                           {{34, 42}, tarrik::CELL_FLOOR},
+                                                           {{70, 78}, tarrik::CELL_WALL}};
+    for (const auto& [at, code] : squares) QCOMPARE(picture.pixelColor(at), tarrik::testing::colourOf(code));
+
+    g.select(103);
+    QVERIFY(w->playButton()->isEnabled());
+    w->playButton()->click();
+    QCOMPARE(w->choice(), LevelListWindow::Choice::None);
+    QCOMPARE(dialogs.messages.size(), std::size_t{1});
+    QCOMPARE(dialogs.messages[0].text, std::string("第103关比棋盘大，暂时不能在这里玩。"));
+    QCOMPARE(dialogs.messages[0].title, std::string("关卡一览"));
+    g.select(101);
+    w->playButton()->click();
+    QCOMPARE(w->choice(), LevelListWindow::Choice::Play);
+    QCOMPARE(w->chosen().level, 101);
+    QCOMPARE(dialogs.messages.size(), std::size_t{1});
 }
 
 QTEST_MAIN(LevelListWindowTest)

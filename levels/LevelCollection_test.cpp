@@ -10,6 +10,7 @@
 #include "levels/BuiltInLevels.h"
 #include "levels/LevelMap.h"
 #include "levels/LevelText.h"
+#include "platform/testing/LevelTesting.h"
 
 namespace tarrik {
 namespace {
@@ -138,22 +139,19 @@ struct RefusalCase {
     const char* detail;
 };
 
-// A walled room of rows x cols with a man, a box and a goal in its first row.
-std::string square(int rows, int cols) {
-    const std::string wall(static_cast<std::size_t>(cols), '#');
-    std::string inner(static_cast<std::size_t>(cols), ' ');
-    inner.front() = inner.back() = '#';
-    std::string first = inner;
-    first.replace(1, 3, "@$.");
-    std::string text = wall + "\n" + first + "\n";
-    for (int i = 0; i < rows - 3; ++i) text += inner + "\n";
-    return text + wall + "\n";
-}
+using testing::walledRoom;
 
 TEST(LevelCollectionReader, refusesEachUnplayableBoardWithItsReasonAndReadsOn) {
     const RefusalCase cases[] = {
-        {"20 x 20", square(20, 20), LevelRefusal::TooLarge, "20 x 20"},
-        {"17 columns by 15 rows", square(15, 17), LevelRefusal::TooLarge, "15 x 17"},
+        {"65 x 65", walledRoom(65, 65), LevelRefusal::TooLarge, "65 x 65"},
+        {"65 columns by 64 rows", walledRoom(64, 65), LevelRefusal::TooLarge, "64 x 65"},
+        {"65 rows by 64 columns", walledRoom(65, 64), LevelRefusal::TooLarge, "65 x 64"},
+        {"a row of 100 squares", std::string(100, '#') + "\n#@$.#\n#####\n", LevelRefusal::TooLarge, "3 x 100"},
+        {"larger than the board and no man", [] {
+             std::string text = walledRoom(20, 20);
+             text[text.find('@')] = ' ';
+             return text;
+         }(), LevelRefusal::NoMan, ""},
         {"a row beyond any board", "300#\n#@$.#\n#####\n", LevelRefusal::TooLarge, ""},
         {"more rows on one line than any board", "5#|#@$.#" + [] {
              std::string rows;
@@ -185,16 +183,40 @@ TEST(LevelCollectionReader, refusesEachUnplayableBoardWithItsReasonAndReadsOn) {
     }
 }
 
+// A board that fits 14 x 16 neither as written nor turned is kept as
+// written, up to 64 x 64; one that fits either way becomes a map as ever.
+TEST(LevelCollectionReader, keepsABoardLargerThanTheBoardUpTo64By64AsWritten) {
+    struct SizeCase {
+        int rows, cols;
+        bool larger;
+    };
+    const SizeCase cases[] = {{64, 64, true}, {19, 11, true}, {20, 18, true}, {15, 17, true},
+                              {17, 14, true}, {15, 10, false}, {14, 16, false}, {16, 14, false}};
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
+        const std::string text = walledRoom(c.rows, c.cols);
+        const auto levels = readAll(text);
+        ASSERT_EQ(levels.size(), 1u);
+        ASSERT_EQ(levels[0].refusal, LevelRefusal::None) << levels[0].detail;
+        EXPECT_EQ(levels[0].largerThanBoard, c.larger);
+        EXPECT_EQ(levels[0].board == Board{}, c.larger);
+        EXPECT_EQ(writeLevelText(levels[0].written), text);
+        if (c.larger) {
+            EXPECT_EQ(largeLevelProblem(levels[0].written), "");
+        }
+    }
+}
+
 // The solver and the tools take a board of any size as it was written.
 TEST(LevelCollectionReader, keepsEveryBoardAsWrittenUnlessItsTextIsSpoilt) {
-    const auto levels = readAll(square(20, 21) + "\n#####\n#@$.#\n##x##\n\n300#\n#@$.#\n#####\n");
+    const auto levels = readAll(walledRoom(70, 21) + "\n#####\n#@$.#\n##x##\n\n300#\n#@$.#\n#####\n");
     ASSERT_EQ(levels.size(), 3u);
     EXPECT_EQ(levels[0].refusal, LevelRefusal::TooLarge);
-    ASSERT_EQ(levels[0].written.height, 20);
+    ASSERT_EQ(levels[0].written.height, 70);
     ASSERT_EQ(levels[0].written.width, 21);
     EXPECT_EQ(levels[0].written.at(1, 1), '@');
     EXPECT_EQ(levels[0].written.at(1, 2), '$');
-    EXPECT_EQ(levels[0].written.at(19, 20), '#');
+    EXPECT_EQ(levels[0].written.at(69, 20), '#');
     EXPECT_TRUE(levels[1].written.cells.empty());
     EXPECT_TRUE(levels[2].written.cells.empty());
 }

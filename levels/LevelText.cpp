@@ -218,11 +218,12 @@ struct MapCheck {
     std::string message;
 };
 
-MapCheck checkStoredMap(const TextLevel& level) {
-    if (level.height > BOARD_ROWS || level.width > BOARD_COLS) {
-        return {LevelRefusal::TooLarge,
-                "is " + std::to_string(level.height) + " rows by " + std::to_string(level.width) +
-                    " columns; the board holds " + std::to_string(BOARD_ROWS) + " by " + std::to_string(BOARD_COLS)};
+// `limit` names what holds at most maxRows x maxCols, for the message.
+MapCheck checkLevel(const TextLevel& level, int maxRows, int maxCols, const char* limit) {
+    if (level.height > maxRows || level.width > maxCols) {
+        return {LevelRefusal::TooLarge, "is " + std::to_string(level.height) + " rows by " +
+                                            std::to_string(level.width) + " columns; " + limit + " " +
+                                            std::to_string(maxRows) + " by " + std::to_string(maxCols)};
     }
     int men = 0, boxes = 0, goals = 0, manRow = 0, manCol = 0;
     for (int r = 0; r < level.height; ++r) {
@@ -261,11 +262,19 @@ MapCheck checkStoredMap(const TextLevel& level) {
     return {};
 }
 
+MapCheck checkStoredMap(const TextLevel& level) { return checkLevel(level, BOARD_ROWS, BOARD_COLS, "the board holds"); }
+
+MapCheck checkLargeLevel(const TextLevel& level) {
+    return checkLevel(level, MAX_LEVEL_ROWS, MAX_LEVEL_COLS, "a level may have at most");
+}
+
 }  // namespace
 
 std::string storedMapProblem(const TextLevel& level) { return checkStoredMap(level).message; }
 
-Board storedBoard(const TextLevel& level) {
+std::string largeLevelProblem(const TextLevel& level) { return checkLargeLevel(level).message; }
+
+std::vector<CellCode> levelCellCodes(const TextLevel& level) {
     int manRow = 0, manCol = 0;
     for (int r = 0; r < level.height; ++r) {
         for (int c = 0; c < level.width; ++c) {
@@ -278,29 +287,50 @@ Board storedBoard(const TextLevel& level) {
     bool leaks = false;
     int leakRow = 0, leakCol = 0;
     const auto inside = reachable(level, manRow, manCol, leaks, leakRow, leakCol);
+    std::vector<CellCode> codes(level.cells.size(), CELL_EMPTY);
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const char ch = level.cells[i];
+        if (ch == '#') {
+            codes[i] = CELL_WALL;
+        } else if (inside[i]) {
+            switch (ch) {
+                case '$': codes[i] = CELL_BOX; break;
+                case '*': codes[i] = CELL_BOX_ON_GOAL; break;
+                case '.': codes[i] = CELL_GOAL; break;
+                case '@': codes[i] = CELL_MAN_DOWN; break;
+                case '+': codes[i] = CELL_MAN_ON_GOAL_DOWN; break;
+                default: codes[i] = CELL_FLOOR; break;
+            }
+        }
+    }
+    return codes;
+}
+
+Board storedBoard(const TextLevel& level) {
+    const std::vector<CellCode> codes = levelCellCodes(level);
     const int top = (BOARD_ROWS - level.height) / 2;
     const int left = (BOARD_COLS - level.width) / 2;
     Board board;
-    for (int r = 0; r < level.height; ++r) {
-        for (int c = 0; c < level.width; ++c) {
-            const char ch = level.at(r, c);
-            CellCode code = CELL_EMPTY;
-            if (ch == '#') {
-                code = CELL_WALL;
-            } else if (inside[static_cast<std::size_t>(r * level.width + c)]) {
-                switch (ch) {
-                    case '$': code = CELL_BOX; break;
-                    case '*': code = CELL_BOX_ON_GOAL; break;
-                    case '.': code = CELL_GOAL; break;
-                    case '@': code = CELL_MAN_DOWN; break;
-                    case '+': code = CELL_MAN_ON_GOAL_DOWN; break;
-                    default: code = CELL_FLOOR; break;
-                }
-            }
-            board.setCell(top + r + 1, left + c + 1, code);
-        }
-    }
+    for (int r = 0; r < level.height; ++r)
+        for (int c = 0; c < level.width; ++c)
+            board.setCell(top + r + 1, left + c + 1, codes[static_cast<std::size_t>(r * level.width + c)]);
     return board;
+}
+
+std::vector<std::string> levelRows(const TextLevel& level) {
+    std::vector<std::string> rows;
+    rows.reserve(static_cast<std::size_t>(level.height));
+    for (int r = 0; r < level.height; ++r)
+        rows.emplace_back(level.cells.begin() + r * level.width, level.cells.begin() + (r + 1) * level.width);
+    return rows;
+}
+
+TextLevel levelOfRows(const std::vector<std::string>& rows) {
+    TextLevel level;
+    level.height = static_cast<int>(rows.size());
+    level.width = rows.empty() ? 0 : static_cast<int>(rows.front().size());
+    for (const std::string& row : rows) level.cells.insert(level.cells.end(), row.begin(), row.end());
+    return level;
 }
 
 char notationOf(CellCode code) {
@@ -458,12 +488,17 @@ void judge(CollectionLevel& entry, std::vector<std::string>& rows, bool tooLong)
     }
     const bool fits = level.height <= BOARD_ROWS && level.width <= BOARD_COLS;
     const bool turn = !fits && level.width <= BOARD_ROWS && level.height <= BOARD_COLS;
+    // A board that fits neither way is kept as written, neither turned nor
+    // centred: the board it is played on takes its size.
+    const bool larger = !fits && !turn;
     const TextLevel turned = turn ? transposed(level) : TextLevel{};
     const TextLevel& onBoard = turn ? turned : level;
-    const MapCheck check = checkStoredMap(onBoard);
+    const MapCheck check = larger ? checkLargeLevel(level) : checkStoredMap(onBoard);
     entry.refusal = check.refusal;
     if (check.refusal == LevelRefusal::TooLarge) entry.detail = size;
-    if (check.refusal == LevelRefusal::None) entry.board = storedBoard(onBoard);
+    if (check.refusal != LevelRefusal::None) return;
+    if (larger) entry.largerThanBoard = true;
+    else entry.board = storedBoard(onBoard);
 }
 
 }  // namespace
@@ -507,6 +542,7 @@ void readLevelCollection(std::string_view text, const std::function<void(const C
             authorAhead.clear();
             pending.detail.clear();
             pending.board = Board{};
+            pending.largerThanBoard = false;
             pending.written = TextLevel{};
             if (!foreign.empty()) {
                 pending.refusal = LevelRefusal::ForeignCharacter;

@@ -42,6 +42,12 @@ struct LevelFile {
 
 inline constexpr std::size_t MAX_LEVEL_LINE_BYTES = 256;
 
+// The largest level the game keeps. A level of a collection that fits the
+// 14 x 16 board becomes a level map as ever; a larger one, up to this size,
+// is kept as it was written.
+inline constexpr int MAX_LEVEL_ROWS = 64;
+inline constexpr int MAX_LEVEL_COLS = 64;
+
 LevelFile readLevelText(std::string_view text);
 
 // The level in the notation, one row a line, trailing floor trimmed; a row
@@ -56,6 +62,11 @@ std::string writeLevelText(const TextLevel& level);
 // when it can.
 std::string storedMapProblem(const TextLevel& level);
 
+// The same for a level kept as written: why it cannot be one (larger than
+// MAX_LEVEL_ROWS x MAX_LEVEL_COLS, or any of the problems above but size);
+// empty when it can, whether or not it fits the board.
+std::string largeLevelProblem(const TextLevel& level);
+
 // The level centred on the 14 x 16 board: the odd row of margin goes to the
 // bottom, the odd column to the right. Cells the man can reach through
 // non-wall cells become floor, goals or boxes; walls stay walls; everything
@@ -63,9 +74,21 @@ std::string storedMapProblem(const TextLevel& level);
 // Precondition: storedMapProblem(level) is empty.
 Board storedBoard(const TextLevel& level);
 
+// The level's squares as cell codes, row-major: walls stay walls; squares
+// the man can reach through non-wall squares become floor, goals, boxes and
+// the man (CELL_MAN_DOWN, or CELL_MAN_ON_GOAL_DOWN on a goal); everything
+// else is CELL_EMPTY. Precondition: the level has one man.
+std::vector<CellCode> levelCellCodes(const TextLevel& level);
+
 // The level as the rules play it: every cell but a wall is open, the
 // outside included, as a text level is searched and replayed.
 Position positionOfText(const TextLevel& level);
+
+// The level's rows as strings of `width` characters (as a LargeLevel holds
+// its squares), and a level made of such rows again.
+std::vector<std::string> levelRows(const TextLevel& level);
+// Precondition: every row is as long as the first.
+TextLevel levelOfRows(const std::vector<std::string>& rows);
 
 // The notation's character for a cell code: ' ' for floor, 0 for a code it
 // has none for (an empty cell, a code the game never writes).
@@ -94,7 +117,7 @@ Bytes storedMapBytes(const Board& board);
 // Why a board of a collection cannot be played here.
 enum class LevelRefusal {
     None,
-    TooLarge,          // fits the 14 x 16 board neither as written nor turned
+    TooLarge,          // more than MAX_LEVEL_ROWS rows or MAX_LEVEL_COLS columns
     NoMan,
     TwoMen,
     NoBoxes,
@@ -112,11 +135,14 @@ struct CollectionLevel {
     int firstLine = 0;  // 1-based line of the board's first row
     LevelRefusal refusal = LevelRefusal::None;
     std::string detail;  // the size of a board too large, the foreign character
-    // When refusal is None: the board as level loading reads it, turned a
-    // quarter turn (transposed) when only so it fits, centred as the
-    // built-in levels are (blank rows and columns round it left out).
-    // Otherwise empty.
+    // When refusal is None and the board fits 14 x 16: the board as level
+    // loading reads it, turned a quarter turn (transposed) when only so it
+    // fits, centred as the built-in levels are (blank rows and columns round
+    // it left out). Otherwise empty.
     Board board;
+    // Refusal None, and the board fits 14 x 16 neither as written nor
+    // turned: `written` is the level to keep, and `board` is empty.
+    bool largerThanBoard = false;
     // The board as written, at any size, for the solver and the tools; no
     // cells when a foreign character or an overlong row spoilt it.
     TextLevel written;

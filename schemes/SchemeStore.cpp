@@ -54,6 +54,8 @@ const std::vector<OwnedTable>& storeOwnedTables() {
         {"tarrik_saved_positions", "CREATE TABLE tarrik_saved_positions(id INTEGER PRIMARY KEY, level INTEGER NOT NULL,"
                         " saved_at INTEGER NOT NULL, moves TEXT NOT NULL, made_by TEXT NOT NULL,"
                         " steps INTEGER NOT NULL, pushes INTEGER NOT NULL, board BLOB NOT NULL)"},
+        {"tarrik_large_levels", "CREATE TABLE tarrik_large_levels(level INTEGER PRIMARY KEY, row_count INTEGER NOT NULL,"
+                        " col_count INTEGER NOT NULL, squares TEXT NOT NULL)"},
     };
     return tables;
 }
@@ -184,7 +186,7 @@ bool SchemeStore::addLevelRecord(int level, const Bytes& levelMap) {
     return table_.appendRecord({toBytes(KIND_LEVEL), toBytes(std::to_string(level)), levelMap});
 }
 
-std::vector<int> SchemeStore::freeLevelNumbers(int first, std::size_t count) {
+const std::set<int>& SchemeStore::recordLevelNumbers() {
     // An import numbers a batch at a time; reading every name again for
     // each batch would read the whole store each time.
     if (takenStamp_ != table_.recordsStamp()) {
@@ -193,35 +195,88 @@ std::vector<int> SchemeStore::freeLevelNumbers(int first, std::size_t count) {
             if (const int level = levelNamed(std::string(name.begin(), name.end())); level != 0) takenLevels_.insert(level);
         takenStamp_ = table_.recordsStamp();
     }
+    return takenLevels_;
+}
+
+std::vector<int> SchemeStore::freeLevelNumbers(int first, std::size_t count) {
+    const std::set<int>& records = recordLevelNumbers();
+    std::set<int> large;  // a few, next to the records' many
+    table_.runSql("SELECT level FROM tarrik_large_levels WHERE level >= ?1", {static_cast<long long>(first)},
+                  [&large](const SqlRow& row) {
+                      if (const auto* level = std::get_if<long long>(&row[0]); level && *level <= INT_MAX)
+                          large.insert(static_cast<int>(*level));
+                  });
+    // Each set is walked once, from `first` up.
+    const auto takenIn = [](const std::set<int>& taken, std::set<int>::const_iterator& next, int n) {
+        while (next != taken.end() && *next < n) ++next;
+        return next != taken.end() && *next == n;
+    };
+    auto nextRecord = records.lower_bound(first), nextLarge = large.lower_bound(first);
     std::vector<int> numbers;
-    auto taken = takenLevels_.lower_bound(first);
-    for (int n = first; numbers.size() < count && n < INT_MAX; ++n) {
-        while (taken != takenLevels_.end() && *taken < n) ++taken;
-        if (taken == takenLevels_.end() || *taken != n) numbers.push_back(n);
-    }
+    for (int n = first; numbers.size() < count && n < INT_MAX; ++n)
+        if (!takenIn(records, nextRecord, n) && !takenIn(large, nextLarge, n)) numbers.push_back(n);
     return numbers;
 }
 
-std::size_t SchemeStore::addLevelRecords(const std::vector<std::pair<int, Bytes>>& levels) {
-    std::vector<std::vector<Bytes>> records;
-    records.reserve(levels.size());
-    for (const auto& [level, map] : levels) records.push_back({toBytes(KIND_LEVEL), toBytes(std::to_string(level)), map});
-    return table_.appendRecords(records);
+namespace {
+
+// The squares as the table keeps them: the level as writeLevelText writes it.
+std::string squaresOf(const TextLevel& level) { return writeLevelText(level); }
+
+// A row of the large levels' table (level, rows, columns, squares) as
+// addLevel writes it, or nothing: another program, a hand edit or a
+// damaged page can leave any value in any column.
+std::optional<TextLevel> largeLevelOfRow(const SqlRow& row) {
+    const auto* level = std::get_if<long long>(&row[0]);
+    const auto* rows = std::get_if<long long>(&row[1]);
+    const auto* cols = std::get_if<long long>(&row[2]);
+    const auto* squares = std::get_if<std::string>(&row[3]);
+    if (!level || !rows || !cols || !squares || *level < 1 || *level > INT_MAX || *rows < 1 ||
+        *rows > MAX_LEVEL_ROWS || *cols < 1 || *cols > MAX_LEVEL_COLS)
+        return std::nullopt;
+    LevelFile file = readLevelText(*squares);
+    if (!file.error.empty() || file.levels.size() != 1) return std::nullopt;
+    TextLevel& read = file.levels.front();
+    if (read.height != *rows || read.width != *cols || squaresOf(read) != *squares || !largeLevelProblem(read).empty())
+        return std::nullopt;
+    read.title.clear();
+    read.firstLine = 0;
+    return std::move(read);
+}
+
+}  // namespace
+
+bool SchemeStore::addLevel(int number, const NewLevel& level) {
+    if (const Bytes* map = std::get_if<Bytes>(&level))
+        return table_.appendRecord({toBytes(KIND_LEVEL), toBytes(std::to_string(number)), *map});
+    const TextLevel& large = std::get<TextLevel>(level);
+    const SqlRow row{static_cast<long long>(number), static_cast<long long>(large.height),
+                     static_cast<long long>(large.width), squaresOf(large)};
+    // Only what will be read back is written.
+    return largeLevelOfRow(row) &&
+           table_.runSql("INSERT INTO tarrik_large_levels(level, row_count, col_count, squares) VALUES(?1, ?2, ?3, ?4)",
+                         row);
 }
 
 std::vector<int> SchemeStore::addNewLevels(int first, const std::vector<Bytes>& maps,
                                            const std::vector<LevelOrigin>& origins) {
-    if (!origins.empty() && origins.size() != maps.size()) return {};
+    return addNewLevelsOfAnySize(first, std::vector<NewLevel>(maps.begin(), maps.end()), origins);
+}
+
+std::vector<int> SchemeStore::addNewLevelsOfAnySize(int first, const std::vector<NewLevel>& levels,
+                                                    const std::vector<LevelOrigin>& origins) {
+    if (!origins.empty() && origins.size() != levels.size()) return {};
     std::vector<int> numbers;
     const bool kept = table_.inTransaction([&] {
-        numbers = freeLevelNumbers(first, maps.size());
-        std::vector<std::pair<int, Bytes>> levels;
-        for (std::size_t i = 0; i < numbers.size(); ++i) levels.emplace_back(numbers[i], maps[i]);
+        numbers = freeLevelNumbers(first, levels.size());
         const unsigned long long stamp = table_.recordsStamp();
-        numbers.resize(addLevelRecords(levels));
+        std::size_t added = 0;
+        while (added < numbers.size() && addLevel(numbers[added], levels[added])) ++added;
+        numbers.resize(added);
         // What this wrote is all that changed since the names were read.
         if (takenStamp_ == stamp) {
-            takenLevels_.insert(numbers.begin(), numbers.end());
+            for (std::size_t i = 0; i < numbers.size(); ++i)
+                if (std::holds_alternative<Bytes>(levels[i])) takenLevels_.insert(numbers[i]);
             takenStamp_ = table_.recordsStamp();
         }
         for (std::size_t i = 0; i < numbers.size(); ++i) {
@@ -238,6 +293,31 @@ std::vector<int> SchemeStore::addNewLevels(int first, const std::vector<Bytes>& 
     });
     if (!kept) numbers.clear();
     return numbers;
+}
+
+std::optional<LargeLevel> SchemeStore::findLargeLevel(int level) {
+    if (recordLevelNumbers().contains(level)) return std::nullopt;
+    std::optional<TextLevel> found;
+    table_.runSql("SELECT level, row_count, col_count, squares FROM tarrik_large_levels WHERE level = ?1",
+                  {static_cast<long long>(level)}, [&found](const SqlRow& row) { found = largeLevelOfRow(row); });
+    if (!found) return std::nullopt;
+    return LargeLevel{levelRows(*found), positionOfText(*found)};
+}
+
+LargeLevelSizes SchemeStore::largeLevelSizes() {
+    LargeLevelSizes sizes;
+    const std::set<int>& records = recordLevelNumbers();
+    table_.runSql("SELECT level, row_count, col_count, squares FROM tarrik_large_levels ORDER BY level", {},
+                  [&](const SqlRow& row) {
+                      const std::optional<TextLevel> level = largeLevelOfRow(row);
+                      if (!level) {
+                          ++sizes.unreadable;
+                          return;
+                      }
+                      const int number = static_cast<int>(std::get<long long>(row[0]));
+                      if (!records.contains(number)) sizes.levels[number] = {level->height, level->width};
+                  });
+    return sizes;
 }
 
 bool SchemeStore::forgetOrigin(int level) {
@@ -330,8 +410,10 @@ std::vector<int> SchemeStore::deleteCollection(std::string_view collection) {
                table_.deleteWhere([&names](RecordTable& t) {
                    return kindIs(t, KIND_LEVEL) && names.contains(t.readText(FIELD_NAME));
                }) &&
-               table_.purgeDeleted() &&
-               std::all_of(levels.begin(), levels.end(), [this](int level) { return forgetLevelData(level); });
+               table_.purgeDeleted() && std::all_of(levels.begin(), levels.end(), [this](int level) {
+                   return forgetLevelData(level) && table_.runSql("DELETE FROM tarrik_large_levels WHERE level = ?1",
+                                                                  {static_cast<long long>(level)});
+               });
     });
     if (!done) levels.clear();
     return levels;

@@ -14,9 +14,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "core/LevelStore.h"
+#include "levels/LevelText.h"
 #include "platform/Bytes.h"
 #include "platform/RecordTable.h"
 
@@ -95,6 +97,23 @@ struct SavedPosition {
 struct SavedPositions {
     std::vector<SavedPosition> positions;  // the latest saved first
     int unreadable = 0;  // rows of the level that were damaged or not ours, left out
+};
+
+// A level to add as the player's: an 896-byte map, or a level larger than
+// the board as written (up to MAX_LEVEL_ROWS x MAX_LEVEL_COLS).
+using NewLevel = std::variant<Bytes, TextLevel>;
+
+struct LevelSize {
+    int rows = 0;
+    int cols = 0;
+    bool operator==(const LevelSize&) const = default;
+};
+
+struct LargeLevelSizes {
+    std::map<int, LevelSize> levels;  // by number
+    // Rows that do not hold a level (see findLargeLevel), left out and left
+    // in the store.
+    int unreadable = 0;
 };
 
 struct ListedRecord {
@@ -178,11 +197,30 @@ public:
     // never keeps an older level's origin or saved positions.
     std::vector<int> addNewLevels(int first, const std::vector<Bytes>& maps,
                                   const std::vector<LevelOrigin>& origins = {});
+    // The same for levels of any size, numbered together in their order:
+    // a map becomes a level record, a larger level a row of the large
+    // levels' table. A larger level that findLargeLevel would not read back
+    // is refused like a record the store refuses.
+    std::vector<int> addNewLevelsOfAnySize(int first, const std::vector<NewLevel>& levels,
+                                           const std::vector<LevelOrigin>& origins = {});
+
+    // Levels larger than the board, kept in a table of their own
+    // (tarrik_large_levels): the number, the size, and the squares as
+    // writeLevelText writes the level. A row is read only when it holds
+    // such a level: a size of 1 to 64 rows and columns, squares written
+    // exactly so and of that size, and a level the collection reader would
+    // keep (one man, as many goals as boxes, walls round him). Any other
+    // row (another program's, a damaged page's) is left out and left in
+    // the store, and its number stays taken. A number that a level record
+    // also bears (only a version of the game that knew no large levels can
+    // have given it out again) is that record's: its row is left out too.
+    std::optional<LargeLevel> findLargeLevel(int level) override;
+    LargeLevelSizes largeLevelSizes();
     // The origin of every imported level, by level number. Empty when the
     // store keeps none (or cannot be read).
     std::map<int, LevelOrigin> levelOrigins();
     std::optional<LevelOrigin> levelOrigin(int level);
-    // Deletes every level imported from `collection`, with its origin and
+    // Deletes every level imported from `collection` (larger ones too), with its origin and
     // saved positions, in one transaction. The numbers of the levels deleted; none when nothing
     // could be deleted.
     std::vector<int> deleteCollection(std::string_view collection);
@@ -220,12 +258,14 @@ private:
     std::string tableName_ = SCHEME_TABLE_NAME;  // the file the store was looked for in, without ".edb"
 
     RecordListing listWhere(const RecordTable::Condition& condition);
+    // The numbers level records are named by exactly.
+    const std::set<int>& recordLevelNumbers();
     // The smallest `count` numbers from `first` up that no stored level
-    // bears (by its exact decimal name), in increasing order.
+    // bears (a record by its exact decimal name, or a row of the large
+    // levels' table, readable or not), in increasing order.
     std::vector<int> freeLevelNumbers(int first, std::size_t count);
-    // Appends level records in one transaction, in order; stops at the
-    // first one the store refuses and keeps those before it. How many were added.
-    std::size_t addLevelRecords(const std::vector<std::pair<int, Bytes>>& levels);
+    // Writes one new level under `number`: false when the store refused it.
+    bool addLevel(int number, const NewLevel& level);
     bool forgetOrigin(int level);
     // What the store keeps of a level beside its record: its origin and
     // its saved positions. For a level deleted, or a number given out anew.

@@ -14,6 +14,7 @@
 
 #include "assets/BuiltInAssets.h"
 #include "levels/LevelMap.h"
+#include "platform/testing/LevelTesting.h"
 #include "platform/testing/ScratchDir.h"
 
 namespace tarrik {
@@ -523,7 +524,7 @@ TEST_F(SchemeStoreTest, aStoreOfTheFormatBeforeSavedPositionsIsUpgradedAndKeepsI
     }
     ASSERT_TRUE(store.openSchemeStore());
     EXPECT_TRUE(store.setAsidePath().empty());
-    EXPECT_EQ(store.table().fileFormat(), 3);
+    EXPECT_EQ(store.table().fileFormat(), RecordTable::formatOf(storeOwnedTables()));
     EXPECT_EQ(store.levelOrigin(101), (LevelOrigin{"Pack", "One", "Ann"}));
     ASSERT_TRUE(store.findLevelRecord(101));
     EXPECT_EQ(store.readCurrentLevelMap(), file("map"));
@@ -590,5 +591,99 @@ TEST_F(SchemeStoreTest, aDamagedOrForeignSavedPositionIsCountedAndLeftOut) {
                                      [&](const SqlRow& row) { kept = std::get<long long>(row[0]); }));
     EXPECT_EQ(kept, 1 + static_cast<long long>(std::size(rows)));
 }
+
+TextLevel room(int rows, int cols) { return testing::level(testing::walledRoom(rows, cols).c_str()); }
+
+const char* const LARGE_LEVELS_INSERT = "INSERT INTO tarrik_large_levels(level, row_count, col_count, squares) VALUES";
+
+// Levels larger than the board share the numbers of the player's maps,
+// come back as they went in after a restart, and go with their collection;
+// a number they leave is given out again as a map's would be.
+TEST_F(SchemeStoreTest, largeLevelsAreNumberedWithTheMapsAndKeptUntilTheirCollectionGoes) {
+    openAndSeed();
+    const TextLevel tall = room(19, 11), wide = room(20, 18);
+    ASSERT_EQ(store.addNewLevels(101, {file("editor")}), std::vector<int>{101});
+    const std::vector<LevelOrigin> origins{{"Pack", "Tall", ""}, {"Pack", "Small", ""}, {"Pack", "Wide", "Ann"}};
+    ASSERT_EQ(store.addNewLevelsOfAnySize(101, {tall, file("small"), wide}, origins), (std::vector<int>{102, 103, 104}));
+    store.closeTable();
+    ASSERT_TRUE(store.openSchemeStore());
+
+    for (const auto& [number, level] : {std::pair{102, &tall}, std::pair{104, &wide}}) {
+        SCOPED_TRACE(number);
+        const std::optional<LargeLevel> found = store.findLargeLevel(number);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->rows(), level->height);
+        EXPECT_EQ(found->cols(), level->width);
+        EXPECT_EQ(found->squares, levelRows(*level));
+        EXPECT_EQ(found->start, positionOfText(*level));
+        EXPECT_FALSE(store.findLevelRecord(number));
+    }
+    EXPECT_EQ(store.findLargeLevel(103), std::nullopt);
+    ASSERT_TRUE(store.findLevelRecord(103));
+    EXPECT_EQ(store.readCurrentLevelMap(), file("small"));
+    const LargeLevelSizes sizes = store.largeLevelSizes();
+    EXPECT_EQ(sizes.levels, (std::map<int, LevelSize>{{102, {19, 11}}, {104, {20, 18}}}));
+    EXPECT_EQ(sizes.unreadable, 0);
+    EXPECT_EQ(store.levelOrigin(104), origins[2]);
+
+    EXPECT_EQ(store.deleteCollection("Pack"), (std::vector<int>{102, 103, 104}));
+    EXPECT_EQ(store.findLargeLevel(102), std::nullopt);
+    EXPECT_TRUE(store.largeLevelSizes().levels.empty());
+    ASSERT_EQ(store.addNewLevelsOfAnySize(101, {wide, file("next")}), (std::vector<int>{102, 103}));
+    EXPECT_EQ(store.largeLevelSizes().levels, (std::map<int, LevelSize>{{102, {20, 18}}}));
+    EXPECT_EQ(store.levelOrigin(102), std::nullopt);
+}
+
+// A level the store could not read back is refused as the store refuses a
+// record: it and the ones after it are not added, the ones before stay.
+TEST_F(SchemeStoreTest, aLargeLevelBeyond64By64OrNoLevelAtAllIsNotAdded) {
+    openAndSeed();
+    EXPECT_EQ(store.addNewLevelsOfAnySize(101, {room(19, 11), room(65, 20), file("after")}), std::vector<int>{101});
+    const TextLevel noBoxes = readLevelText("#####\n#@  #\n#####\n").levels.at(0);
+    EXPECT_EQ(store.addNewLevelsOfAnySize(101, {noBoxes, file("after")}), std::vector<int>{});
+    EXPECT_EQ(store.largeLevelSizes().levels, (std::map<int, LevelSize>{{101, {19, 11}}}));
+    EXPECT_FALSE(store.findLevelRecord(102));
+}
+
+// Rows another program, a hand edit or a damaged page left: each is left
+// out, counted and kept, and its number is not given out again; a number
+// a level record bears (given out by a version that knew no large
+// levels) stays the record's.
+TEST_F(SchemeStoreTest, aDamagedOrForeignLargeLevelRowIsCountedLeftOutAndKept) {
+    openAndSeed();
+    const std::string good = writeLevelText(room(19, 11));
+    std::string noMan = good;
+    noMan[noMan.find('@')] = ' ';
+    std::string crlf;
+    for (char c : good) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::pair<std::string, std::string> rows[] = {
+        {"(101, 5, 11, ?1)", good},         // a size that is not the squares'
+        {"(102, 'many', 11, ?1)", good},    // a size that is no number
+        {"(103, 19, 11, x'00ff')", ""},     // squares that are bytes
+        {"(104, 65, 11, ?1)", good},        // beyond the largest level
+        {"(105, 19, 11, ?1)", noMan},       // no man
+        {"(106, 19, 11, ?1)", crlf},        // not as the game writes it
+        {"(0, 19, 11, ?1)", good},          // a number no level bears
+    };
+    for (const auto& [row, squares] : rows) {
+        const std::vector<SqlValue> values = squares.empty() ? std::vector<SqlValue>{} : std::vector<SqlValue>{squares};
+        ASSERT_TRUE(store.table().runSql(LARGE_LEVELS_INSERT + row, values)) << row;
+    }
+    ASSERT_TRUE(store.table().runSql(std::string(LARGE_LEVELS_INSERT) + "(107, 19, 11, ?1), (108, 19, 11, ?1)", {good}));
+    ASSERT_TRUE(store.addLevelRecord(108, file("map")));
+
+    const LargeLevelSizes sizes = store.largeLevelSizes();
+    EXPECT_EQ(sizes.levels, (std::map<int, LevelSize>{{107, {19, 11}}}));
+    EXPECT_EQ(sizes.unreadable, static_cast<int>(std::size(rows)));
+    for (int level = 101; level <= 106; ++level) EXPECT_EQ(store.findLargeLevel(level), std::nullopt) << level;
+    EXPECT_EQ(store.findLargeLevel(108), std::nullopt);
+    ASSERT_TRUE(store.findLargeLevel(107).has_value());
+    EXPECT_EQ(store.addNewLevels(101, {file("new")}), std::vector<int>{109});
+    long long kept = 0;
+    ASSERT_TRUE(store.table().runSql("SELECT count(*) FROM tarrik_large_levels", {},
+                                     [&](const SqlRow& row) { kept = std::get<long long>(row[0]); }));
+    EXPECT_EQ(kept, static_cast<long long>(std::size(rows)) + 2);
+}
+
 }  // namespace
 }  // namespace tarrik

@@ -1721,6 +1721,28 @@ private slots:
         QCOMPARE(r.session->game().state().stepCount, 0);
     }
 
+    // A pasted level larger than the board is kept among the player's
+    // levels and the summary names its number; the game, which cannot load
+    // it on its board yet, stays on the level it was on.
+    void aPastedLevelLargerThanTheBoardIsKeptAndTheGameStaysWhereItWas() {
+        Running r;
+        QVERIFY(r.session->startUp());
+        const GameState& st = r.session->game().state();
+        const int before = st.currentLevel;
+        QString room = QString(18, QLatin1Char('#')) + "\n#@$." + QString(13, QLatin1Char(' ')) + "#\n";
+        for (int row = 0; row < 17; ++row) room += "#" + QString(16, QLatin1Char(' ')) + "#\n";
+        room += QString(18, QLatin1Char('#')) + "\n";
+        QGuiApplication::clipboard()->setText(room);
+        QTest::keyClick(&r.window, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(QString::fromStdString(r.dialogs.messages.back().text), QStringLiteral("添加了1个关卡：第101号。"));
+        QCOMPARE(st.currentLevel, before);
+        const std::optional<LargeLevel> kept = r.session->store().findLargeLevel(101);
+        QVERIFY(kept.has_value());
+        QCOMPARE(kept->rows(), 20);
+        QCOMPARE(kept->cols(), 18);
+        QGuiApplication::clipboard()->clear();
+    }
+
     // The collection dialogs start in the player's documents folder (his
     // home when there is none), then where he last chose a file; importing
     // a collection again asks before adding its levels a second time, and

@@ -228,6 +228,15 @@ public:
     }
     Bytes readCurrentLevelMap() override { return current < 0 ? Bytes{} : records[current].second; }
     std::string filePath() const override { return "/saves/Z-VEK.edb"; }
+
+    // Levels larger than the board, by number; a record's number is its map's.
+    std::map<int, LargeLevel> largeLevels;
+    std::optional<LargeLevel> findLargeLevel(int level) override {
+        const auto found = largeLevels.find(level);
+        const bool record = std::any_of(records.begin(), records.end(), [level](const auto& r) { return r.first == level; });
+        if (found == largeLevels.end() || record) return std::nullopt;
+        return found->second;
+    }
 };
 
 // Best scores in memory. A record fails while its `...Fail` flag is set.

@@ -67,7 +67,7 @@ grep -qx "parts=1" "$ini" && grep -qx "m1=D" "$ini" ||
 python3 - "$workdir/store/Z-VEK.edb" <<'PY' || fail "the store does not hold the saved position"
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
-assert db.execute("PRAGMA user_version").fetchone()[0] == 3
+assert db.execute("PRAGMA user_version").fetchone()[0] == 4
 rows = db.execute("SELECT level, moves, made_by, steps, pushes, length(board) FROM tarrik_saved_positions").fetchall()
 assert rows == [(1, "Du", "pp", 2, 1, 896)], rows
 PY
