@@ -3,7 +3,6 @@
 #include <limits>
 #include <utility>
 
-#include "core/MoveRule.h"
 #include "solver/GamePosition.h"
 
 namespace tarrik {
@@ -19,7 +18,7 @@ Assistant::Assistant(Game& game, MoveDriver& driver, Worker& worker, const Solve
 Assistant::~Assistant() { cancelSearch(); }
 
 Assistant::Stamp Assistant::stampOf(const GameState& st) {
-    return {positionOfBoard(st.board, st.manRow, st.manCol), st.undoHistory.size()};
+    return {st.position, st.undoHistory.size()};
 }
 
 void Assistant::setView(AssistView* view) {
@@ -44,7 +43,7 @@ void Assistant::search(bool wholeRest) {
     if (thinking_ || walking() || !gameOnTheBoard()) return;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto result = std::make_shared<SolveResult>();
-    const TextLevel position = positionOf(game_.state().board);
+    const TextLevel position = positionOf(game_.state().position);
     cancel_ = cancel;
     thinking_ = true;
     followed_ = "";
@@ -118,6 +117,9 @@ bool Assistant::stopSearch() {
 }
 
 void Assistant::gameChanged() {
+    // A playback's board is not the game's: the search goes on for the
+    // game's position, and its answer is dropped while a playback is on show.
+    if (!gameOnTheBoard()) return refresh();
     const Stamp now = stampOf(game_.state());
     if (now != stamp_ && !walking_) {
         if (thinking_) cancelSearch();
@@ -129,7 +131,7 @@ void Assistant::gameChanged() {
 
 void Assistant::refresh() {
     if (status_.deadlockWarning) {
-        status_.marked = deadlocks_.deadBoxes(game_.state().board);
+        status_.marked = deadlocks_.deadBoxes(game_.state().position);
     } else {
         status_.marked.clear();
     }

@@ -50,14 +50,14 @@ TEST_F(AssistantTest, aHintFromMidGameMakesTheNextPushOfTheOptimumThroughTheGame
     load(ONE_PUSH);
     game.beginRecording();  // keeps the level on the board once solved
     game.applyArrowKey(KEY_RIGHT);
-    const Board asked = st().board;
+    const Board asked = game.board();
     assistant.hint();
     EXPECT_EQ(assistant.status().text, Assistant::THINKING_TEXT);
-    EXPECT_EQ(st().board, asked);  // nothing moves before the answer
+    EXPECT_EQ(game.board(), asked);  // nothing moves before the answer
     ASSERT_EQ(f.worker.jobs.size(), 1u);
     f.worker.finishAll();
     f.clock.runOut();
-    EXPECT_EQ(st().board, boardFromText({"######", "#----#", "#-@#-#", "#-*--#", "#----#", "######"}));
+    EXPECT_EQ(game.board(), boardFromText({"######", "#----#", "#-@#-#", "#-*--#", "#----#", "######"}));
     // Five steps round the wall and the push, each counted, undoable and
     // recorded like a key's, 50 ms apart.
     EXPECT_EQ(st().stepCount, 7);
@@ -70,7 +70,7 @@ TEST_F(AssistantTest, aHintFromMidGameMakesTheNextPushOfTheOptimumThroughTheGame
     // the player changes the position himself.
     EXPECT_EQ(assistant.status().text, Assistant::OPTIMAL_TEXT);
     game.undoLastMove();
-    EXPECT_EQ(st().board.cellAt(3, 3), CELL_BOX);
+    EXPECT_EQ(game.board().cellAt(3, 3), CELL_BOX);
     EXPECT_EQ(assistant.status().text, "");
 }
 
@@ -112,14 +112,14 @@ TEST_F(AssistantTest, aPositionWithNoSolutionGetsAMessageAndKeepsItsBoard) {
         MoveDriver d(g, f.clock);
         Assistant a(g, d, f.worker, tight);
         testing::putInPlay(g, c.board);
-        const Board before = g.state().board;
+        const Board before = g.board();
         a.hint();
         f.worker.finishAll();
         f.clock.runOut();
         ASSERT_EQ(f.dialogs.messages.size(), 1u) << c.name;
         EXPECT_EQ(f.dialogs.messages[0].text, c.message) << c.name;
         EXPECT_EQ(f.dialogs.messages[0].title, "提示") << c.name;
-        EXPECT_EQ(g.state().board, before) << c.name;
+        EXPECT_EQ(g.board(), before) << c.name;
         EXPECT_EQ(g.state().stepCount, 0) << c.name;
     }
 }
@@ -140,7 +140,7 @@ TEST_F(AssistantTest, hintAndAutoCompleteAnswerAlikeWhateverTheClockSays) {
         f.worker.finishAll();
         f.clock.runOut();
         EXPECT_TRUE(f.dialogs.messages.empty()) << wholeRest;
-        if (wholeRest) EXPECT_EQ(g.state().boxesOffGoal, 0);
+        if (wholeRest) EXPECT_EQ(g.state().position.boxesOffGoal(), 0);
         else EXPECT_EQ(g.state().pushCount, 1);
     }
 }
@@ -175,11 +175,11 @@ TEST_F(AssistantTest, aMoveUndoRestartOrLoadDuringTheSearchCancelsIt) {
         a.hint();
         c.during(g);
         EXPECT_EQ(a.thinking(), c.stillThinking) << c.name;
-        const Board after = g.state().board;
+        const Board after = g.board();
         const int steps = g.state().stepCount;
         f.worker.finishAll();
         f.clock.runOut();
-        EXPECT_EQ(g.state().board != after, c.pushArrives) << c.name;
+        EXPECT_EQ(g.board() != after, c.pushArrives) << c.name;
         EXPECT_EQ(g.state().stepCount != steps, c.pushArrives) << c.name;
         EXPECT_TRUE(f.dialogs.messages.empty()) << c.name;
         EXPECT_FALSE(a.thinking()) << c.name;
@@ -275,7 +275,7 @@ TEST(AssistantOnBuiltInLevels, noPositionAlongAStoredSolutionIsMarked) {
             game.applyArrowKey(keys[k]);
             ASSERT_TRUE(assistant.status().marked.empty()) << "level " << n << " after step " << k + 1;
         }
-        EXPECT_EQ(game.state().boxesOffGoal, 0) << "level " << n;
+        EXPECT_EQ(game.state().position.boxesOffGoal(), 0) << "level " << n;
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include "app/LevelTransfer.h"
 #include "app/SolutionFile.h"
-#include "core/MoveRule.h"
+#include "core/BoardCodes.h"
 #include "levels/BuiltInLevels.h"
 #include "levels/LevelMap.h"
 #include "levels/LevelText.h"
@@ -40,18 +40,15 @@ StepBy stepByOf(char letter) {
 }
 
 // Whether the LURD moves, played from the level map's start, are all taken
-// without solving it and end on the position `board` shows.
-bool movesLeadTo(const Bytes& levelMap, std::string_view moves, const Bytes& board) {
-    if (levelMap.size() != LEVEL_MAP_BYTES || board.size() != LEVEL_MAP_BYTES) return false;
-    Board start, end;
-    const DecodedLevel fromStart = decodeLevelMap(levelMap, start);
-    const DecodedLevel saved = decodeLevelMap(board, end, /*anyManCode=*/true);
-    Position played = positionOfBoard(start, fromStart.manRow, fromStart.manCol);
+// without solving it and end on `end`.
+bool movesLeadTo(const Bytes& levelMap, std::string_view moves, const Position& end) {
+    if (levelMap.size() != LEVEL_MAP_BYTES) return false;
+    Position played = readMap(levelMap, /*anyManCode=*/false).position;
     for (char letter : moves) {
         const Outcome outcome = played.applyLetter(letter);
         if (outcome == Outcome::blocked || outcome == Outcome::solved) return false;
     }
-    return played == positionOfBoard(end, saved.manRow, saved.manCol);
+    return played == end;
 }
 
 int today() {
@@ -163,9 +160,7 @@ bool GameSession::startUp() {
     if (game_.loadLevel(settings.getInt("score", "lastscore", 1)) == 1) {
         game_.redrawBoard();
         resumeAttempt(settings);
-        game_.showPosition();
-        game_.showSteps();
-        s_.view.setCaption(Game::captionText(game_.state().currentLevel, true));
+        game_.setCaption(Game::captionText(game_.state().currentLevel, true));
         s_.view.setAnimationInterval(500);
     } else {
         s_.view.setAnimationInterval(0);
@@ -254,7 +249,7 @@ void GameSession::resumeAttempt(const ProfileFile& settings) {
         moves += part;
     }
     const std::vector<std::int32_t> keys = whole ? readLurd(moves).keys : std::vector<std::int32_t>{};
-    const SolutionStats replayed = keys.empty() ? SolutionStats{} : replaySolution(positionOf(st.board), moves);
+    const SolutionStats replayed = keys.empty() ? SolutionStats{} : replaySolution(positionOf(st.position), moves);
     if (!replayed.legal || replayed.solved) {
         s_.dialogs.messageBox("上次没走完的第" + std::to_string(st.currentLevel) + "关接不上了，这一关从头开始。",
                               ATTEMPT_TITLE);
@@ -293,7 +288,7 @@ bool GameSession::savePosition() {
         if (!move.refused) madeBy += makerLetterOf(move.by);
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     return store_.savePosition({0, st.currentLevel, std::chrono::duration_cast<std::chrono::seconds>(now).count(),
-                                attemptMoves(st), madeBy, st.stepCount, st.pushCount, encodeLevelMap(st.board)});
+                                attemptMoves(st), madeBy, st.stepCount, st.pushCount, encodeLevelMap(game_.board())});
 }
 
 SavedPositions GameSession::savedPositions() { return store_.savedPositions(game_.state().currentLevel); }
@@ -301,14 +296,13 @@ SavedPositions GameSession::savedPositions() { return store_.savedPositions(game
 std::string GameSession::restorePosition(const SavedPosition& position) {
     const int level = game_.state().currentLevel;
     if (position.level != level) return "这个局面不是第" + std::to_string(level) + "关的，不能在这一关恢复。";
-    if (position.moves.size() > MAX_LURD_MOVES || !movesLeadTo(levelMapNow(level), position.moves, position.board))
+    if (position.moves.size() > MAX_LURD_MOVES || position.board.size() != LEVEL_MAP_BYTES ||
+        !movesLeadTo(levelMapNow(level), position.moves, readMap(position.board, /*anyManCode=*/true).position))
         return "这个局面保存以后，第" + std::to_string(level) +
                "关改动过了：保存的步骤在现在的关卡上走不到这个局面，不能恢复。";
     if (game_.loadLevel(level) != 1) return "第" + std::to_string(level) + "关载入不了，不能恢复局面。";
     game_.redrawBoard();
     playInSilence(readLurd(position.moves).keys, position.madeBy);
-    game_.showPosition();
-    game_.showSteps();
     return {};
 }
 
@@ -323,18 +317,16 @@ std::string GameSession::takeOverPlayback() {
         moves += lurdLetter(move.direction, move.pushed);
         madeBy += makerLetterOf(move.by);
     }
-    if (st.boxesOffGoal == 0) return "第" + std::to_string(level) + "关在这里已经推完了，没有可以接着玩的。";
+    if (st.position.boxesOffGoal() == 0) return "第" + std::to_string(level) + "关在这里已经推完了，没有可以接着玩的。";
     // The playback's steps become the attempt's only when they lead here
     // from the level's start: a recording may start part way through a
     // level, or on another level, and the level may have been edited since.
-    if (level < 1 || moves.size() > MAX_LURD_MOVES || !movesLeadTo(levelMapNow(level), moves, encodeLevelMap(st.board)))
+    if (level < 1 || moves.size() > MAX_LURD_MOVES || !movesLeadTo(levelMapNow(level), moves, st.position))
         return "这次播放不是从第" + std::to_string(level) + "关现在的开头走起的，不能从这里接着玩。";
     driver_.stop();
     if (game_.loadLevel(level) != 1) return "第" + std::to_string(level) + "关载入不了，不能从这里接着玩。";
     game_.redrawBoard();
     playInSilence(readLurd(moves).keys, madeBy);
-    game_.showPosition();
-    game_.showSteps();
     return {};
 }
 
@@ -404,7 +396,7 @@ void GameSession::levelEditorClosed(bool levelAdded) {
     if (!levelAdded || game_.state().currentLevel != 0) return;
     game_.loadLevel(1);
     game_.redrawBoard();
-    s_.view.setCaption(Game::captionText(game_.state().currentLevel, false));
+    game_.setCaption(Game::captionText(game_.state().currentLevel, false));
 }
 
 }  // namespace tarrik

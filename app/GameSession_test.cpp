@@ -17,11 +17,13 @@
 #include "platform/ProfileFile.h"
 #include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
+#include "platform/testing/ManCell.h"
 
 namespace tarrik {
 namespace {
 
 using testing::FakeServices;
+using testing::manCell;
 
 std::string readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -66,8 +68,8 @@ TEST_F(GameSessionTest, firstStartSeedsTheStoreAndOpensLevelOne) {
     EXPECT_TRUE(f.view.status->soundOn);
     EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第1关");
     EXPECT_EQ(f.view.animationInterval, 500);
-    EXPECT_EQ(st.manRow, 8);
-    EXPECT_EQ(st.manCol, 9);
+    EXPECT_EQ(manCell(st).first, 8);
+    EXPECT_EQ(manCell(st).second, 9);
     EXPECT_TRUE(f.dialogs.messages.empty());
     // Records 1..3 are the default scene, man and music schemes; level 1 follows.
     SchemeStore& store = session->store();
@@ -263,7 +265,7 @@ TEST_F(GameSessionTest, anAttemptLeftMidLevelIsTakenUpAgainOnTheNextStart) {
             auto session = makeSession();
             ASSERT_TRUE(session->startUp());
             for (std::int32_t key : keysOfLurd(moves)) session->game().applyArrowKey(key);
-            left = session->game().state().board;
+            left = session->game().board();
             session->saveSettingsAndQuit();
         }
         EXPECT_EQ(settings().getInt("attempt", "parts", 0), static_cast<int>((moves.size() + 199) / 200));
@@ -272,7 +274,7 @@ TEST_F(GameSessionTest, anAttemptLeftMidLevelIsTakenUpAgainOnTheNextStart) {
         ASSERT_TRUE(session->startUp());
         const GameState& st = session->game().state();
         EXPECT_TRUE(f.dialogs.messages.empty());
-        EXPECT_EQ(st.board, left);
+        EXPECT_EQ(session->game().board(), left);
         EXPECT_EQ(st.stepCount, static_cast<int>(moves.size()));
         EXPECT_EQ(st.pushCount, 1);
         EXPECT_EQ(f.view.stepsText, Game::stepsText(st.stepCount));
@@ -283,7 +285,7 @@ TEST_F(GameSessionTest, anAttemptLeftMidLevelIsTakenUpAgainOnTheNextStart) {
         EXPECT_EQ(st.stepCount, static_cast<int>(moves.size()) - 1);
         session->game().restartLevel();
         EXPECT_EQ(st.stepCount, 0);
-        EXPECT_EQ(st.manRow, 8);
+        EXPECT_EQ(manCell(st).first, 8);
     }
 }
 
@@ -339,7 +341,7 @@ TEST_F(GameSessionTest, anAttemptThatDoesNotFitTheLevelIsSaidAndTheLevelStartsAf
         ASSERT_TRUE(session->startUp());
         EXPECT_EQ(session->game().state().currentLevel, 1);
         EXPECT_EQ(session->game().state().stepCount, 0);
-        EXPECT_EQ(session->game().state().manRow, 8);
+        EXPECT_EQ(manCell(session->game().state()).first, 8);
         ASSERT_EQ(f.dialogs.messages.size(), c.said ? 1u : 0u);
         if (c.said) {
             EXPECT_EQ(f.dialogs.messages[0].title, GameSession::ATTEMPT_TITLE);
@@ -359,7 +361,7 @@ TEST_F(GameSessionTest, aSavedPositionComesBackOnTheNextStartWithItsMovesToUndo)
         session->game().feedKey(KEY_DOWN, StepBy::hint);
         session->game().endFedKeys();
         session->game().applyArrowKey(KEY_UP);
-        saved = session->game().state().board;
+        saved = session->game().board();
         ASSERT_TRUE(session->savePosition());
         session->game().restartLevel();
         session->saveSettingsAndQuit();
@@ -382,7 +384,7 @@ TEST_F(GameSessionTest, aSavedPositionComesBackOnTheNextStartWithItsMovesToUndo)
     EXPECT_LE(now - p.savedAt, 60);
     f.sound.plays.clear();
     EXPECT_EQ(session->restorePosition(p), "");
-    EXPECT_EQ(st.board, saved);
+    EXPECT_EQ(session->game().board(), saved);
     EXPECT_EQ(st.stepCount, 2);
     EXPECT_EQ(st.pushCount, 1);
     EXPECT_EQ(f.view.stepsText, Game::stepsText(2));
@@ -394,7 +396,7 @@ TEST_F(GameSessionTest, aSavedPositionComesBackOnTheNextStartWithItsMovesToUndo)
     session->game().undoLastMove();
     session->game().undoLastMove();
     EXPECT_EQ(st.stepCount, 0);
-    EXPECT_EQ(st.manRow, 8);
+    EXPECT_EQ(manCell(st).first, 8);
 }
 
 // A position that cannot be restored is refused with a reason and leaves
@@ -409,7 +411,7 @@ TEST_F(GameSessionTest, aSavedPositionThatNoLongerFitsItsLevelIsRefused) {
     ASSERT_TRUE(session->savePosition());
     const SavedPosition good = session->savedPositions().positions.at(0);
     game.applyArrowKey(KEY_UP);  // the attempt on the board when a restore is refused
-    const Board board = st.board;
+    const Board board = session->game().board();
     const History history = st.undoHistory;
 
     auto with = [&](const std::function<void(SavedPosition&)>& change) {
@@ -438,7 +440,7 @@ TEST_F(GameSessionTest, aSavedPositionThatNoLongerFitsItsLevelIsRefused) {
         SCOPED_TRACE(c.name);
         const std::string said = session->restorePosition(c.position);
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
-        EXPECT_EQ(st.board, board);
+        EXPECT_EQ(session->game().board(), board);
         EXPECT_EQ(st.undoHistory, history);
         EXPECT_EQ(st.stepCount, 3);
     }
@@ -454,7 +456,7 @@ TEST_F(GameSessionTest, aSavedPositionThatNoLongerFitsItsLevelIsRefused) {
     ASSERT_TRUE(session->store().rewriteLevelMap(record, encodeLevelMap(edited)));
     const std::string said = session->restorePosition(good);
     EXPECT_NE(said.find("改动过了"), std::string::npos) << said;
-    EXPECT_EQ(st.board, board);
+    EXPECT_EQ(session->game().board(), board);
     EXPECT_EQ(st.undoHistory, history);
 }
 
@@ -559,11 +561,11 @@ TEST_F(GameSessionTest, aPlaybackThatCannotBeTakenOverStaysOnShow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.play();
-        const Board board = st.board;
+        const Board board = session->game().board();
         const GameMode mode = st.mode;
         const bool running = session->driver().running();
         EXPECT_EQ(session->takeOverPlayback(), c.said);
-        EXPECT_EQ(st.board, board);
+        EXPECT_EQ(session->game().board(), board);
         EXPECT_EQ(st.mode, mode);
         EXPECT_EQ(session->driver().running(), running);
         rec.stopPlayback();
@@ -581,7 +583,7 @@ TEST_F(GameSessionTest, aSavedLevelBelowOneStartsLevelOne) {
         ASSERT_TRUE(session->startUp());
         EXPECT_TRUE(f.dialogs.messages.empty());
         EXPECT_EQ(session->game().state().currentLevel, 1);
-        EXPECT_EQ(session->game().state().manRow, 8);
+        EXPECT_EQ(manCell(session->game().state()).first, 8);
         EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第1关");
         session->saveSettingsAndQuit();
         EXPECT_EQ(settings().getInt("score", "lastscore", -1), 1);
@@ -616,10 +618,10 @@ TEST_F(GameSessionTest, leavingTheEditorWhileALevelIsPlayedKeepsTheBoard) {
     settings().writeString("score", "lastscore", "2");
     auto session = makeSession();
     ASSERT_TRUE(session->startUp());
-    const Board before = session->game().state().board;
+    const Board before = session->game().board();
     session->levelEditorClosed(true);
     EXPECT_EQ(session->game().state().currentLevel, 2);
-    EXPECT_EQ(session->game().state().board, before);
+    EXPECT_EQ(session->game().board(), before);
 }
 
 TEST_F(GameSessionTest, aManSchemeThatCannotBeLoadedEndsTheStartWithoutSaving) {
@@ -838,7 +840,7 @@ TEST_F(GameSessionTest, aStoreThatCannotBeWrittenIsSaidOnceAndPlayGoesOn) {
     ASSERT_EQ(f.dialogs.messages.size(), 2u);
     EXPECT_EQ(f.dialogs.messages[1].title, "恭喜");
     EXPECT_EQ(game.state().currentLevel, 2);
-    EXPECT_NE(game.state().manRow, 0);
+    EXPECT_NE(manCell(game.state()).first, 0);
     // Level 2 plays: the man takes a step in the first way open to him.
     const int stepsBefore = game.state().stepCount;
     for (std::int32_t key : {KEY_LEFT, KEY_UP, KEY_RIGHT, KEY_DOWN}) {

@@ -356,7 +356,7 @@ std::string lurdProblemMessage(std::string_view text, const LurdMoves& moves) {
 }
 
 std::string positionText(const GameState& state) {
-    return writeLevelText(textLevelFromBoard(state.board)) + "Title: Tarrik " + std::to_string(state.currentLevel) +
+    return writeLevelText(textLevelFromBoard(boardOf(state.position, state.scenery, state.manLook))) + "Title: Tarrik " + std::to_string(state.currentLevel) +
            "\n";
 }
 

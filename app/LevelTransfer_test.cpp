@@ -258,7 +258,7 @@ TEST(AttemptMoves, theMovesOfAnAttemptReplayToTheSameEnd) {
 
     testing::TableGame replayed(rows);
     for (std::int32_t key : readLurd(moves).keys) replayed.game.applyArrowKey(key);
-    EXPECT_EQ(replayed.game.state().board, played.game.state().board);
+    EXPECT_EQ(replayed.game.board(), played.game.board());
 }
 
 TEST(PositionText, isTheBoardAsItStandsWithATitleLine) {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "core/MoveRule.h"
+#include "core/BoardCodes.h"
 #include "levels/LevelMap.h"
 #include "platform/Files.h"
 
@@ -64,15 +64,14 @@ std::string lineOf(int level, bool byPushes, const Solution& s, const std::strin
 
 // The level's map as a line is checked against it.
 struct LevelStart {
-    explicit LevelStart(const Bytes& map) : mark(levelMapMark(map)) { man = decodeLevelMap(map, board); }
-    Board board;
-    DecodedLevel man;
+    explicit LevelStart(const Bytes& map) : start(readMap(map, /*anyManCode=*/false).position), mark(levelMapMark(map)) {}
+    Position start;
     std::string mark;
     // Whether the line counts for the level: made on this map (a line of
     // the first version says nothing of its map) and solving it.
     bool counts(const SolutionFile::Kept& kept) const {
         return (kept.mark.empty() || kept.mark == mark) &&
-               lurdSolves(board, man.manRow, man.manCol, kept.solution.lurd);
+               lurdSolves(start, kept.solution.lurd);
     }
 };
 

@@ -24,19 +24,19 @@ using namespace tarrik;
 
 // The boards of level n as the game shows them: at the start and after each
 // push of its stored solution.
-std::vector<Board> boardsAlongSolution(int n) {
+std::vector<Position> boardsAlongSolution(int n) {
     static const auto solutions = testing::storedSolutions(TARRIK_SOLUTIONS_FILE);
     testing::FakeServices f;
     Game game({f.view, f.sound, f.dialogs, f.levels, f.scores});
-    std::vector<Board> boards;
+    std::vector<Position> boards;
     if (game.loadLevel(n) != 1 || static_cast<std::size_t>(n) > solutions.size()) return boards;
     game.beginRecording();  // the solved board stays on show
-    boards.push_back(game.state().board);
+    boards.push_back(game.state().position);
     const std::string& lurd = solutions[static_cast<std::size_t>(n - 1)];
     const std::vector<std::int32_t> keys = arrowKeysOf(lurd);
     for (std::size_t k = 0; k < keys.size(); ++k) {
         game.applyArrowKey(keys[k]);
-        if (std::isupper(static_cast<unsigned char>(lurd[k]))) boards.push_back(game.state().board);
+        if (std::isupper(static_cast<unsigned char>(lurd[k]))) boards.push_back(game.state().position);
     }
     return boards;
 }
@@ -66,7 +66,7 @@ BENCHMARK(BM_HintFromEveryStart)->Unit(benchmark::kSecond)->Iterations(1);
 void BM_HintAlongSolutions(benchmark::State& state) {
     std::vector<TextLevel> positions;
     for (int n = 1; n <= BUILT_IN_LEVEL_COUNT; ++n) {
-        const std::vector<Board> boards = boardsAlongSolution(n);
+        const std::vector<Position> boards = boardsAlongSolution(n);
         const std::size_t pushes = boards.size() - 1;
         for (std::size_t k : {pushes / 3, 2 * pushes / 3}) positions.push_back(positionOf(boards[k]));
     }
@@ -77,11 +77,11 @@ BENCHMARK(BM_HintAlongSolutions)->Unit(benchmark::kSecond)->Iterations(1);
 // The check as the game makes it after a push: the level's dead squares
 // already known, the boxes where the push left them.
 void BM_DeadlockCheckAfterPush(benchmark::State& state) {
-    const std::vector<Board> boards = boardsAlongSolution(static_cast<int>(state.range(0)));
+    const std::vector<Position> boards = boardsAlongSolution(static_cast<int>(state.range(0)));
     DeadlockCheck check;
     check.deadBoxes(boards.front());
     for (auto _ : state)
-        for (const Board& b : boards) benchmark::DoNotOptimize(check.deadBoxes(b));
+        for (const Position& b : boards) benchmark::DoNotOptimize(check.deadBoxes(b));
     state.counters["per_check"] = benchmark::Counter(static_cast<double>(boards.size()),
                                                      benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
@@ -90,7 +90,7 @@ BENCHMARK(BM_DeadlockCheckAfterPush)->DenseRange(1, BUILT_IN_LEVEL_COUNT)->Unit(
 
 // The first check on a level works out its dead squares as well.
 void BM_DeadlockCheckOnANewLevel(benchmark::State& state) {
-    const Board start = boardsAlongSolution(static_cast<int>(state.range(0))).front();
+    const Position start = boardsAlongSolution(static_cast<int>(state.range(0))).front();
     for (auto _ : state) {
         DeadlockCheck check;
         benchmark::DoNotOptimize(check.deadBoxes(start));

@@ -56,8 +56,7 @@ bool playsThroughTheGame(const Board& board, const std::string& lurd) {
     game.beginRecording();  // the level-solved flow stays out
     for (std::int32_t key : arrowKeysOf(lurd)) game.applyArrowKey(key);
     const GameState& st = game.state();
-    const bool boxOffGoal =
-        std::any_of(st.board.cells.begin(), st.board.cells.end(), [](CellCode c) { return c == CELL_BOX; });
+    const bool boxOffGoal = st.position.boxesOffGoal() > 0;
     return st.stepCount == static_cast<std::int32_t>(lurd.size()) && !boxOffGoal;
 }
 

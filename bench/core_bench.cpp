@@ -13,16 +13,14 @@ namespace {
 
 // Null services: the benchmark measures the rules, not the fakes' bookkeeping.
 struct NullView : GameView {
-    void drawCell(int, int, CellCode) override {}
+    void gameChanged(const Game& game) override {
+        const GameSnapshot now = game.snapshot();
+        benchmark::DoNotOptimize(now.positionText().data());
+        benchmark::DoNotOptimize(now.stepsText().data());
+    }
     bool hasPicture(CellCode) const override { return true; }
-    void clearBoard() override {}
-    void showPositionText(const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
-    void showStepsText(const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
-    void showPushesText(const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
-    void setCaption(const std::string&) override {}
     void setAnimationInterval(int) override {}
     void setMoveSoundTimerInterval(int) override {}
-    void gameStateChanged(const GameStatus&) override {}
 };
 struct NullSound : SoundPlayer {
     void play(const Bytes&, bool) override {}

@@ -29,7 +29,7 @@ struct RouteBench {
         const GameState& s = game.state();
         std::size_t steps = 0;
         for (auto _ : state) {
-            const std::vector<std::int32_t> route = nav.findRoute(s.manRow, s.manCol, targetRow, targetCol);
+            const std::vector<std::int32_t> route = nav.findRoute(s.position.manRow() + 1, s.position.manCol() + 1, targetRow, targetCol);
             benchmark::DoNotOptimize(route.data());
             steps = route.size();
         }

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
 
-#include "core/MoveRule.h"
 #include "core/Solution.h"
 #include "levels/BuiltInLevels.h"
 #include "levels/LevelMap.h"
@@ -45,16 +45,55 @@ void Game::playSound(SoundSlot slot, bool looping) {
     if (st_.soundOn) s_.sound.play(st_.sounds[slot], looping);
 }
 
-void Game::showPosition() { s_.view.showPositionText(positionText(st_.manRow, st_.manCol)); }
+// Counted from 1, as the player reads the board; 0 while no man is placed.
+std::string GameSnapshot::positionText() const {
+    return Game::positionText(position.manRow() + 1, position.manCol() + 1);
+}
 
-void Game::showSteps() {
-    s_.view.showStepsText(stepsText(st_.stepCount));
-    s_.view.showPushesText(pushesText(st_.pushCount));
+std::string GameSnapshot::stepsText() const { return Game::stepsText(steps); }
+
+std::string GameSnapshot::pushesText() const { return Game::pushesText(pushes); }
+
+Board Game::board() const { return boardOf(st_.position, st_.scenery, st_.manLook); }
+
+GameSnapshot Game::snapshot() const {
+    return {st_.position, st_.scenery, st_.manLook, st_.stepCount, st_.pushCount, st_.caption, status(),
+            repaints_, clears_};
+}
+
+Game::Batch::Batch(Game& game) : game_(game) { ++game_.batchDepth_; }
+
+Game::Batch::~Batch() {
+    if (--game_.batchDepth_ == 0) game_.tell();
+}
+
+void Game::tell() {
+    // Cleared first: a listener may change the game again, and that change
+    // is told on its own.
+    const bool view = std::exchange(viewToTell_, false), listener = std::exchange(listenerToTell_, false);
+    if (view) s_.view.gameChanged(*this);
+    if (listener && changeListener_) changeListener_();
+}
+
+void Game::shown() {
+    viewToTell_ = true;
+    if (batchDepth_ == 0) tell();
+}
+
+void Game::changed() {
+    listenerToTell_ = true;
+    shown();
+}
+
+void Game::setCaption(const std::string& text) {
+    st_.caption = text;
+    shown();
 }
 
 void Game::resetCounters() {
     st_.stepCount = 0;
     st_.pushCount = 0;
+    shown();
 }
 
 std::int32_t Game::applyArrowKey(std::int32_t keyCode) {
@@ -75,6 +114,7 @@ void Game::redoMove() {
 }
 
 StepReport Game::takeStep(std::int32_t keyCode, bool newStep) {
+    const Batch batch(*this);
     const std::optional<Direction> d = directionOfKey(keyCode);
     if (!d) {
         playSound(SoundSlot::clickSound);
@@ -86,28 +126,22 @@ StepReport Game::takeStep(std::int32_t keyCode, bool newStep) {
 
     // With no man placed (a failed load, or a stored map without one) every
     // step is refused; nothing off the board is ever read or written.
-    const bool manPlaced = isOnBoard(st_.manRow, st_.manCol);
-    const int fromRow = st_.manRow, fromCol = st_.manCol;
-    int row = st_.manRow, col = st_.manCol;
-    const Outcome outcome = stepMan(st_.board, row, col, *d, st_.boxesOffGoal);
+    const bool manPlaced = st_.position.hasMan();
+    const Outcome outcome = st_.position.apply(*d);
     st_.lastMovePushed = outcome == Outcome::pushed || outcome == Outcome::solved;
     if (outcome == Outcome::blocked) {
         playSound(SoundSlot::blockedSound);
     } else {
+        // A step turns the man the way he went, on his first frame.
+        st_.manLook = {*d, false};
         if (st_.lastMovePushed) {
             playSound(SoundSlot::pushSound);
-            s_.view.drawCell(row + dRowOf(*d), col + dColOf(*d), st_.board.cellAt(row + dRowOf(*d), col + dColOf(*d)));
         } else if (st_.soundOn && !st_.moveSoundLooping) {
             s_.sound.play(st_.sounds[SoundSlot::moveSound], true);
         }
-        s_.view.drawCell(row, col, st_.board.cellAt(row, col));
-        s_.view.drawCell(fromRow, fromCol, st_.board.cellAt(fromRow, fromCol));
     }
 
-    st_.manRow = row;
-    st_.manCol = col;
     if (st_.mode == GameMode::recording) st_.recordedKeys.push_back(keyCode);
-    showPosition();
     s_.view.setAnimationInterval(0);
     if (st_.mode == GameMode::playbackRunning) {
         st_.playbackMoves.add({*d, st_.lastMovePushed, outcome == Outcome::blocked, stepBy_});
@@ -119,10 +153,9 @@ StepReport Game::takeStep(std::int32_t keyCode, bool newStep) {
         st_.stepCount = st_.undoHistory.moves();
         st_.pushCount = st_.undoHistory.pushes();
     }
-    showSteps();
     changed();
     st_.moveSoundLooping = true;
-    const bool levelSolved = manPlaced && st_.boxesOffGoal == 0 && st_.mode != GameMode::recording &&
+    const bool levelSolved = manPlaced && st_.position.boxesOffGoal() == 0 && st_.mode != GameMode::recording &&
                              st_.mode != GameMode::playbackRunning;
     // A solved level's flow redraws the board and restarts the animation itself.
     if (!levelSolved) s_.view.setAnimationInterval(ANIMATION_MS);
@@ -130,6 +163,7 @@ StepReport Game::takeStep(std::int32_t keyCode, bool newStep) {
 }
 
 void Game::undoLastMove() {
+    const Batch batch(*this);
     s_.view.setAnimationInterval(0);
     if (st_.mode != GameMode::playbackOnShow && st_.mode != GameMode::playbackRunning) {
         playSound(SoundSlot::undoSound);
@@ -139,7 +173,6 @@ void Game::undoLastMove() {
             if (unstepAndDraw(*move)) {
                 st_.stepCount = st_.undoHistory.moves();
                 st_.pushCount = st_.undoHistory.pushes();
-                showSteps();
             }
             changed();
         }
@@ -148,40 +181,32 @@ void Game::undoLastMove() {
 }
 
 bool Game::unstepAndDraw(const Move& move) {
-    const int fromRow = st_.manRow, fromCol = st_.manCol;
     // A refused step moved nothing, so there is nothing to take back.
-    if (move.refused ||
-        !unstepMan(st_.board, st_.manRow, st_.manCol, move.direction, move.pushed, st_.boxesOffGoal))
-        return false;
-    s_.view.drawCell(st_.manRow, st_.manCol, st_.board.cellAt(st_.manRow, st_.manCol));
-    s_.view.drawCell(fromRow, fromCol, st_.board.cellAt(fromRow, fromCol));
-    if (move.pushed) {
-        const int boxRow = fromRow + dRowOf(move.direction), boxCol = fromCol + dColOf(move.direction);
-        s_.view.drawCell(boxRow, boxCol, st_.board.cellAt(boxRow, boxCol));
-    }
+    if (move.refused || !st_.position.takeBack(move.direction, move.pushed)) return false;
+    // He faces down after every undo, on his first frame.
+    st_.manLook = {};
     return true;
 }
 
 bool Game::takeBackPlaybackStep() {
     if (st_.mode != GameMode::playbackRunning) return false;
+    const Batch batch(*this);
     const std::optional<Move> move = st_.playbackMoves.undo();
     if (!move) return false;
     if (unstepAndDraw(*move)) {
         --st_.stepCount;
         if (move->pushed) --st_.pushCount;
-        showPosition();
-        showSteps();
     }
     changed();
     return true;
 }
 
 void Game::restartLevel() {
+    const Batch batch(*this);
     History attempt = st_.undoHistory;
     const Bytes mapBefore = st_.levelMap;
     playSound(SoundSlot::restartSound);
     resetCounters();
-    showSteps();
     loadLevel(st_.currentLevel);
     redrawBoard();
     // The attempt's moves can be made again from the start, as long as
@@ -195,6 +220,7 @@ void Game::restartLevel() {
 }
 
 void Game::undoToLastPush() {
+    const Batch batch(*this);
     if (st_.mode == GameMode::playbackOnShow || st_.mode == GameMode::playbackRunning) return;
     while (!st_.undoHistory.empty()) {
         const bool pushed = st_.undoHistory.back().pushed;
@@ -219,8 +245,9 @@ void Game::resetAttempt() {
 }
 
 int Game::loadLevel(std::int32_t level) {
+    const Batch batch(*this);
     st_.currentLevel = level;
-    st_.manRow = st_.manCol = 0;
+    takeManOff();
     int result = 1;
     resetCounters();
     Bytes unstoredMap;  // a built-in level the store could not take
@@ -247,17 +274,13 @@ int Game::loadLevel(std::int32_t level) {
         }
     }
     if (result == 1) {
-        st_.boxesOffGoal = 0;
         const Bytes map = unstoredMap.empty() ? s_.levels.readCurrentLevelMap() : unstoredMap;
         if (map.size() != LEVEL_MAP_BYTES) {
             result = 0;
         } else {
-            s_.view.setCaption(captionText(st_.currentLevel, false));
-            const DecodedLevel decoded = decodeLevelMap(map, st_.board);
+            setCaption(captionText(st_.currentLevel, false));
+            putOnBoard(readMap(map, /*anyManCode=*/false));
             st_.levelMap = map;
-            st_.manRow = decoded.manRow;
-            st_.manCol = decoded.manCol;
-            st_.boxesOffGoal = decoded.boxesOffGoal;
         }
     } else {
         st_.currentLevel = 0;
@@ -302,48 +325,48 @@ void Game::completeLevel() {
         text = "你还要继续锻炼!一定要打破以前的记录!";
         title = "你的成绩......";
     }
+    // The solving step is on show before the message.
+    tell();
     s_.dialogs.messageBox(text, title);
     if (!notKept.empty()) {
         std::string where;
         for (const std::string& path : notKept) where += "\n" + path;
         s_.dialogs.messageBox(NOT_KEPT_TEXT + where, NOT_KEPT_TITLE);
     }
+    const Batch batch(*this);
     resetCounters();
-    showSteps();
     loadLevel(st_.currentLevel + 1);
     redrawBoard();
 }
 
 void Game::chooseLevel(std::int32_t level) {
     if (level == st_.currentLevel) return;
+    const Batch batch(*this);
     resetCounters();
-    showSteps();
     loadLevel(level);
     redrawBoard();
 }
 
 void Game::redrawBoard() {
     s_.view.setAnimationInterval(0);
-    for (int row = 1; row <= BOARD_ROWS; ++row)
-        for (int col = 1; col <= BOARD_COLS; ++col) s_.view.drawCell(row, col, st_.board.cellAt(row, col));
+    ++repaints_;
+    shown();
     s_.view.setAnimationInterval(ANIMATION_MS);
 }
 
 void Game::animateMan() {
     s_.view.setAnimationInterval(0);
-    // A tick with no man placed (after a failed load) has no cell to flip.
-    if (!isOnBoard(st_.manRow, st_.manCol)) return;
-    const CellCode c = st_.board.cellAt(st_.manRow, st_.manCol);
-    if (!isMan(c) || !s_.view.hasPicture(c)) return;
-    const CellCode next = (c % 2 != 0) ? c + 1 : c - 1;
-    st_.board.setCell(st_.manRow, st_.manCol, next);
-    s_.view.drawCell(st_.manRow, st_.manCol, next);
-    showPosition();
+    // A tick with no man placed (after a failed load) has no square to flip.
+    if (!st_.position.hasMan()) return;
+    const int row = st_.position.manRow(), col = st_.position.manCol();
+    if (!s_.view.hasPicture(codeAt(st_.position, st_.scenery, st_.manLook, row, col))) return;
+    st_.manLook.secondFrame = !st_.manLook.secondFrame;
+    shown();
     s_.view.setAnimationInterval(ANIMATION_MS);
 }
 
 void Game::keyReleased(std::int32_t keyCode) {
-    if (st_.boxesOffGoal == 0 || !directionOfKey(keyCode)) return;
+    if (st_.position.boxesOffGoal() == 0 || !directionOfKey(keyCode)) return;
     s_.view.setMoveSoundTimerInterval(MOVE_SOUND_TAIL_MS);
     st_.moveSoundLooping = false;
 }
@@ -380,7 +403,7 @@ void Game::endFedKeys() {
 void Game::beginRecording() {
     st_.mode = GameMode::recording;
     st_.recordedKeys.clear();
-    st_.recordedStartMap = encodeLevelMap(st_.board);
+    st_.recordedStartMap = encodeLevelMap(board());
     changed();
 }
 
@@ -402,6 +425,7 @@ bool Game::canPlayRecording() const {
 }
 
 void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int shownLevel) {
+    const Batch batch(*this);
     boardReplaced();
     const bool fromTheGame = st_.savedGameMap.empty();
     // A recording played over a solution on show still ends holding the
@@ -414,14 +438,14 @@ void Game::beginPlayback(const Bytes& startMap, GameMode modeAfterShow, int show
     dropRedo();
     changed();
     if (fromTheGame) {
-        st_.savedGameMap = encodeLevelMap(st_.board);
+        st_.savedGameMap = encodeLevelMap(board());
         st_.savedStepCount = st_.stepCount;
         st_.savedPushCount = st_.pushCount;
     }
     restoreBoard(startMap);
-    s_.view.clearBoard();
+    ++clears_;
     redrawBoard();
-    s_.view.setCaption(captionText(shownLevel, true));
+    setCaption(captionText(shownLevel, true));
 }
 
 void Game::endPlayback() {
@@ -431,6 +455,7 @@ void Game::endPlayback() {
 }
 
 void Game::returnToGame() {
+    const Batch batch(*this);
     // With no saved board (no playback since the last return) the board
     // stays as it is rather than being emptied. The step count goes back
     // with the board: the playback's steps are not the player's, and
@@ -438,15 +463,14 @@ void Game::returnToGame() {
     if (restoreBoard(st_.savedGameMap)) {
         st_.stepCount = st_.savedStepCount;
         st_.pushCount = st_.savedPushCount;
-        showSteps();
     }
     st_.savedGameMap.clear();
     st_.playbackMoves.clear();
     dropRedo();
     boardReplaced();
-    s_.view.clearBoard();
+    ++clears_;
     redrawBoard();
-    s_.view.setCaption(captionText(st_.currentLevel, true));
+    setCaption(captionText(st_.currentLevel, true));
     st_.mode = st_.modeAfterShow;
     changed();
 }
@@ -457,11 +481,26 @@ bool Game::restoreBoard(std::span<const std::uint8_t> map) {
     // writes (a foreign file): the rules treat them as obstacles and the view
     // draws nothing for them. A map with no man leaves row and column 0, and
     // applyArrowKey then refuses every step of a playback from it.
-    const DecodedLevel decoded = decodeLevelMap(map, st_.board, /*anyManCode=*/true);
-    st_.manRow = decoded.manRow;
-    st_.manCol = decoded.manCol;
-    st_.boxesOffGoal = decoded.boxesOffGoal;
+    putOnBoard(readMap(map, /*anyManCode=*/true));
+    shown();
     return true;
+}
+
+void Game::putOnBoard(CodedBoard board) {
+    st_.position = std::move(board.position);
+    st_.manLook = board.man;
+    st_.scenery = std::move(board.scenery);
+    shown();
+}
+
+void Game::takeManOff() {
+    if (!st_.position.hasMan()) return;
+    // His picture stays where he stood, as a wall to the rules, until the
+    // next board replaces it.
+    const int row = st_.position.manRow(), col = st_.position.manCol();
+    st_.scenery.set(row, col, codeAt(st_.position, st_.scenery, st_.manLook, row, col));
+    st_.position.takeManOff();
+    st_.position.setGround(row, col, Ground::wall);
 }
 
 }  // namespace tarrik

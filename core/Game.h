@@ -36,18 +36,21 @@ struct StepReport {
     bool levelSolved = false;
 };
 
-// The game core: the rules of moves and pushes, undo and restart, level
-// loading and the level-solved flow, the board's drawing and the man's
+// The game core: moves and pushes played on the Position, undo and
+// restart, level loading and the level-solved flow, the man's look and his
 // animation, and the mode the game is in. Every move, whatever its source
 // (keys, mouse walks, playback), is one takeStep; every change of the state
-// goes through a method here, and the view hears of each change of what the
-// player can do through gameStateChanged. What takes time (walks,
-// playbacks) is stepped by MoveDriver, never waited for here.
+// goes through a method here, and the view hears once of each command that
+// changed what it shows (gameChanged) and reads the snapshot. What takes
+// time (walks, playbacks) is stepped by MoveDriver, never waited for here.
 class Game {
 public:
     explicit Game(GameServices services) : s_(services) {}
 
     const GameState& state() const { return st_; }
+    // The board in play as cell codes: the position with the man's look and
+    // the codes of its walls, as it is drawn and stored.
+    Board board() const;
     GameMode mode() const { return st_.mode; }
     bool canUndo() const { return !st_.undoHistory.empty(); }
     bool canRedo() const { return st_.undoHistory.canRedo(); }
@@ -55,7 +58,12 @@ public:
     GameView& view() { return s_.view; }
     SoundPlayer& sound() { return s_.sound; }
     Dialogs& dialogs() { return s_.dialogs; }
-    // Hears of every change the view hears of, after the view.
+    // All the window shows of the game now; see GameView.
+    GameSnapshot snapshot() const;
+    // The window's caption, for the view to show.
+    void setCaption(const std::string& text);
+    // Hears of every change of the state (not of the man's animation),
+    // after the view.
     void setChangeListener(std::function<void()> listener) { changeListener_ = std::move(listener); }
     // Hears, before the change is told, that the board was replaced: a level
     // loaded, a playback put on show or taken off.
@@ -94,6 +102,8 @@ public:
     // adds then becomes level 1.
     void forgetLevel() { st_.currentLevel = 0; }
 
+    // Every square drawn again, whether its code changed or not: the
+    // pictures may have.
     void redrawBoard();
     // A tick of the animation timer.
     void animateMan();
@@ -147,15 +157,13 @@ public:
     // to holding its recording, or to the mode it had before a solution was
     // shown from it.
     void returnToGame();
-    // Puts a board in level-map form on the board, recognising every man
-    // code, and recounts the man's cell and the boxes off goal. Returns false
-    // and changes nothing when `map` is not LEVEL_MAP_BYTES long.
+    // Puts a board in level-map form in play, recognising every man code:
+    // its Position, the man's look his code says and the codes of its walls.
+    // Returns false and changes nothing when `map` is not LEVEL_MAP_BYTES long.
     bool restoreBoard(std::span<const std::uint8_t> map);
 
     // Plays a sound slot if sound is switched on.
     void playSound(SoundSlot slot, bool looping = false);
-    void showPosition();
-    void showSteps();
 
     static std::string positionText(int row, int col);
     static std::string stepsText(int steps);
@@ -172,6 +180,9 @@ private:
     friend struct testing::GameAccess;
 
     StepReport takeStep(std::int32_t keyCode, bool newStep);
+    void putOnBoard(CodedBoard board);
+    // Takes the man off the position, leaving his picture in the scenery.
+    void takeManOff();
     // Takes `move` back on the board and draws the squares it changed;
     // false when the board shows no such move.
     bool unstepAndDraw(const Move& move);
@@ -181,10 +192,24 @@ private:
     void resetCounters();
     void resetAttempt();
     void dropRedo() { st_.undoHistory.dropRedo(); }
-    void changed() {
-        s_.view.gameStateChanged(status());
-        if (changeListener_) changeListener_();
-    }
+    // Whatever a command changes is told once, when the outermost command
+    // under way ends: a step redraws once, however many parts of the state
+    // it touched.
+    class Batch {
+    public:
+        explicit Batch(Game& game);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Game& game_;
+    };
+    // Something the view shows changed; changed() also tells the listener.
+    void shown();
+    void changed();
+    // Tells the view, and the listener, what changed since they last heard.
+    void tell();
 
     GameServices s_;
     GameState st_;
@@ -192,6 +217,11 @@ private:
     StepBy stepBy_ = StepBy::player;  // who makes the step being taken
     std::function<void()> changeListener_;
     std::function<void()> boardReplaced_;
+    int batchDepth_ = 0;
+    bool viewToTell_ = false;
+    bool listenerToTell_ = false;
+    unsigned repaints_ = 0;
+    unsigned clears_ = 0;
 };
 
 }  // namespace tarrik

@@ -2,9 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "core/Board.h"
+#include "core/BoardCodes.h"
 #include "core/GameMode.h"
 #include "core/History.h"
 #include "platform/Bytes.h"
@@ -27,15 +28,19 @@ struct SoundSlots {
 // Everything that belongs to the one game being played. Owned by Game, which
 // alone changes it; the navigation and recording controllers ask Game.
 struct GameState {
-    Board board;
-    std::int32_t manRow = 0, manCol = 0;          // 0 while no man is placed
+    // The board in play as the rules see it, rows and columns from 0; the
+    // man's look and the codes of its walls are the drawing's, kept beside it.
+    // Before the first level: the board, all of it outside.
+    Position position{BOARD_ROWS, BOARD_COLS};
+    ManLook manLook;
+    Scenery scenery{BOARD_ROWS, BOARD_COLS, CELL_EMPTY};
     std::int32_t currentLevel = 0;                // 0 when no level could be loaded
     Bytes levelMap;                               // the loaded level's map; empty when none is loaded
+    std::string caption;                          // the window's caption
     // The attempt's counts, as the history has them; a playback on show
     // counts its own steps on from them.
     std::int32_t stepCount = 0;
     std::int32_t pushCount = 0;                   // the steps that pushed a box
-    std::int32_t boxesOffGoal = 0;
     // The attempt's moves, undone ones included until a new move; a
     // playback's steps are not the attempt's and leave it as it is.
     History undoHistory;

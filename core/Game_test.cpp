@@ -16,6 +16,7 @@ namespace tarrik {
 namespace {
 
 using testing::boardFromText;
+using testing::manCell;
 using testing::FakeServices;
 using testing::slotBytes;
 
@@ -61,13 +62,13 @@ TEST_F(GameTest, arrowKeysWalkPushOrRefuseByTheCellsAhead) {
         Game& g = t.game;
         FakeServices& fresh = t.f;
         const GameState& s = g.state();
-        const int boxes = s.boxesOffGoal;
+        const int boxes = s.position.boxesOffGoal();
 
         EXPECT_EQ(g.applyArrowKey(c.key), 0);
 
-        EXPECT_EQ(s.board, boardFromText(c.after));
+        EXPECT_EQ(g.board(), boardFromText(c.after));
         EXPECT_EQ(s.stepCount, c.steps);
-        EXPECT_EQ(s.boxesOffGoal, boxes + c.boxesOffGoalChange);
+        EXPECT_EQ(s.position.boxesOffGoal(), boxes + c.boxesOffGoalChange);
         EXPECT_EQ(s.lastMovePushed, c.pushed);
         ASSERT_FALSE(fresh.sound.plays.empty());
         EXPECT_EQ(fresh.sound.plays.back().data, slotBytes(c.sound));
@@ -78,7 +79,7 @@ TEST_F(GameTest, arrowKeysWalkPushOrRefuseByTheCellsAhead) {
         EXPECT_EQ(fresh.view.stepsText, "你的移动步数为:" + std::to_string(c.steps));
         EXPECT_EQ(s.pushCount, c.pushed ? 1 : 0);
         EXPECT_EQ(fresh.view.pushesText, c.pushed ? "推箱次数:1" : "推箱次数:0");
-        EXPECT_EQ(fresh.view.positionText, Game::positionText(s.manRow, s.manCol));
+        EXPECT_EQ(fresh.view.positionText, Game::positionText(manCell(s).first, manCell(s).second));
         EXPECT_EQ(fresh.view.status, (GameStatus{GameMode::recording, true, true}));
         EXPECT_EQ(fresh.view.animationInterval, 500);
     }
@@ -86,21 +87,56 @@ TEST_F(GameTest, arrowKeysWalkPushOrRefuseByTheCellsAhead) {
 
 TEST_F(GameTest, secondFrameManCodesMoveLikeTheFirstFrame) {
     play({"#@-.#", "#$.##"});
-    st().board.setCell(1, 2, 58);  // second frame, facing down, on floor
+    st().manLook = {Direction::down, true};  // second frame, facing down, on floor
     game.applyArrowKey(KEY_RIGHT);
-    EXPECT_EQ(game.state().board, boardFromText({"#-r.#", "#$.##"}));
-    st().board.setCell(1, 3, 56);
+    EXPECT_EQ(game.board(), boardFromText({"#-r.#", "#$.##"}));
+    st().manLook = {Direction::right, true};
     game.applyArrowKey(KEY_RIGHT);
-    st().board.setCell(1, 4, 66);  // second frame on a goal
+    st().manLook = {Direction::right, true};  // second frame, here on a goal
     game.applyArrowKey(KEY_LEFT);
-    EXPECT_EQ(game.state().board, boardFromText({"#-l.#", "#$.##"}));
+    EXPECT_EQ(game.board(), boardFromText({"#-l.#", "#$.##"}));
+}
+
+// The view hears once of each command and is shown only what changed: the
+// squares whose code is new, and the texts that read differently.
+TEST_F(GameTest, eachCommandTellsTheViewOnceAndRedrawsOnlyTheSquaresItChanged) {
+    using Draw = testing::FakeView::Draw;
+    struct Case {
+        const char* name;
+        std::function<void(Game&)> command;
+        std::vector<Draw> draws;
+        int positionTextSets, stepsTextSets;
+    };
+    const Case cases[] = {
+        {"a walk", [](Game& g) { g.applyArrowKey(KEY_DOWN); },
+         {{2, 3, CELL_FLOOR}, {3, 3, CELL_MAN_DOWN}}, 1, 1},
+        {"a push", [](Game& g) { g.applyArrowKey(KEY_RIGHT); },
+         {{2, 3, CELL_FLOOR}, {2, 4, CELL_MAN_RIGHT}, {2, 5, CELL_BOX_ON_GOAL}}, 1, 1},
+        {"a refused step", [](Game& g) { g.applyArrowKey(KEY_UP); }, {}, 0, 0},
+        {"an animation tick", [](Game& g) { g.animateMan(); }, {{2, 3, CELL_MAN_DOWN + 1}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TableGame t({"######", "#-@$.#", "#----#", "######"});
+        testing::FakeView& view = t.f.view;
+        view.draws.clear();
+        view.notifications = view.positionTextSets = view.stepsTextSets = 0;
+        const std::string pushes = view.pushesText;
+        view.pushesText = "untouched";
+        c.command(t.game);
+        EXPECT_EQ(view.draws, c.draws);
+        EXPECT_EQ(view.positionTextSets, c.positionTextSets);
+        EXPECT_EQ(view.stepsTextSets, c.stepsTextSets);
+        EXPECT_EQ(view.pushesText, std::string(c.draws.size() == 3 ? Game::pushesText(1) : "untouched"));
+        EXPECT_EQ(view.notifications, 1);
+    }
 }
 
 TEST_F(GameTest, refusedStepTurnsNothingAndCountsNoStep) {
     play({"#r#", "$.#"});
     f.view.draws.clear();
     game.applyArrowKey(KEY_UP);
-    EXPECT_EQ(game.state().board.cellAt(1, 2), CELL_MAN_RIGHT);
+    EXPECT_EQ(game.board().cellAt(1, 2), CELL_MAN_RIGHT);
     EXPECT_TRUE(f.view.draws.empty());
     EXPECT_EQ(game.state().stepCount, 0);
     EXPECT_EQ(f.view.positionText, "X:1  Y:2");
@@ -147,10 +183,10 @@ TEST_F(GameTest, keyReleaseKeepsTheMoveSoundWhenNoBoxIsOffGoal) {
 
 TEST_F(GameTest, otherKeysOnlyClickAndAreNotTakenIn) {
     play({"#@-$.#"});
-    const Board before = game.state().board;
+    const Board before = game.board();
     EXPECT_EQ(game.applyArrowKey(32), 1);
     EXPECT_EQ(soundsPlayed(), std::vector<Bytes>{slotBytes(SoundSlot::clickSound)});
-    EXPECT_EQ(game.state().board, before);
+    EXPECT_EQ(game.board(), before);
     EXPECT_TRUE(game.state().undoHistory.empty());
     game.setSoundOn(false);
     st().mode = GameMode::playbackRunning;
@@ -175,7 +211,7 @@ TEST_F(GameTest, arrowKeysDoNothingWhileAFinishedPlaybackIsOnShow) {
     EXPECT_EQ(game.applyArrowKey(KEY_RIGHT), 1);
     EXPECT_TRUE(f.sound.plays.empty());
     EXPECT_TRUE(game.state().undoHistory.empty());
-    EXPECT_EQ(game.state().manCol, 2);
+    EXPECT_EQ(manCell(game.state()).second, 2);
 }
 
 TEST_F(GameTest, playbackStepsAreCountedButNotUndoable) {
@@ -194,7 +230,7 @@ TEST_F(GameTest, aLevelSolvedWhileRecordingCompletesOnTheFirstKeyAfter) {
     play({"#@$.#"});
     game.beginRecording();
     game.applyArrowKey(KEY_RIGHT);
-    EXPECT_EQ(game.state().boxesOffGoal, 0);
+    EXPECT_EQ(game.state().position.boxesOffGoal(), 0);
     EXPECT_TRUE(f.dialogs.messages.empty());
     game.endRecording();
     game.applyArrowKey(KEY_RIGHT);  // refused, but the level-solved test runs
@@ -207,11 +243,11 @@ TEST_F(GameTest, withNoManEveryStepIsRefusedAndNothingIsCompleted) {
     play({"#--#", "#..#"});  // no man, no box off goal
     EXPECT_EQ(game.applyArrowKey(KEY_DOWN), 0);
     EXPECT_EQ(soundsPlayed(), std::vector<Bytes>{slotBytes(SoundSlot::blockedSound)});
-    EXPECT_EQ(game.state().board, boardFromText({"#--#", "#..#"}));
+    EXPECT_EQ(game.board(), boardFromText({"#--#", "#..#"}));
     EXPECT_TRUE(f.dialogs.messages.empty());
     game.undoLastMove();
     EXPECT_TRUE(game.state().undoHistory.empty());
-    EXPECT_EQ(game.state().board, boardFromText({"#--#", "#..#"}));
+    EXPECT_EQ(game.board(), boardFromText({"#--#", "#..#"}));
 }
 
 // ---- undo and restart --------------------------------------------------------
@@ -220,9 +256,9 @@ TEST_F(GameTest, undoPutsTheManBackFacingDown) {
     play({"#@-#", "$.##"});
     game.applyArrowKey(KEY_RIGHT);
     game.undoLastMove();
-    EXPECT_EQ(game.state().board, boardFromText({"#@-#", "$.##"}));
+    EXPECT_EQ(game.board(), boardFromText({"#@-#", "$.##"}));
     EXPECT_EQ(game.state().stepCount, 0);
-    EXPECT_EQ(game.state().manCol, 2);
+    EXPECT_EQ(manCell(game.state()).second, 2);
     EXPECT_FALSE(game.canUndo());
     EXPECT_EQ(f.view.status, (GameStatus{GameMode::idle, false, true, true}));
     EXPECT_EQ(soundsPlayed().back(), slotBytes(SoundSlot::undoSound));
@@ -230,7 +266,7 @@ TEST_F(GameTest, undoPutsTheManBackFacingDown) {
     play({"#+-#", "$.##"});
     game.applyArrowKey(KEY_RIGHT);
     game.undoLastMove();
-    EXPECT_EQ(game.state().board, boardFromText({"#+-#", "$.##"}));
+    EXPECT_EQ(game.board(), boardFromText({"#+-#", "$.##"}));
 }
 
 // Each way the man can push, and each ground the pusher and the box leave and
@@ -256,19 +292,19 @@ TEST_F(GameTest, undoOfAPushInEachDirectionPutsManAndBoxBack) {
         SCOPED_TRACE(c.name);
         testing::TableGame t(c.before);
         const GameState& s = t.game.state();
-        const int boxesBefore = s.boxesOffGoal;
-        const auto manBefore = std::make_pair(s.manRow, s.manCol);
+        const int boxesBefore = s.position.boxesOffGoal();
+        const auto manBefore = manCell(s);
         t.game.applyArrowKey(c.key);
-        ASSERT_EQ(s.board, boardFromText(c.pushed));
+        ASSERT_EQ(t.game.board(), boardFromText(c.pushed));
         ASSERT_TRUE(s.lastMovePushed);
 
         t.game.undoLastMove();
 
-        EXPECT_EQ(s.board, boardFromText(c.before));
-        EXPECT_EQ(s.boxesOffGoal, boxesBefore);
+        EXPECT_EQ(t.game.board(), boardFromText(c.before));
+        EXPECT_EQ(s.position.boxesOffGoal(), boxesBefore);
         EXPECT_EQ(s.stepCount, 0);
         EXPECT_TRUE(s.undoHistory.empty());
-        EXPECT_EQ(std::make_pair(s.manRow, s.manCol), manBefore);
+        EXPECT_EQ(manCell(s), manBefore);
     }
 }
 
@@ -276,16 +312,16 @@ TEST_F(GameTest, undoOfAPushOntoAGoalBringsTheBoxBackOff) {
     play({"#@$.-#"});
     game.beginRecording();
     game.applyArrowKey(KEY_RIGHT);
-    ASSERT_EQ(game.state().boxesOffGoal, 0);
+    ASSERT_EQ(game.state().position.boxesOffGoal(), 0);
     game.undoLastMove();
-    EXPECT_EQ(game.state().board, boardFromText({"#@$.-#"}));
-    EXPECT_EQ(game.state().boxesOffGoal, 1);
+    EXPECT_EQ(game.board(), boardFromText({"#@$.-#"}));
+    EXPECT_EQ(game.state().position.boxesOffGoal(), 1);
 
     play({"#@*.$.#"});  // the man's cell after the push is a goal
     game.applyArrowKey(KEY_RIGHT);
     game.undoLastMove();
-    EXPECT_EQ(game.state().board, boardFromText({"#@*.$.#"}));
-    EXPECT_EQ(game.state().boxesOffGoal, 1);
+    EXPECT_EQ(game.board(), boardFromText({"#@*.$.#"}));
+    EXPECT_EQ(game.state().position.boxesOffGoal(), 1);
 }
 
 TEST_F(GameTest, undoesOfRefusedStepsChangeNothingButTheHistory) {
@@ -294,12 +330,12 @@ TEST_F(GameTest, undoesOfRefusedStepsChangeNothingButTheHistory) {
     game.applyArrowKey(KEY_RIGHT);
     ASSERT_EQ(game.state().undoHistory.size(), 4u);
     game.undoLastMove();
-    EXPECT_EQ(game.state().board, boardFromText({"#@-#", "$.##"}));
+    EXPECT_EQ(game.board(), boardFromText({"#@-#", "$.##"}));
     EXPECT_EQ(game.state().stepCount, 0);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(f.view.status->canUndo);
         game.undoLastMove();
-        EXPECT_EQ(game.state().board, boardFromText({"#@-#", "$.##"}));
+        EXPECT_EQ(game.board(), boardFromText({"#@-#", "$.##"}));
         EXPECT_EQ(game.state().stepCount, 0);
     }
     EXPECT_TRUE(game.state().undoHistory.empty());
@@ -320,7 +356,7 @@ TEST_F(GameTest, undoWhileRecordingDropsTheLastRecordedKeyRefusedOnesToo) {
     EXPECT_EQ(game.state().recordedKeys, std::vector<std::int32_t>{KEY_RIGHT});
     game.undoLastMove();
     EXPECT_TRUE(game.state().recordedKeys.empty());
-    EXPECT_EQ(game.state().board, boardFromText({"#@-#"}));
+    EXPECT_EQ(game.board(), boardFromText({"#@-#"}));
 }
 
 TEST_F(GameTest, undoDoesNothingDuringPlaybackOrWhileItsEndIsOnShow) {
@@ -379,10 +415,9 @@ TEST_F(GameTest, redoMakesAgainWhatUndoTookBackAndNothingElse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::TableGame t(c.before);
-        t.game.showSteps();
         playOps(t.game, c.ops);
         const GameState& s = t.game.state();
-        EXPECT_EQ(s.board, boardFromText(c.after));
+        EXPECT_EQ(t.game.board(), boardFromText(c.after));
         EXPECT_EQ(s.stepCount, c.steps);
         EXPECT_EQ(s.pushCount, c.pushes);
         EXPECT_EQ(t.f.view.stepsText, Game::stepsText(c.steps));
@@ -436,9 +471,9 @@ TEST_F(GameTest, levelLoadsPlaybacksAndTheReturnEmptyTheRedoList) {
         act(g);
         EXPECT_FALSE(g.canRedo());
         EXPECT_FALSE(fresh.view.status->canRedo);
-        const Board board = g.state().board;
+        const Board board = g.board();
         g.redoMove();
-        EXPECT_EQ(g.state().board, board);
+        EXPECT_EQ(g.board(), board);
     }
 }
 
@@ -451,12 +486,12 @@ TEST_F(GameTest, restartKeepsTheAttemptToRedoUnlessTheLevelChanged) {
     ASSERT_EQ(game.loadLevel(101), 1);
     playOps(game, "RRURzz");  // U is refused
     game.restartLevel();
-    EXPECT_EQ(game.state().board, boardFromText(rows));
+    EXPECT_EQ(game.board(), boardFromText(rows));
     EXPECT_EQ(game.state().stepCount, 0);
     EXPECT_TRUE(f.view.status->canRedo);
     EXPECT_FALSE(f.view.status->canUndo);
     playOps(game, "yyy");
-    EXPECT_EQ(game.state().board, boardFromText({"########", "#---r$.#", "########"}));
+    EXPECT_EQ(game.board(), boardFromText({"########", "#---r$.#", "########"}));
     EXPECT_EQ(game.state().stepCount, 3);
     EXPECT_EQ(game.state().pushCount, 2);
     EXPECT_FALSE(game.canRedo());
@@ -491,7 +526,7 @@ TEST_F(GameTest, undoToTheLastPushIsTheUndosBackToBeforeIt) {
         playOps(byUndos.game, std::string(c.ops) + c.undos);
         byCommand.game.undoToLastPush();
         const GameState &a = byCommand.game.state(), &b = byUndos.game.state();
-        EXPECT_EQ(a.board, b.board);
+        EXPECT_EQ(byCommand.game.board(), byUndos.game.board());
         EXPECT_EQ(a.stepCount, b.stepCount);
         EXPECT_EQ(a.pushCount, b.pushCount);
         EXPECT_EQ(a.undoHistory, b.undoHistory);
@@ -505,16 +540,6 @@ TEST_F(GameTest, undoToTheLastPushIsTheUndosBackToBeforeIt) {
     st().mode = GameMode::playbackOnShow;
     game.undoToLastPush();
     EXPECT_EQ(game.state().undoHistory.size(), 2u);
-}
-
-// The board with the man's facing left out: an undo turns him to face
-// down, and a redo turns him the way the step went, as its key would.
-Board facingLeftOut(Board board) {
-    for (CellCode& c : board.cells) {
-        if (isManOnFloor(c)) c = CELL_MAN_DOWN;
-        else if (isManOnGoal(c)) c = CELL_MAN_ON_GOAL_DOWN;
-    }
-    return board;
 }
 
 // Over random play on a board with room to push in every direction, while
@@ -553,15 +578,16 @@ TEST_F(GameTest, undoThenRedoOfAStepLeavesEverythingAsItWas) {
                 ASSERT_EQ(t.game.canRedo(), !refused || before.undoHistory.canRedo());
                 t.game.redoMove();
                 if (refused) continue;  // dropped by the undo; the redo made the step undone before it
-                ASSERT_EQ(facingLeftOut(s.board), facingLeftOut(before.board));
-                if (before.board.cellAt(s.manRow, s.manCol) != CELL_MAN_DOWN &&
-                    before.board.cellAt(s.manRow, s.manCol) != CELL_MAN_ON_GOAL_DOWN) {
-                    ASSERT_EQ(s.board, before.board);
+                // An undo turns the man to face down, and a redo turns him
+                // the way the step went, as its key would.
+                ASSERT_EQ(s.position, before.position);
+                ASSERT_EQ(s.scenery, before.scenery);
+                if (before.manLook.facing != Direction::down) {
+                    ASSERT_EQ(s.manLook, before.manLook);
                 }
-                ASSERT_EQ(std::make_pair(s.manRow, s.manCol), std::make_pair(before.manRow, before.manCol));
                 ASSERT_EQ(s.stepCount, before.stepCount);
                 ASSERT_EQ(s.pushCount, before.pushCount);
-                ASSERT_EQ(s.boxesOffGoal, before.boxesOffGoal);
+                ASSERT_EQ(s.position.boxesOffGoal(), before.position.boxesOffGoal());
                 ASSERT_EQ(s.undoHistory, before.undoHistory);
                 ASSERT_EQ(s.recordedKeys, before.recordedKeys);
             }
@@ -578,7 +604,7 @@ TEST_F(GameTest, restartWhileRecordingEndsTheRecordingAndReloads) {
     game.applyArrowKey(KEY_RIGHT);
     game.restartLevel();
     EXPECT_EQ(game.mode(), GameMode::idle);
-    EXPECT_EQ(game.state().board, boardFromText({"#@$.#"}));
+    EXPECT_EQ(game.board(), boardFromText({"#@$.#"}));
     EXPECT_EQ(game.state().stepCount, 0);
     EXPECT_TRUE(game.state().undoHistory.empty());
     // The step stays to be redone.
@@ -594,10 +620,10 @@ TEST_F(GameTest, loadingCopiesABuiltInLevelIntoTheStoreOnce) {
     EXPECT_EQ(game.loadLevel(1), 1);
     ASSERT_EQ(f.levels.records.size(), 1u);
     EXPECT_EQ(f.levels.records[0].first, 1);
-    EXPECT_EQ(game.state().board.cellAt(8, 9), CELL_MAN_DOWN);
-    EXPECT_EQ(game.state().manRow, 8);
-    EXPECT_EQ(game.state().manCol, 9);
-    EXPECT_EQ(game.state().boxesOffGoal, 4);
+    EXPECT_EQ(game.board().cellAt(8, 9), CELL_MAN_DOWN);
+    EXPECT_EQ(manCell(game.state()).first, 8);
+    EXPECT_EQ(manCell(game.state()).second, 9);
+    EXPECT_EQ(game.state().position.boxesOffGoal(), 4);
     EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是1关");
     game.loadLevel(1);
     EXPECT_EQ(f.levels.records.size(), 1u);
@@ -606,7 +632,7 @@ TEST_F(GameTest, loadingCopiesABuiltInLevelIntoTheStoreOnce) {
 TEST_F(GameTest, theStoresCopyOfALevelWinsOverTheBuiltInOne) {
     storeLevel(1, {"#@$.#"});
     EXPECT_EQ(game.loadLevel(1), 1);
-    EXPECT_EQ(game.state().board, boardFromText({"#@$.#"}));
+    EXPECT_EQ(game.board(), boardFromText({"#@$.#"}));
 }
 
 TEST_F(GameTest, levelNumbersOutsideTheStoreAndTheBuiltInSet) {
@@ -632,13 +658,13 @@ TEST_F(GameTest, levelNumbersOutsideTheStoreAndTheBuiltInSet) {
 TEST_F(GameTest, aStoreThatCannotBeWrittenPlaysTheBuiltInLevelsAndSaysSoOnce) {
     f.levels.appendFails = true;
     for (int level : {5, 6, 5}) {
-        st().manRow = st().manCol = 0;
+        st().position.takeManOff();
         ASSERT_EQ(game.loadLevel(level), 1) << level;
         EXPECT_EQ(game.state().currentLevel, level);
         Board builtIn;
         decodeLevelMap(builtInLevel(level), builtIn);
-        EXPECT_EQ(game.state().board, builtIn) << level;
-        EXPECT_NE(game.state().manRow, 0) << level;
+        EXPECT_EQ(game.board(), builtIn) << level;
+        EXPECT_NE(manCell(game.state()).first, 0) << level;
     }
     EXPECT_TRUE(f.levels.records.empty());
     ASSERT_EQ(f.dialogs.messages.size(), 1u);
@@ -652,7 +678,7 @@ TEST_F(GameTest, aLevelMapOfTheWrongSizeFailsWithoutTouchingTheBoard) {
     f.view.caption = "before";
     EXPECT_EQ(game.loadLevel(4), 0);
     EXPECT_EQ(game.state().currentLevel, 4);
-    EXPECT_EQ(game.state().board, boardFromText({"#@$.#"}));
+    EXPECT_EQ(game.board(), boardFromText({"#@$.#"}));
     EXPECT_EQ(f.view.caption, "before");
 }
 
@@ -680,7 +706,7 @@ TEST_F(GameTest, everyLoadEndsTheAttemptAndTellsTheView) {
         play({"#@-#"});
         st().mode = c.before;
         st().undoHistory.add({Direction::right, false});
-        st().savedGameMap = encodeLevelMap(game.state().board);
+        st().savedGameMap = encodeLevelMap(game.board());
         st().recordedKeys = {39};
         f.view.status.reset();  // nothing told yet
 
@@ -874,7 +900,7 @@ TEST_F(GameTest, afterTheLastLevelTheGameStartsAgainAtLevelOne) {
     game.loadLevel(100);
     game.applyArrowKey(KEY_RIGHT);
     EXPECT_EQ(game.state().currentLevel, 1);
-    EXPECT_EQ(game.state().board, boardFromText({"#@-#"}));
+    EXPECT_EQ(game.board(), boardFromText({"#@-#"}));
 
     storeLevel(101, {"#@$.#"});
     game.loadLevel(100);
@@ -895,7 +921,7 @@ TEST_F(GameTest, choosingTheSameLevelKeepsTheAttempt) {
     game.chooseLevel(2);
     EXPECT_EQ(game.state().currentLevel, 2);
     EXPECT_EQ(game.state().stepCount, 0);
-    EXPECT_EQ(game.state().manCol, 3);
+    EXPECT_EQ(manCell(game.state()).second, 3);
     EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是2关");
 }
 
@@ -904,31 +930,33 @@ TEST_F(GameTest, choosingTheSameLevelKeepsTheAttempt) {
 TEST_F(GameTest, theManAlternatesBetweenHisTwoFrames) {
     play({"#+-#", "$.##"});
     game.animateMan();
-    EXPECT_EQ(game.state().board.cellAt(1, 2), 68);
+    EXPECT_EQ(game.board().cellAt(1, 2), 68);
     EXPECT_EQ(f.view.draws.back(), (testing::FakeView::Draw{1, 2, 68}));
     EXPECT_EQ(f.view.positionText, "X:1  Y:2");
     EXPECT_EQ(f.view.animationInterval, 500);
     game.animateMan();
-    EXPECT_EQ(game.state().board.cellAt(1, 2), 67);
+    EXPECT_EQ(game.board().cellAt(1, 2), 67);
     game.animateMan();
     game.applyArrowKey(KEY_RIGHT);  // from the second frame, exactly as from the first
-    EXPECT_EQ(game.state().board, boardFromText({"#.r#", "$.##"}));
+    EXPECT_EQ(game.board(), boardFromText({"#.r#", "$.##"}));
 }
 
 TEST_F(GameTest, anAnimationTickWithoutAManOrAPictureDoesNothing) {
     play({"#--#"});
+    f.view.draws.clear();
     game.animateMan();
     EXPECT_TRUE(f.view.draws.empty());
     EXPECT_EQ(f.view.animationInterval, 0);
     play({"#@-#"});
     f.view.pictureFor = [](CellCode) { return false; };
     game.animateMan();
-    EXPECT_EQ(game.state().board.cellAt(1, 2), CELL_MAN_DOWN);
+    EXPECT_EQ(game.board().cellAt(1, 2), CELL_MAN_DOWN);
     EXPECT_EQ(f.view.animationInterval, 0);
 }
 
 TEST_F(GameTest, redrawDrawsEveryCellAndRestartsTheAnimation) {
     play({"#@$.#"});
+    f.view.draws.clear();
     game.redrawBoard();
     ASSERT_EQ(f.view.draws.size(), std::size_t(BOARD_CELLS));
     EXPECT_EQ(f.view.draws[2], (testing::FakeView::Draw{1, 3, CELL_BOX}));

@@ -62,4 +62,10 @@ Outcome Position::applyLetter(char letter) {
     return apply(*d);
 }
 
+bool lurdSolves(Position start, std::string_view lurd) {
+    for (char c : lurd)
+        if (start.applyLetter(c) == Outcome::blocked) return false;
+    return start.boxesOffGoal() == 0;
+}
+
 }  // namespace tarrik

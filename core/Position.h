@@ -6,6 +6,7 @@
 // turned into a Position and back at their own edges.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/Direction.h"
@@ -49,6 +50,8 @@ public:
     void setBox(int row, int col, bool box);
     // Precondition: the square is neither a wall nor holds a box.
     void placeMan(int row, int col);
+    // No man placed afterwards; every step is then blocked.
+    void takeManOff() { manRow_ = manCol_ = -1; }
 
     // The man steps one square in direction d, pushing the box there when
     // the square beyond it is free. Only the man's square and the box move;
@@ -80,5 +83,9 @@ private:
     int manCol_ = -1;
     int boxesOffGoal_ = 0;
 };
+
+// True when the LURD steps, played from `start`, are all taken, push
+// exactly where the letter is upper case, and leave every box on a goal.
+bool lurdSolves(Position start, std::string_view lurd);
 
 }  // namespace tarrik

@@ -541,14 +541,13 @@ TEST_F(LevelEditorTest, AStoredLevelWithoutAManTakesKeysAndUndoWithoutMoving) {
     testing::FakeScoreBook scores;
     Game game({view, sound, gameDialogs, store, scores});
     ASSERT_EQ(game.loadLevel(101), 1);
-    const Board loaded = game.state().board;
+    const Board loaded = game.board();
     EXPECT_EQ(loaded, editor.editorGrid());
-    EXPECT_EQ(game.state().manRow, 0);
+    EXPECT_FALSE(game.state().position.hasMan());
     for (std::int32_t key : {KEY_LEFT, KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_LEFT}) game.applyArrowKey(key);
     for (int i = 0; i < 6; ++i) game.undoLastMove();
-    EXPECT_EQ(game.state().board, loaded);
-    EXPECT_EQ(game.state().manRow, 0);
-    EXPECT_EQ(game.state().manCol, 0);
+    EXPECT_EQ(game.board(), loaded);
+    EXPECT_FALSE(game.state().position.hasMan());
     EXPECT_EQ(game.state().stepCount, 0);
     EXPECT_EQ(game.state().currentLevel, 101);
     EXPECT_TRUE(gameDialogs.messages.empty());  // never taken for solved

@@ -18,26 +18,16 @@ using namespace tarrik;
 
 namespace {
 
-// The board as a position: the man's facing and animation frame are not
-// part of it.
-Board position(const Board& board) {
-    Board p = board;
-    for (CellCode& c : p.cells) {
-        if (isManOnFloor(c)) c = CELL_MAN_DOWN;
-        else if (isManOnGoal(c)) c = CELL_MAN_ON_GOAL_DOWN;
-    }
-    return p;
-}
-
 int boxesOn(const Board& board) {
     int n = 0;
     for (CellCode c : board.cells) n += c == CELL_BOX ? 1 : 0;
     return n;
 }
 
+// The man's facing and animation frame are not part of the position.
 struct Snapshot {
-    Board board;
-    int manRow, manCol, steps, boxesOffGoal;
+    Position position;
+    int steps;
 };
 
 }  // namespace
@@ -52,14 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Game game({f.view, f.sound, f.dialogs, f.levels, f.scores});
     const GameState& st = game.state();
     FUZZ_CHECK(game.loadLevel(1) == 1);
-    FUZZ_CHECK(st.boxesOffGoal == boxesOn(st.board));
+    FUZZ_CHECK(st.position.boxesOffGoal() == boxesOn(game.board()));
+    // Whatever the map holds, the board in play is the map, code for code.
+    FUZZ_CHECK(encodeLevelMap(game.board()) == map);
 
     std::vector<Snapshot> before;  // one per entry of the undo history
     for (std::size_t i = mapBytes; i < size; ++i) {
         const std::uint8_t command = data[i] % 8;
         if (command < 4 || command == 6) {
             const std::int32_t key = command == 6 ? 32 : KEY_LEFT + command;
-            const Snapshot s{position(st.board), st.manRow, st.manCol, st.stepCount, st.boxesOffGoal};
+            const Snapshot s{st.position, st.stepCount};
             const std::size_t history = st.undoHistory.size();
             if (game.playKey(key).levelSolved) {
                 game.completeLevel();
@@ -74,15 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             while (before.size() > st.undoHistory.size()) {
                 const Snapshot& s = before.back();
                 if (before.size() == st.undoHistory.size() + 1) {
-                    FUZZ_CHECK(position(st.board) == s.board);
-                    FUZZ_CHECK(st.manRow == s.manRow && st.manCol == s.manCol);
+                    FUZZ_CHECK(st.position == s.position);
                     FUZZ_CHECK(st.stepCount == s.steps);
                 }
                 before.pop_back();
             }
         }
-        FUZZ_CHECK(st.boxesOffGoal == boxesOn(st.board));
-        if (isOnBoard(st.manRow, st.manCol)) FUZZ_CHECK(isMan(st.board.cellAt(st.manRow, st.manCol)));
+        const Board board = game.board();
+        FUZZ_CHECK(st.position.boxesOffGoal() == boxesOn(board));
+        if (st.position.hasMan())
+            FUZZ_CHECK(isMan(board.cellAt(st.position.manRow() + 1, st.position.manCol() + 1)));
     }
     return 0;
 }

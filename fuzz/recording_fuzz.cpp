@@ -40,9 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     recording.stopRecording();
     const Bytes heldMap = st.recordedStartMap;
     const std::vector<std::int32_t> heldKeys = st.recordedKeys;
-    const Board board = st.board;
+    const Board board = game.board();
     const auto undo = st.undoHistory;
-    const int manRow = st.manRow, manCol = st.manCol, level = st.currentLevel, steps = st.stepCount;
+    const Position position = st.position;
+    const int level = st.currentLevel, steps = st.stepCount;
 
     const std::string path = fuzz::scratchDir() + "/game.rec";
     fuzz::putFile(path, data, size);
@@ -57,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.clock.runOut();
     FUZZ_CHECK(st.mode != GameMode::playbackRunning);
     recording.returnToGame();
-    FUZZ_CHECK(st.board == board);
-    FUZZ_CHECK(st.manRow == manRow && st.manCol == manCol);
+    FUZZ_CHECK(game.board() == board);
+    FUZZ_CHECK(st.position == position);
     FUZZ_CHECK(st.undoHistory.size() == undo.size());
     for (std::size_t i = 0; i < undo.size(); ++i)
         FUZZ_CHECK(st.undoHistory[i] == undo[i]);

@@ -22,7 +22,8 @@ BoardWidget::BoardWidget(int columns, int rows, QWidget* parent)
     : QWidget(parent),
       columns_(columns),
       rows_(rows),
-      canvas_(columns * CELL_PIXELS, rows * CELL_PIXELS, QImage::Format_ARGB32_Premultiplied) {
+      canvas_(columns * CELL_PIXELS, rows * CELL_PIXELS, QImage::Format_ARGB32_Premultiplied),
+      drawn_(static_cast<std::size_t>(columns * rows), NOTHING_DRAWN) {
     canvas_.fill(Qt::black);
     setFixedSize(columns * CELL_PIXELS, rows * CELL_PIXELS);
     setFocusPolicy(Qt::StrongFocus);
@@ -57,12 +58,13 @@ QRect BoardWidget::onWidget(const QRect& boardArea) const {
 }
 
 void BoardWidget::drawPicture(const QImage& picture, int x, int y, int width, int height) {
-    drawPictures({picture}, QRect(x, y, width, height));
+    const QRect area(x, y, width, height);
+    if (paintPictures({picture}, area)) update(onWidget(area));
 }
 
-// One painter for all: a step draws two or three pictures, and a painter
-// costs about what drawing one of them does.
-void BoardWidget::drawPictures(std::initializer_list<QImage> pictures, const QRect& area) {
+// One painter for all: a man drawn over his ground is two pictures, and a
+// painter costs about what drawing one of them does.
+bool BoardWidget::paintPictures(std::initializer_list<QImage> pictures, const QRect& area) {
     fitCanvas();  // drawn at the density it will be shown at
     bool drawn = false;
     {
@@ -74,7 +76,7 @@ void BoardWidget::drawPictures(std::initializer_list<QImage> pictures, const QRe
             drawn = true;
         }
     }
-    if (drawn) update(onWidget(area));
+    return drawn;
 }
 
 // A step draws the same few squares over and over (the man facing each
@@ -105,28 +107,48 @@ const QImage& BoardWidget::readySquare(CellCode code, const QImage& ground, cons
 }
 
 void BoardWidget::drawCell(int row, int col, CellCode code) {
-    if (!lookup_ || code < 0 || code > 255) return;
+    const QRect painted = paintCell(row, col, code);
+    if (!painted.isEmpty()) update(onWidget(painted));
+}
+
+void BoardWidget::showCells(std::span<const CellCode> codes) {
+    QRect painted;
+    for (int row = 1; row <= rows_; ++row) {
+        for (int col = 1; col <= columns_; ++col) {
+            const auto at = static_cast<std::size_t>((row - 1) * columns_ + (col - 1));
+            if (at >= codes.size() || codes[at] == drawn_[at]) continue;
+            painted |= paintCell(row, col, codes[at]);
+        }
+    }
+    // One area round the squares of a step: they lie side by side, and one
+    // rectangle is less for the window to merge and the server to copy
+    // than a region of two or three.
+    if (!painted.isEmpty()) update(onWidget(painted));
+}
+
+QRect BoardWidget::paintCell(int row, int col, CellCode code) {
+    if (row < 1 || col < 1 || row > rows_ || col > columns_) return {};
+    drawn_[static_cast<std::size_t>((row - 1) * columns_ + (col - 1))] = code;
+    if (!lookup_ || code < 0 || code > 255) return {};
     const QImage picture = lookup_(code);
-    if (picture.isNull()) return;
+    if (picture.isNull()) return {};
     const QRect square((col - 1) * CELL_PIXELS, (row - 1) * CELL_PIXELS, CELL_PIXELS, CELL_PIXELS);
     // A man picture may be see-through round the figure: what he stands on
     // shows there, not the square's last painting. An opaque one covers it.
     const QImage ground = isMan(code) ? lookup_(groundUnderMan(code)) : QImage();
     fitCanvas();
     const QImage& ready = readySquare(code, ground, picture);
-    if (ready.isNull()) {
-        drawPictures({ground, picture}, square);
-        return;
-    }
+    if (ready.isNull()) return paintPictures({ground, picture}, square) ? square : QRect();
     const int scale = qRound(canvas_.devicePixelRatio());
     const qsizetype fromLine = ready.bytesPerLine(), toLine = canvas_.bytesPerLine();
     const uchar* from = ready.constBits();
     uchar* to = canvas_.bits() + square.y() * scale * toLine + square.x() * scale * qsizetype(sizeof(QRgb));
     for (int y = ready.height(); y > 0; --y, from += fromLine, to += toLine) std::memcpy(to, from, fromLine);
-    update(onWidget(square));
+    return square;
 }
 
 void BoardWidget::clear() {
+    forgetCells();
     canvas_.fill(Qt::black);
     if (!background_.isNull()) {
         QPainter p(&canvas_);

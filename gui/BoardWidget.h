@@ -7,6 +7,8 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <span>
+#include <vector>
 
 #include "core/CellCode.h"
 
@@ -29,9 +31,15 @@ public:
 
     void setPictureLookup(PictureLookup lookup) { lookup_ = std::move(lookup); }
     void drawCell(int row, int col, CellCode code);
+    // The code of every square, row by row from (1, 1): only the squares
+    // whose code differs from the one last drawn there are drawn, and the
+    // screen is told of them as one area.
+    void showCells(std::span<const CellCode> codes);
+    // Every square is drawn by the next showCells, whatever it showed.
+    void forgetCells() { std::fill(drawn_.begin(), drawn_.end(), NOTHING_DRAWN); }
     void drawPicture(const QImage& picture, int x, int y, int width, int height);
     // Paints the whole board with its background (black, or the background
-    // picture stretched over it).
+    // picture stretched over it); no square shows a code after it.
     void clear();
     // A picture under the cells, shown by every clear (the editor's grid lines).
     void setBackground(const QImage& background);
@@ -62,8 +70,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    // Draws each picture that is not null over `area` of the board.
-    void drawPictures(std::initializer_list<QImage> pictures, const QRect& area);
+    // Draws each picture that is not null over `area` of the board; false
+    // when every one was null.
+    bool paintPictures(std::initializer_list<QImage> pictures, const QRect& area);
+    // Paints `code`'s picture into its square; the square, or an empty
+    // rectangle when the code has no picture.
+    QRect paintCell(int row, int col, CellCode code);
     // What `picture` drawn over `ground` gives a square on the canvas, when
     // that covers the square whole; null when something would show through.
     const QImage& readySquare(CellCode code, const QImage& ground, const QImage& picture);
@@ -83,6 +95,9 @@ private:
     QList<QPoint> marked_;
     QPoint chosenBox_;
     QList<QPoint> reach_;
+    // The code last drawn on each square, row by row.
+    static constexpr CellCode NOTHING_DRAWN = -1;
+    std::vector<CellCode> drawn_;
     // By cell code: the pictures' cache keys and canvas scale it was made
     // from, and the square.
     struct ReadySquare {

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 #include <QtTest>
+#include <array>
+#include <functional>
 
 #include "gui/BoardWidget.h"
 
@@ -71,6 +73,41 @@ private slots:
                 painted.drawPicture(man, CELL_PIXELS, 0, CELL_PIXELS, CELL_PIXELS);
                 QVERIFY2(drawn.snapshot() == painted.snapshot(), qPrintable(QString::number(zoom)));
             }
+        }
+    }
+
+    // The codes of the whole board shown again: only the squares whose
+    // code changed are painted, the rest of the painting stays; after a
+    // clear or forgetCells every square is painted afresh.
+    void showCellsPaintsOnlyTheSquaresWhoseCodeChanged() {
+        BoardWidget board(3, 2);
+        QList<CellCode> looked;
+        board.setPictureLookup([&](CellCode code) {
+            looked += code;
+            QImage picture(CELL_PIXELS, CELL_PIXELS, QImage::Format_RGB32);
+            picture.fill(QColor(code * 40, 0, 0));
+            return picture;
+        });
+        std::array<CellCode, 6> codes{CELL_WALL, CELL_FLOOR, CELL_BOX, CELL_WALL, CELL_GOAL, CELL_FLOOR};
+        board.showCells(codes);
+        QCOMPARE(looked.size(), 6);
+        const QImage first = board.snapshot();
+        looked.clear();
+        board.showCells(codes);
+        QCOMPARE(looked.size(), 0);
+        codes[4] = CELL_BOX;
+        board.showCells(codes);
+        QCOMPARE(looked, QList<CellCode>{CELL_BOX});
+        // Square (2, 2): the fifth of the six.
+        const int at = CELL_PIXELS * qRound(board.snapshot().devicePixelRatio()) + 1;
+        QCOMPARE(board.snapshot().pixelColor(at, at), QColor(CELL_BOX * 40, 0, 0));
+        QCOMPARE(board.snapshot().pixelColor(1, 1), first.pixelColor(1, 1));
+        for (const std::function<void()>& forget : std::initializer_list<std::function<void()>>{
+                 [&] { board.clear(); }, [&] { board.forgetCells(); }}) {
+            forget();
+            looked.clear();
+            board.showCells(codes);
+            QCOMPARE(looked.size(), 6);
         }
     }
 

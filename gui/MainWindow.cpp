@@ -545,36 +545,52 @@ void MainWindow::zoomToOriginal() { setZoom(100); }
 
 // ---- GameView ----------------------------------------------------------------
 
-void MainWindow::drawCell(int row, int col, CellCode code) { board_->drawCell(row, col, code); }
-
 TileImages MainWindow::tiles() const { return TileImages(*pictures_, session_->tilePictures()); }
 
 bool MainWindow::hasPicture(CellCode code) const { return session_ && !tiles().image(code).isNull(); }
 
-void MainWindow::clearBoard() { board_->clear(); }
-
-// Every step and every tick of the man's animation shows the texts again;
-// most of the time they are what the labels already show.
-void MainWindow::showPositionText(const std::string& text) {
-    if (text == shownPosition_) return;
-    shownPosition_ = text;
-    const QString shown = q(text);
-    label2_->setText(shown);
-    statusPart0_->setText(shown);
+void MainWindow::gameChanged(const Game& game) {
+    const GameSnapshot now = game.snapshot();
+    if (now.clears != shownClears_) {
+        shownClears_ = now.clears;
+        board_->clear();
+    }
+    if (now.repaints != shownRepaints_) {
+        shownRepaints_ = now.repaints;
+        board_->forgetCells();
+    }
+    std::array<CellCode, BOARD_CELLS> codes{};
+    const int rows = std::min(now.position.rows(), BOARD_ROWS), cols = std::min(now.position.cols(), BOARD_COLS);
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) codes[static_cast<std::size_t>(row * BOARD_COLS + col)] = now.codeAt(row, col);
+    board_->showCells(codes);
+    showTexts(now);
+    if (shownCaption_ != now.caption) {
+        shownCaption_ = now.caption;
+        setCaption(now.caption);
+    }
+    showStatus(now.status);
 }
 
-void MainWindow::showStepsText(const std::string& text) {
-    if (text == shownSteps_) return;
-    shownSteps_ = text;
-    const QString shown = q(text);
-    label1_->setText(shown);
-    statusPart1_->setText(shown);
-}
-
-void MainWindow::showPushesText(const std::string& text) {
-    if (text == shownPushes_) return;
-    shownPushes_ = text;
-    statusPart2_->setText(q(text));
+// Most steps change a digit or two of the position and step texts and
+// nothing else.
+void MainWindow::showTexts(const GameSnapshot& now) {
+    if (std::string text = now.positionText(); text != shownPosition_) {
+        shownPosition_ = std::move(text);
+        const QString shown = q(shownPosition_);
+        label2_->setText(shown);
+        statusPart0_->setText(shown);
+    }
+    if (std::string text = now.stepsText(); text != shownSteps_) {
+        shownSteps_ = std::move(text);
+        const QString shown = q(shownSteps_);
+        label1_->setText(shown);
+        statusPart1_->setText(shown);
+    }
+    if (std::string text = now.pushesText(); text != shownPushes_) {
+        shownPushes_ = std::move(text);
+        statusPart2_->setText(q(shownPushes_));
+    }
 }
 
 void MainWindow::setCaption(const std::string& text) {
@@ -597,11 +613,12 @@ void MainWindow::setMoveSoundTimerInterval(int milliseconds) {
     else moveSoundTimer_.start(milliseconds);
 }
 
-void MainWindow::gameStateChanged(const GameStatus& status) {
+void MainWindow::showStatus(const GameStatus& status) {
     const bool wasRunning = playbackRunning_;
     playbackRunning_ = status.mode == GameMode::playbackRunning;
-    if (offeredFor_ != status) offerCommands(status);
     showPlaybackProgress();
+    if (offeredFor_ == status) return;
+    offerCommands(status);
     soundItem_->setChecked(status.soundOn);
     buttons_[ToolbarButton::Sound]->setChecked(status.soundOn);
     if (wasRunning && !playbackRunning_) board_->setFocus();

@@ -74,17 +74,13 @@ public:
     const QTimer& animationTimer() const { return animationTimer_; }
     const QTimer& moveSoundTimer() const { return moveSoundTimer_; }
 
-    // GameView
-    void drawCell(int row, int col, CellCode code) override;
+    // GameView: the board, the texts, the caption and the commands are set
+    // from the game's snapshot, each only where it changed. While a
+    // playback runs the window takes no input but what stops or steers it.
+    void gameChanged(const Game& game) override;
     bool hasPicture(CellCode code) const override;
-    void clearBoard() override;
-    void showPositionText(const std::string& text) override;
-    void showStepsText(const std::string& text) override;
-    void showPushesText(const std::string& text) override;
-    void setCaption(const std::string& text) override;
     void setAnimationInterval(int milliseconds) override;
     void setMoveSoundTimerInterval(int milliseconds) override;
-    void gameStateChanged(const GameStatus& status) override;
 
     // AssistView
     void showAssist(const AssistStatus& status) override;
@@ -130,6 +126,10 @@ private:
     void stopWalksOn(QAction* command);
     // Enables the commands the game's mode and moves allow.
     void offerCommands(const GameStatus& status);
+    void showStatus(const GameStatus& status);
+    void showTexts(const GameSnapshot& now);
+    // The window's title, and the board's note on where its level came from.
+    void setCaption(const std::string& text);
     // A collection file imported, with the summary shown at the end.
     void importLevelFile(const std::string& path);
     // Runs an import under the wait cursor; a question whether to add
@@ -199,10 +199,14 @@ private:
     std::map<ToolbarButton, QAction*> buttons_;
     // Every command the table does not name: offered unless a playback runs.
     QList<QAction*> otherCommands_;
-    // The texts on show, so that one shown again costs nothing.
+    // What the game's last snapshot showed, so that what did not change
+    // costs nothing.
     std::string shownPosition_;
     std::string shownSteps_;
     std::string shownPushes_;
+    std::optional<std::string> shownCaption_;
+    unsigned shownRepaints_ = 0;
+    unsigned shownClears_ = 0;
     // Every step refreshes the assistant's status, mostly to the same.
     std::optional<AssistStatus> shownAssist_;
     bool closing_ = false;

@@ -160,7 +160,8 @@ void TextStrip::paintEvent(QPaintEvent* event) {
 }
 
 // What decides an area's pixels: the area, the pieces that reach into it
-// and what they are drawn with. None for a line of pieces too many to name.
+// (their texts and places) and what they are drawn with. None for a line of
+// pieces too long to name.
 std::optional<TextStrip::AreaKey> TextStrip::areaKey(const QRect& area, qreal base, QImage::Format format,
                                                      qreal ratio) const {
     AreaKey key;
@@ -177,9 +178,17 @@ std::optional<TextStrip::AreaKey> TextStrip::areaKey(const QRect& area, qreal ba
     add(ratio);
     add(colours.color(backgroundRole()).rgba64());
     add(colours.color(foregroundRole()).rgba64());
+    // Each piece by its text and place: what it shows, not where it is kept.
+    qsizetype start = 0;
     for (const Placed& placed : line_) {
+        const QStringView text = QStringView(text_).mid(start, placed.length);
+        start += placed.length;
         if (!area.intersects(placed.inkAt(base))) continue;
-        if (!add(placed.piece) || !add(placed.x)) return std::nullopt;
+        if (!add(placed.x) || !add(text.size())) return std::nullopt;
+        const auto bytes = static_cast<qsizetype>(text.size() * qsizetype(sizeof(QChar)));
+        if (key.size + bytes > qsizetype(key.bytes.size())) return std::nullopt;
+        std::memcpy(key.bytes.data() + key.size, text.data(), static_cast<std::size_t>(bytes));
+        key.size += bytes;
     }
     return key;
 }

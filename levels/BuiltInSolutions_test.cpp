@@ -41,11 +41,11 @@ TEST(BuiltInSolutions, everyLevelIsSolvedByItsStoredSolutionOnTheLastKey) {
         const GameState& st = game.state();
         // Loaded as the game loads it: the store has no copy yet.
         ASSERT_EQ(game.loadLevel(n), 1);
-        ASSERT_EQ(encodeLevelMap(st.board), Bytes(map.begin(), map.end()));
+        ASSERT_EQ(encodeLevelMap(game.board()), Bytes(map.begin(), map.end()));
         // With recording on, a solved board does not run the level-solved
         // flow, so the board stays to be checked.
         game.beginRecording();
-        ASSERT_GT(st.boxesOffGoal, 0);
+        ASSERT_GT(st.position.boxesOffGoal(), 0);
 
         for (std::size_t k = 0; k < lurd.size(); ++k) {
             const std::int32_t key = keyOf(lurd[k]);
@@ -56,12 +56,12 @@ TEST(BuiltInSolutions, everyLevelIsSolvedByItsStoredSolutionOnTheLastKey) {
             ASSERT_EQ(st.lastMovePushed, std::isupper(static_cast<unsigned char>(lurd[k])) != 0)
                 << "letter " << k << " '" << lurd[k] << "'";
             if (k + 1 < lurd.size()) {
-                ASSERT_GT(st.boxesOffGoal, 0) << "solved early, at letter " << k;
+                ASSERT_GT(st.position.boxesOffGoal(), 0) << "solved early, at letter " << k;
             }
         }
-        EXPECT_EQ(st.boxesOffGoal, 0);
+        EXPECT_EQ(st.position.boxesOffGoal(), 0);
         int boxesLeft = 0;
-        for (CellCode code : st.board.cells) boxesLeft += code == CELL_BOX;
+        for (CellCode code : game.board().cells) boxesLeft += code == CELL_BOX;
         EXPECT_EQ(boxesLeft, 0);
     }
 }

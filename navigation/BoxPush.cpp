@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <queue>
+
+#include "navigation/ManWalk.h"
 #include <utility>
 
 namespace tarrik {
@@ -33,7 +35,7 @@ BoxPush::BoxPush(const Position& position, int boxRow, int boxCol) : position_(p
             manCol = box % position_.cols() - dColOf(pushed);
         }
         const int row = box / position_.cols(), col = box % position_.cols();
-        const std::vector<int> distance = walk(manRow, manCol, box);
+        const std::vector<int> distance = walkDistances(position_, manRow, manCol, box);
         for (Direction d : ALL_DIRECTIONS) {
             const int behindRow = row - dRowOf(d), behindCol = col - dColOf(d);
             if (!position_.contains(behindRow, behindCol)) continue;
@@ -53,47 +55,6 @@ BoxPush::BoxPush(const Position& position, int boxRow, int boxCol) : position_(p
             open.push({next, nodeOf(square(row + dRowOf(d), col + dColOf(d)), d)});
         }
     }
-}
-
-std::vector<int> BoxPush::walk(int manRow, int manCol, int boxSquare) const {
-    std::vector<int> distance(static_cast<std::size_t>(position_.rows() * position_.cols()), -1);
-    std::queue<int> queue;
-    distance[static_cast<std::size_t>(square(manRow, manCol))] = 0;
-    queue.push(square(manRow, manCol));
-    while (!queue.empty()) {
-        const int at = queue.front();
-        queue.pop();
-        const int row = at / position_.cols(), col = at % position_.cols();
-        for (Direction d : ALL_DIRECTIONS) {
-            const int r = row + dRowOf(d), c = col + dColOf(d);
-            if (position_.isWall(r, c) || position_.hasBox(r, c) || square(r, c) == boxSquare) continue;
-            int& seen = distance[static_cast<std::size_t>(square(r, c))];
-            if (seen >= 0) continue;
-            seen = distance[static_cast<std::size_t>(at)] + 1;
-            queue.push(square(r, c));
-        }
-    }
-    return distance;
-}
-
-std::vector<Direction> BoxPush::route(int fromRow, int fromCol, int toRow, int toCol, int boxSquare) const {
-    // Walked back from the target: each step goes to a square one nearer
-    // the man's start.
-    const std::vector<int> distance = walk(toRow, toCol, boxSquare);
-    std::vector<Direction> steps;
-    int row = fromRow, col = fromCol;
-    while (row != toRow || col != toCol) {
-        const int here = distance[static_cast<std::size_t>(square(row, col))];
-        for (Direction d : ALL_DIRECTIONS) {
-            const int r = row + dRowOf(d), c = col + dColOf(d);
-            if (!position_.contains(r, c) || distance[static_cast<std::size_t>(square(r, c))] != here - 1) continue;
-            steps.push_back(d);
-            row = r;
-            col = c;
-            break;
-        }
-    }
-    return steps;
 }
 
 int BoxPush::bestNodeAt(int row, int col) const {
@@ -119,7 +80,7 @@ std::vector<Direction> BoxPush::steps(int row, int col) const {
         const Direction d = static_cast<Direction>(n % 4);
         const int boxRow = n / 4 / position_.cols() - dRowOf(d), boxCol = n / 4 % position_.cols() - dColOf(d);
         const std::vector<Direction> walked =
-            route(manRow, manCol, boxRow - dRowOf(d), boxCol - dColOf(d), square(boxRow, boxCol));
+            walkRoute(position_, manRow, manCol, boxRow - dRowOf(d), boxCol - dColOf(d), square(boxRow, boxCol));
         steps.insert(steps.end(), walked.begin(), walked.end());
         steps.push_back(d);
         manRow = boxRow;

@@ -43,12 +43,6 @@ private:
     };
     int square(int row, int col) const { return row * position_.cols() + col; }
     int nodeOf(int boxSquare, Direction pushed) const { return boxSquare * 4 + indexOf(pushed); }
-    // Walking distances from the man's square to every square, the box on
-    // `boxSquare` and every other box in the way; -1 where he cannot go.
-    std::vector<int> walk(int manRow, int manCol, int boxSquare) const;
-    // The man's shortest walk from one square to another, the box on
-    // `boxSquare`.
-    std::vector<Direction> route(int fromRow, int fromCol, int toRow, int toCol, int boxSquare) const;
     // The best node with the box on (row, col); -1 when none.
     int bestNodeAt(int row, int col) const;
 

@@ -8,18 +8,14 @@
 #include <tuple>
 #include <vector>
 
-#include "core/MoveRule.h"
+#include "core/BoardCodes.h"
 #include "platform/testing/BoardText.h"
 
 namespace tarrik {
 namespace {
 
 Position positionOf(const std::vector<std::string>& rows) {
-    const Board board = testing::boardFromText(rows);
-    for (int r = 1; r <= BOARD_ROWS; ++r)
-        for (int c = 1; c <= BOARD_COLS; ++c)
-            if (isMan(board.cellAt(r, c))) return positionOfBoard(board, r, c);
-    return positionOfBoard(board, 0, 0);
+    return readBoard(testing::boardFromText(rows), /*anyManCode=*/true).position;
 }
 
 std::string lurdOf(const Position& start, const std::vector<Direction>& steps) {

@@ -59,11 +59,10 @@ public:
     // nothing.
     void clickToPushLine(int row, int col);
 
-    // Breadth-first search over floor and goal cells from the start to the
-    // target: the key codes of a shortest route, first step first; none when
-    // there is no route, when start equals target and when either cell is
-    // off the board. Of all shortest routes the one chosen is the first in
-    // dictionary order with down < up < right < left.
+    // The key codes of the man's shortest walk from the start to the target
+    // (walkRoute: the first shortest route with down < up < right < left),
+    // cells counted from 1; none when there is no route, when start equals
+    // target and when either cell is off the board.
     std::vector<std::int32_t> findRoute(int startRow, int startCol, int targetRow, int targetCol) const;
 
     // Plays the keys as the player's own steps at a walk's pace, the first
@@ -81,7 +80,7 @@ private:
         Position madeOn;
         BoxPush search;
     };
-    Position positionNow() const;
+    const Position& positionNow() const;
     void setMark(std::optional<Mark> mark, bool outOfReach);
 
     Game& game_;

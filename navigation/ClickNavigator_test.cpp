@@ -17,6 +17,7 @@ namespace tarrik {
 namespace {
 
 using testing::boardFromText;
+using testing::manCell;
 using testing::FakeServices;
 using testing::slotBytes;
 
@@ -123,7 +124,7 @@ TEST_F(NavigationTest, equallyShortRoutesAreTiedDownUpRightLeft) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         play(c.board);
-        EXPECT_EQ(nav.findRoute(game.state().manRow, game.state().manCol, c.targetRow, c.targetCol), c.route);
+        EXPECT_EQ(nav.findRoute(manCell(game.state()).first, manCell(game.state()).second, c.targetRow, c.targetCol), c.route);
     }
 }
 
@@ -185,8 +186,8 @@ TEST_F(NavigationTest, everyTargetGetsTheFirstShortestRouteOrNone) {
         for (int r = 1; r <= BOARD_ROWS; ++r)
             for (int c = 1; c <= BOARD_COLS; ++c) {
                 SCOPED_TRACE("board " + std::to_string(b) + " target " + std::to_string(r) + "," + std::to_string(c));
-                const auto expected = firstShortestRoute(s.board, s.manRow, s.manCol, r, c);
-                const Keys found = nav.findRoute(s.manRow, s.manCol, r, c);
+                const auto expected = firstShortestRoute(game.board(), manCell(s).first, manCell(s).second, r, c);
+                const Keys found = nav.findRoute(manCell(s).first, manCell(s).second, r, c);
                 if (expected) {
                     EXPECT_EQ(found, *expected);
                     ++routesChecked;
@@ -235,7 +236,7 @@ TEST_F(NavigationTest, aLeftClickWalksTheRouteOneStepEveryFiftyMilliseconds) {
     std::vector<Seen> seen;
     auto look = [&] {
         const GameState& s = game.state();
-        seen.push_back({f.clock.now, s.manRow, s.manCol, driver.running()});
+        seen.push_back({f.clock.now, manCell(s).first, manCell(s).second, driver.running()});
     };
     f.clock.duringWait = [&](int) { look(); };
 
@@ -253,7 +254,7 @@ TEST_F(NavigationTest, aLeftClickWalksTheRouteOneStepEveryFiftyMilliseconds) {
         EXPECT_TRUE(seen[i].walking);
     }
     EXPECT_EQ(f.clock.starts, (std::vector<int>{50, 50, 50, 50}));
-    EXPECT_EQ(game.state().board, boardFromText(walled({"################",
+    EXPECT_EQ(game.board(), boardFromText(walled({"################",
                                                          "#---",
                                                          "#-#-",
                                                          "#--r",
@@ -273,7 +274,7 @@ TEST_F(NavigationTest, aClickBesideTheManWalksOneStepWithOnePause) {
     f.clock.runOut();
     EXPECT_TRUE(walkingDuringTheWait);
     EXPECT_EQ(f.clock.starts, std::vector<int>{50});
-    EXPECT_EQ(game.state().board, boardFromText({"#####", "#-r.#", "#$###"}));
+    EXPECT_EQ(game.board(), boardFromText({"#####", "#-r.#", "#$###"}));
     expectWalkStateCleared();
 }
 
@@ -286,7 +287,7 @@ TEST_F(NavigationTest, aSquareEnclosedByBoxesCannotBeWalkedTo) {
                                             "#######"};
     play(board);
     leftClick(4, 4);
-    EXPECT_EQ(game.state().board, boardFromText(board));
+    EXPECT_EQ(game.board(), boardFromText(board));
     EXPECT_TRUE(f.sound.plays.empty());
     EXPECT_TRUE(f.clock.starts.empty());
     EXPECT_TRUE(game.state().undoHistory.empty());
@@ -316,7 +317,7 @@ TEST_F(NavigationTest, leftClicksOnSquaresThatAreNeitherFreeNorAnAdjacentBoxDoNo
         MoveDriver d(g, fresh.clock);
         ClickNavigator n(g, d);
         n.clickToMove(c.row, c.col);
-        EXPECT_EQ(g.state().board, boardFromText(board));
+        EXPECT_EQ(g.board(), boardFromText(board));
         EXPECT_TRUE(fresh.sound.plays.empty());
         EXPECT_TRUE(fresh.clock.starts.empty());
         EXPECT_TRUE(g.state().undoHistory.empty());
@@ -371,7 +372,7 @@ TEST_F(NavigationTest, everyLeftClickClearsMoveSoundLoopingAndIdleRightClicksLea
             if (c.left) n.clickToMove(c.row, c.col);
             else n.clickToPushLine(c.row, c.col);
             EXPECT_EQ(g.state().moveSoundLooping, c.left ? false : before);
-            EXPECT_EQ(g.state().board, boardFromText(board));
+            EXPECT_EQ(g.board(), boardFromText(board));
             EXPECT_EQ(d.running(), c.walkRuns);
             EXPECT_TRUE(fresh.sound.plays.empty());
             EXPECT_EQ(fresh.clock.starts.size(), c.walkRuns ? 1u : 0u);
@@ -404,7 +405,7 @@ TEST_F(NavigationTest, aLeftClickOnABoxBesideTheManPushesItOnceThatWay) {
 
         n.clickToMove(c.row, c.col);
 
-        EXPECT_EQ(g.state().board, boardFromText(c.after));
+        EXPECT_EQ(g.board(), boardFromText(c.after));
         ASSERT_EQ(fresh.sound.plays.size(), 1u);
         EXPECT_EQ(fresh.sound.plays[0].data, slotBytes(c.sound));
         EXPECT_EQ(g.state().undoHistory.size(), 1u);
@@ -453,7 +454,7 @@ TEST_F(NavigationTest, aRightClickInLineWithTheManPushesTheBoxThere) {
 
         n.clickToPushLine(c.row, c.col);
 
-        EXPECT_EQ(g.state().board, boardFromText(c.after));
+        EXPECT_EQ(g.board(), boardFromText(c.after));
         std::vector<Bytes> expectedSounds, played;
         for (SoundSlot s : c.sounds) expectedSounds.push_back(slotBytes(s));
         for (const auto& p : fresh.sound.plays) played.push_back(p.data);
@@ -483,7 +484,7 @@ TEST_F(NavigationTest, clicksDuringAWalkStartNothingButTheLeftClickRestartsTheMo
     f.clock.runOut();
 
     EXPECT_EQ(f.clock.starts, (std::vector<int>{50, 50, 50, 50}));
-    EXPECT_EQ(game.state().board, boardFromText(walled({"################",
+    EXPECT_EQ(game.board(), boardFromText(walled({"################",
                                                          "#----r",
                                                          "##$###",
                                                          "##-",
@@ -510,7 +511,7 @@ TEST_F(NavigationTest, whileRecordingEveryStepOfAWalkAndOfALinePushIsRecorded) {
     f.clock.runOut();
     rightClick(8, 3);  // four pushes down: onto the goal, off it, on, then refused at the wall
     EXPECT_EQ(game.state().recordedKeys, (Keys{39, 40, 40, 40, 40, 40}));
-    EXPECT_EQ(game.state().board.cellAt(7, 3), CELL_BOX);
+    EXPECT_EQ(game.board().cellAt(7, 3), CELL_BOX);
     EXPECT_EQ(game.state().stepCount, 5);
 }
 
@@ -526,7 +527,7 @@ TEST_F(NavigationTest, aLinePushThatSolvesTheLevelStopsThere) {
     const GameState& s = game.state();
     EXPECT_EQ(s.currentLevel, 2);
     // Level 2 as loaded: the man never moved down its open column.
-    EXPECT_EQ(s.board, boardFromText({"######", "#@---#", "#-$.-#", "#----#", "#----#", "#----#", "#----#", "######"}));
+    EXPECT_EQ(game.board(), boardFromText({"######", "#@---#", "#-$.-#", "#----#", "#----#", "#----#", "#----#", "######"}));
     EXPECT_EQ(s.stepCount, 0);
     EXPECT_TRUE(s.undoHistory.empty());
     ASSERT_EQ(f.dialogs.messages.size(), 1u);
@@ -547,7 +548,7 @@ TEST_F(NavigationTest, aWalkStepThatSolvesTheLevelEndsTheWalk) {
     f.clock.runOut();
 
     EXPECT_EQ(game.state().currentLevel, 2);
-    EXPECT_EQ(game.state().board, boardFromText({"#######", "#@----#", "#-$.--#", "#######"}));
+    EXPECT_EQ(game.board(), boardFromText({"#######", "#@----#", "#-$.--#", "#######"}));
     EXPECT_EQ(f.clock.starts.size(), 1u);
     expectWalkStateCleared();
 }
@@ -564,8 +565,8 @@ TEST_F(NavigationTest, aRestartDuringAWalkEndsTheWalk) {
     f.clock.runOut();
 
     EXPECT_EQ(f.clock.starts.size(), 2u);
-    EXPECT_EQ(game.state().board, boardFromText(level));
-    EXPECT_EQ(game.state().manCol, 2);
+    EXPECT_EQ(game.board(), boardFromText(level));
+    EXPECT_EQ(manCell(game.state()).second, 2);
     EXPECT_EQ(game.state().stepCount, 0);
     EXPECT_TRUE(game.state().undoHistory.empty());
     expectWalkStateCleared();
@@ -582,7 +583,7 @@ TEST_F(NavigationTest, aPlaybackPutOnShowDuringAWalkEndsTheWalk) {
     leftClick(2, 6);
     f.clock.runOut();
     EXPECT_EQ(f.clock.starts.size(), 1u);
-    EXPECT_EQ(game.state().manCol, 3);
+    EXPECT_EQ(manCell(game.state()).second, 3);
     expectWalkStateCleared();
 }
 
@@ -597,7 +598,7 @@ TEST_F(NavigationTest, stoppingTheDriverDuringAWalkEndsItAtOnceAndClearsItsState
     leftClick(2, 6);
     f.clock.runOut();
     EXPECT_EQ(f.clock.starts.size(), 2u);
-    EXPECT_EQ(game.state().manCol, 4);
+    EXPECT_EQ(manCell(game.state()).second, 4);
     EXPECT_EQ(f.sound.stops, 1);
     expectWalkStateCleared();
 }
@@ -624,7 +625,7 @@ TEST_F(NavigationTest, aKeyThatSolvesTheLevelDuringAWalkEndsTheWalkBeforeItsMess
     ASSERT_EQ(f.dialogs.messages.size(), 1u);
     EXPECT_FALSE(walkingAtTheMessage);
     EXPECT_EQ(game.state().currentLevel, 2);
-    EXPECT_EQ(game.state().board, boardFromText({"#######", "#@----#", "#-$.--#", "#######"}));
+    EXPECT_EQ(game.board(), boardFromText({"#######", "#@----#", "#-$.--#", "#######"}));
     EXPECT_EQ(f.clock.starts.size(), 1u);
     expectWalkStateCleared();
 }
@@ -658,7 +659,7 @@ TEST_F(NavigationTest, pastedStepsPlayAtAWalksPaceAndStopAtTheFirstThatMovesNoMa
         t.f.clock.runOut();
         EXPECT_EQ(ended, std::vector<std::size_t>{c.failed});
         EXPECT_EQ(t.f.clock.starts, c.waits);
-        EXPECT_EQ(t.game.state().board, boardFromText(c.after));
+        EXPECT_EQ(t.game.board(), boardFromText(c.after));
         EXPECT_FALSE(d.running());
     }
 }
@@ -672,7 +673,7 @@ TEST_F(NavigationTest, pastedStepsAreRefusedWhileAWalkRunsAndEscapeStopsThem) {
     EXPECT_FALSE(nav.playSteps({KEY_DOWN}, [&](std::size_t) { pastedEnded = true; }));
     f.clock.runOut();
     EXPECT_FALSE(pastedEnded);
-    EXPECT_EQ(game.state().manCol, 5);
+    EXPECT_EQ(manCell(game.state()).second, 5);
 
     std::vector<std::size_t> ended;
     ASSERT_TRUE(nav.playSteps({KEY_RIGHT, KEY_RIGHT, KEY_RIGHT}, [&](std::size_t failed) { ended.push_back(failed); }));
@@ -680,7 +681,7 @@ TEST_F(NavigationTest, pastedStepsAreRefusedWhileAWalkRunsAndEscapeStopsThem) {
     EXPECT_TRUE(driver.stopWalk());
     f.clock.runOut();
     EXPECT_EQ(ended, std::vector<std::size_t>{0});
-    EXPECT_EQ(game.state().manCol, 7);
+    EXPECT_EQ(manCell(game.state()).second, 7);
     expectWalkStateCleared();
 }
 
@@ -691,7 +692,7 @@ TEST_F(NavigationTest, withNoManPlacedClicksDoNothing) {
     leftClick(2, 3);
     rightClick(2, 4);
     rightClick(1, 1);
-    EXPECT_EQ(game.state().board, boardFromText(board));
+    EXPECT_EQ(game.board(), boardFromText(board));
     EXPECT_TRUE(f.sound.plays.empty());
     EXPECT_TRUE(f.clock.starts.empty());
 }
@@ -721,13 +722,13 @@ TEST_F(NavigationTest, aMarkedBoxIsPushedToTheClickedSquareAsStepsThatCountUndoA
     EXPECT_EQ(game.state().recordedKeys, (Keys{KEY_RIGHT, KEY_RIGHT, KEY_UP, KEY_RIGHT, KEY_DOWN, KEY_DOWN}));
     EXPECT_EQ(game.state().stepCount, 6);
     EXPECT_EQ(game.state().pushCount, 4);
-    EXPECT_EQ(game.state().board.cellAt(5, 5), CELL_BOX);
+    EXPECT_EQ(game.board().cellAt(5, 5), CELL_BOX);
     EXPECT_EQ(told, 2);
     expectWalkStateCleared();
 
     for (int i = 0; i < 6; ++i) game.undoLastMove();
-    EXPECT_EQ(game.state().board.cellAt(3, 3), CELL_BOX);
-    EXPECT_EQ(std::make_pair(game.state().manRow, game.state().manCol), std::make_pair(3, 2));
+    EXPECT_EQ(game.board().cellAt(3, 3), CELL_BOX);
+    EXPECT_EQ(manCell(game.state()), std::make_pair(3, 2));
     EXPECT_EQ(game.state().stepCount, 0);
 }
 
@@ -742,14 +743,14 @@ TEST_F(NavigationTest, aClickTheMarkedBoxCannotReachKeepsTheMarkAndSaysSo) {
     EXPECT_EQ(nav.markedBox(), (std::pair{2, 3}));
     EXPECT_TRUE(nav.outOfReach());
     EXPECT_EQ(told, 2);
-    EXPECT_EQ(game.state().board, boardFromText(board));
+    EXPECT_EQ(game.board(), boardFromText(board));
     EXPECT_TRUE(f.clock.starts.empty());
 
     // A square it can reach after all: pushed there, and nothing more to tell.
     leftClick(2, 5);
     f.clock.runOut();
     EXPECT_FALSE(nav.outOfReach());
-    EXPECT_EQ(game.state().board.cellAt(2, 5), CELL_BOX);
+    EXPECT_EQ(game.board().cellAt(2, 5), CELL_BOX);
 }
 
 TEST_F(NavigationTest, theMarkGoesWithAShiftClickOnItUnmarkingOrAnyChangeOfThePosition) {
@@ -778,7 +779,7 @@ TEST_F(NavigationTest, theMarkGoesWithAShiftClickOnItUnmarkingOrAnyChangeOfThePo
     // A Shift click on a square with no box walks there as a left click does.
     nav.shiftClick(3, 5);
     f.clock.runOut();
-    EXPECT_EQ(std::make_pair(game.state().manRow, game.state().manCol), std::make_pair(3, 5));
+    EXPECT_EQ(manCell(game.state()), std::make_pair(3, 5));
 
     // A playback showing the very same position takes the mark away too.
     nav.shiftClick(2, 3);
@@ -799,7 +800,7 @@ TEST_F(NavigationTest, shiftClicksAndClicksDuringAPointedPushDoNothing) {
     leftClick(2, 5);
     f.clock.runOut();
     EXPECT_FALSE(nav.markedBox());
-    EXPECT_EQ(game.state().board, boardFromText({"#######", "#--r$$#", "#-----#", "#######"}));
+    EXPECT_EQ(game.board(), boardFromText({"#######", "#--r$$#", "#-----#", "#######"}));
 }
 
 }  // namespace

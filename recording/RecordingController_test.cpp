@@ -10,7 +10,7 @@
 #include <optional>
 #include <ostream>
 
-#include "core/MoveRule.h"
+#include "core/BoardCodes.h"
 #include "levels/LevelMap.h"
 #include "navigation/ClickNavigator.h"
 #include "platform/Files.h"
@@ -23,6 +23,7 @@ namespace tarrik {
 namespace {
 
 using testing::boardFromText;
+using testing::manCell;
 using Keys = std::vector<std::int32_t>;
 using Picture = std::vector<std::string>;
 
@@ -149,7 +150,7 @@ TEST_F(RecordingTest, aRecordingWithNoMovesPlaysNothing) {
     rec.playRecording();
     f.clock.runOut();
 
-    EXPECT_EQ(game.state().board, boardFromText(ROOM));
+    EXPECT_EQ(game.board(), boardFromText(ROOM));
     EXPECT_EQ(f.view.status, status);
     EXPECT_EQ(f.view.intervals, intervals);  // the clock not even stopped
     EXPECT_EQ(f.view.draws.size(), draws);
@@ -163,7 +164,7 @@ TEST_F(RecordingTest, aRecordingWithNoMovesPlaysNothing) {
 TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame) {
     recordThreeMovesAndStepAside();
     const GameState& s = game.state();
-    ASSERT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
+    ASSERT_EQ(game.board(), boardFromText(BEFORE_PLAYBACK));
     ASSERT_EQ(s.stepCount, 4);
     const auto historyBefore = s.undoHistory.size();
 
@@ -175,7 +176,7 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
         GameMode mode;
     };
     std::vector<Seen> seen;
-    f.clock.duringWait = [&](int) { seen.push_back({f.clock.now, s.board, f.view.status->mode, driver.running(), s.mode}); };
+    f.clock.duringWait = [&](int) { seen.push_back({f.clock.now, game.board(), f.view.status->mode, driver.running(), s.mode}); };
     const std::size_t drawsBefore = f.view.draws.size();
 
     rec.playRecording();
@@ -213,14 +214,14 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
     const std::size_t sounds = f.sound.plays.size();
     EXPECT_EQ(game.applyArrowKey(KEY_UP), 1);
     game.undoLastMove();
-    EXPECT_EQ(s.board, boardFromText(AFTER_THREE));
+    EXPECT_EQ(game.board(), boardFromText(AFTER_THREE));
     EXPECT_EQ(f.sound.plays.size(), sounds);
     EXPECT_EQ(s.stepCount, 7);
 
     rec.returnToGame();
-    EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
-    EXPECT_EQ(std::make_pair(s.manRow, s.manCol), std::make_pair(3, 3));
-    EXPECT_EQ(s.boxesOffGoal, 1);
+    EXPECT_EQ(game.board(), boardFromText(BEFORE_PLAYBACK));
+    EXPECT_EQ(manCell(s), std::make_pair(3, 3));
+    EXPECT_EQ(s.position.boxesOffGoal(), 1);
     EXPECT_EQ(s.stepCount, 4);  // the playback's steps were never the player's
     EXPECT_EQ(f.view.stepsText, "你的移动步数为:4");
     EXPECT_EQ(s.mode, GameMode::recordingHeld);
@@ -228,7 +229,7 @@ TEST_F(RecordingTest, aPlaybackShowsTheStartThenEachMoveThenWaitsForReturnToGame
     EXPECT_TRUE(s.savedGameMap.empty());
     EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第7关");
     game.applyArrowKey(KEY_LEFT);  // and the game goes on from there
-    EXPECT_EQ(s.board, boardFromText({"########", "#---$.-#", "#l-----#", "########"}));
+    EXPECT_EQ(game.board(), boardFromText({"########", "#---$.-#", "#l-----#", "########"}));
 }
 
 TEST_F(RecordingTest, twoPlaybacksThenReturnToGameBringBackTheBoardFromBeforeTheFirst) {
@@ -237,10 +238,10 @@ TEST_F(RecordingTest, twoPlaybacksThenReturnToGameBringBackTheBoardFromBeforeThe
     f.clock.runOut();
     rec.playRecording();
     f.clock.runOut();
-    EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
+    EXPECT_EQ(game.board(), boardFromText(AFTER_THREE));
     EXPECT_EQ(f.clock.starts.size(), 6u);
     rec.returnToGame();
-    EXPECT_EQ(game.state().board, boardFromText(BEFORE_PLAYBACK));
+    EXPECT_EQ(game.board(), boardFromText(BEFORE_PLAYBACK));
 }
 
 // A best solution plays from its level's board like a recording, and the
@@ -265,14 +266,14 @@ TEST_F(RecordingTest, aSolutionPlaysLikeARecordingAndLeavesTheHeldOneAlone) {
             play(BEFORE_PLAYBACK);
             keys({KEY_DOWN, KEY_UP});
         }
-        const Board before = game.state().board;
+        const Board before = game.board();
         const GameState held = game.state();
         f.clock.starts.clear();
         // The level on show is named, not the one on the board (看最佳解法 of 95 while on another).
         rec.playSolution(keysOfLurd("rR"), level, 95);
         f.clock.runOut();
         EXPECT_EQ(f.view.caption, "Tarrik2.2 你现在推的是第95关");
-        EXPECT_EQ(game.state().board, boardFromText(AFTER_TWO));
+        EXPECT_EQ(game.board(), boardFromText(AFTER_TWO));
         EXPECT_EQ(f.clock.starts, (std::vector<int>{PLAYBACK_STEP_MS, PLAYBACK_STEP_MS}));
         EXPECT_EQ(game.mode(), GameMode::playbackOnShow);
         EXPECT_EQ(game.state().recordedKeys, held.recordedKeys);
@@ -283,7 +284,7 @@ TEST_F(RecordingTest, aSolutionPlaysLikeARecordingAndLeavesTheHeldOneAlone) {
         }
         rec.returnToGame();
         EXPECT_EQ(f.view.caption, Game::captionText(game.state().currentLevel, true));
-        EXPECT_EQ(game.state().board, before);
+        EXPECT_EQ(game.board(), before);
         EXPECT_EQ(game.state().stepCount, held.stepCount);
         EXPECT_EQ(game.mode(), c.after);
     }
@@ -340,15 +341,15 @@ TEST_F(RecordingTest, returnToGameAfterALevelLoadBringsBackTheBoardOfTheLoadedLe
         keys({KEY_RIGHT, KEY_RIGHT, KEY_DOWN});
         rec.stopRecording();
         keys({KEY_LEFT});
-        ASSERT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
+        ASSERT_EQ(game.board(), boardFromText(BEFORE_PLAYBACK));
         rec.playRecording();
         f.clock.runOut();
         ASSERT_EQ(s.mode, GameMode::playbackOnShow);
 
         c.between();
-        const Board beforeSecond = s.board;
-        const auto manBeforeSecond = std::make_pair(s.manRow, s.manCol);
-        const int boxesBeforeSecond = s.boxesOffGoal;
+        const Board beforeSecond = game.board();
+        const auto manBeforeSecond = manCell(s);
+        const int boxesBeforeSecond = s.position.boxesOffGoal();
         const int stepsBeforeSecond = s.stepCount;
         ASSERT_FALSE(s.recordedKeys.empty());
         rec.playRecording();
@@ -357,14 +358,14 @@ TEST_F(RecordingTest, returnToGameAfterALevelLoadBringsBackTheBoardOfTheLoadedLe
         rec.returnToGame();
 
         if (c.backToTheFirstBoard) {
-            EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
-            EXPECT_EQ(std::make_pair(s.manRow, s.manCol), std::make_pair(3, 3));
+            EXPECT_EQ(game.board(), boardFromText(BEFORE_PLAYBACK));
+            EXPECT_EQ(manCell(s), std::make_pair(3, 3));
             EXPECT_EQ(s.stepCount, 4);
         } else {
             EXPECT_NE(beforeSecond, boardFromText(BEFORE_PLAYBACK));  // the case tells the two apart
-            EXPECT_EQ(s.board, beforeSecond);
-            EXPECT_EQ(std::make_pair(s.manRow, s.manCol), manBeforeSecond);
-            EXPECT_EQ(s.boxesOffGoal, boxesBeforeSecond);
+            EXPECT_EQ(game.board(), beforeSecond);
+            EXPECT_EQ(manCell(s), manBeforeSecond);
+            EXPECT_EQ(s.position.boxesOffGoal(), boxesBeforeSecond);
             EXPECT_EQ(s.stepCount, stepsBeforeSecond);
         }
         EXPECT_TRUE(s.savedGameMap.empty());
@@ -382,7 +383,7 @@ TEST_F(RecordingTest, undoWhileRecordingDropsTheLastKey) {
     rec.playRecording();
     f.clock.runOut();
     EXPECT_EQ(f.clock.starts.size(), 1u);
-    EXPECT_EQ(game.state().board, boardFromText(AFTER_ONE));
+    EXPECT_EQ(game.board(), boardFromText(AFTER_ONE));
 }
 
 TEST_F(RecordingTest, refusedStepsAreRecordedAndReplayedAsRefusals) {
@@ -400,7 +401,7 @@ TEST_F(RecordingTest, refusedStepsAreRecordedAndReplayedAsRefusals) {
     EXPECT_EQ(soundsOf(SoundSlot::blockedSound) - blockedBefore, 2);
     EXPECT_EQ(game.state().stepCount - stepsBefore, 1);
     EXPECT_EQ(f.clock.starts.size(), 3u);
-    EXPECT_EQ(game.state().board, boardFromText(AFTER_ONE));
+    EXPECT_EQ(game.board(), boardFromText(AFTER_ONE));
 }
 
 TEST_F(RecordingTest, aRecordingMadeWithTheMouseReplaysStepByStep) {
@@ -417,12 +418,12 @@ TEST_F(RecordingTest, aRecordingMadeWithTheMouseReplaysStepByStep) {
     nav.clickToPushLine(3, 5);  // in line, no box beside him: nothing
     nav.clickToPushLine(5, 3);  // one push down
     rec.stopRecording();
-    const Board recordedEnd = game.state().board;
+    const Board recordedEnd = game.board();
     ASSERT_EQ(game.state().recordedKeys, (Keys{KEY_RIGHT, KEY_DOWN, KEY_DOWN}));
     f.clock.starts.clear();
 
     std::vector<Board> seen;
-    f.clock.duringWait = [&](int) { seen.push_back(game.state().board); };
+    f.clock.duringWait = [&](int) { seen.push_back(game.board()); };
     rec.playRecording();
     f.clock.runOut();
 
@@ -441,7 +442,7 @@ TEST_F(RecordingTest, aManWhoHasTurnedOrStandsOnAGoalPlaysBackFromExactlyThere) 
     keys({KEY_RIGHT});
     rec.playRecording();
     f.clock.runOut();
-    EXPECT_EQ(game.state().board, boardFromText({"######", "#-.r-#", "######"}));
+    EXPECT_EQ(game.board(), boardFromText({"######", "#-.r-#", "######"}));
     // The start was drawn with the man on his goal facing left.
     bool drawnOnGoal = false;
     for (const auto& d : f.view.draws) drawnOnGoal |= (d.row == 2 && d.col == 3 && d.code == CELL_MAN_ON_GOAL_LEFT);
@@ -476,7 +477,7 @@ TEST_F(RecordingTest, aPlaybackEndedEarlyStopsAfterTheStepOnShowWithTheStateCons
         rec.playRecording();
         f.clock.runOut();
         EXPECT_EQ(f.clock.starts.size(), 1u);
-        EXPECT_EQ(s.board, boardFromText(AFTER_ONE));
+        EXPECT_EQ(game.board(), boardFromText(AFTER_ONE));
         EXPECT_FALSE(driver.running());
         EXPECT_FALSE(s.moveSoundLooping);
         EXPECT_EQ(s.mode, GameMode::playbackOnShow);
@@ -484,7 +485,7 @@ TEST_F(RecordingTest, aPlaybackEndedEarlyStopsAfterTheStepOnShowWithTheStateCons
         EXPECT_EQ(f.view.animationInterval, 500);
         f.clock.duringWait = nullptr;
         rec.returnToGame();
-        EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
+        EXPECT_EQ(game.board(), boardFromText(BEFORE_PLAYBACK));
         EXPECT_EQ(s.stepCount, stepsBefore);
     }
 }
@@ -492,14 +493,8 @@ TEST_F(RecordingTest, aPlaybackEndedEarlyStopsAfterTheStepOnShowWithTheStateCons
 // ---- steering a playback ----------------------------------------------------------
 
 // Where the man and the boxes stand, whichever way the man faces.
-Position shown(const GameState& s) { return positionOfBoard(s.board, s.manRow, s.manCol); }
-Position shown(const Picture& picture) {
-    const Board board = boardFromText(picture);
-    for (int row = 1; row <= BOARD_ROWS; ++row)
-        for (int col = 1; col <= BOARD_COLS; ++col)
-            if (isMan(board.cellAt(row, col))) return positionOfBoard(board, row, col);
-    return positionOfBoard(board, 0, 0);
-}
+Position shown(const GameState& s) { return s.position; }
+Position shown(const Picture& picture) { return readBoard(boardFromText(picture), /*anyManCode=*/true).position; }
 
 TEST_F(RecordingTest, aPausedPlaybackStepsBothWaysAndJumpsToEitherEndWithItsCounts) {
     const Picture START = {"########", "#@-$-.-#", "#------#", "########"};
@@ -542,11 +537,11 @@ TEST_F(RecordingTest, aPausedPlaybackStepsBothWaysAndJumpsToEitherEndWithItsCoun
     // Going on from the start plays every step again, then ends as ever.
     rec.pauseOrGoOn();
     f.clock.runOut();
-    EXPECT_EQ(s.board, boardFromText(AFTER_THREE));
+    EXPECT_EQ(game.board(), boardFromText(AFTER_THREE));
     EXPECT_EQ(s.mode, GameMode::playbackOnShow);
     EXPECT_EQ(s.stepCount, stepsBefore + 3);
     rec.returnToGame();
-    EXPECT_EQ(s.board, boardFromText(BEFORE_PLAYBACK));
+    EXPECT_EQ(game.board(), boardFromText(BEFORE_PLAYBACK));
     EXPECT_EQ(s.stepCount, stepsBefore);
     EXPECT_EQ(s.pushCount, pushesBefore);
 }
@@ -602,7 +597,8 @@ TEST_F(RecordingTest, steeringDoesNothingWithoutARunningPlayback) {
                          &RecordingController::stepForward, &RecordingController::jumpToStart,
                          &RecordingController::jumpToEnd, &RecordingController::faster, &RecordingController::slower})
         (rec.*command)();
-    EXPECT_EQ(s.board, before.board);
+    EXPECT_EQ(s.position, before.position);
+    EXPECT_EQ(s.manLook, before.manLook);
     EXPECT_EQ(s.mode, GameMode::recordingHeld);
     EXPECT_FALSE(driver.running());
     // Nor once the playback has ended: its end stays on show.
@@ -610,7 +606,7 @@ TEST_F(RecordingTest, steeringDoesNothingWithoutARunningPlayback) {
     f.clock.runOut();
     rec.stepBack();
     rec.jumpToStart();
-    EXPECT_EQ(s.board, boardFromText(AFTER_THREE));
+    EXPECT_EQ(game.board(), boardFromText(AFTER_THREE));
     EXPECT_EQ(s.mode, GameMode::playbackOnShow);
 }
 
@@ -625,11 +621,11 @@ TEST_F(RecordingTest, aPlaybackChosenDuringAWalkEndsTheWalk) {
     f.clock.runOut();
 
     EXPECT_EQ(f.clock.starts.size(), 4u);  // one walk step, three playback steps
-    EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
+    EXPECT_EQ(game.board(), boardFromText(AFTER_THREE));
     EXPECT_FALSE(driver.running());
     rec.returnToGame();
     // The board as it was when the playback began: one step of the walk made.
-    EXPECT_EQ(game.state().board, boardFromText({"########", "#---$.-#", "#--r---#", "########"}));
+    EXPECT_EQ(game.board(), boardFromText({"########", "#---$.-#", "#--r---#", "########"}));
 }
 
 TEST_F(RecordingTest, aStartBoardWithCodesTheGameNeverWritesIsRestoredAsRead) {
@@ -648,7 +644,7 @@ TEST_F(RecordingTest, aStartBoardWithCodesTheGameNeverWritesIsRestoredAsRead) {
     Board expected = boardFromText(AFTER_ONE);
     expected.setCell(3, 7, 300);
     expected.setCell(1, 1, -5);
-    EXPECT_EQ(game.state().board, expected);
+    EXPECT_EQ(game.board(), expected);
     bool drawn300 = false;
     for (const auto& d : f.view.draws) drawn300 |= (d.row == 3 && d.col == 7 && d.code == 300);
     EXPECT_TRUE(drawn300);
@@ -665,12 +661,12 @@ TEST_F(RecordingTest, aStartBoardWithNoManPlaysBackWithEveryStepRefused) {
     rec.playRecording();
     f.clock.runOut();
 
-    EXPECT_EQ(game.state().board, boardFromText(noMan));
+    EXPECT_EQ(game.board(), boardFromText(noMan));
     EXPECT_EQ(soundsOf(SoundSlot::blockedSound) - blockedBefore, 2);
     EXPECT_EQ(f.clock.starts.size(), 2u);
     EXPECT_TRUE(f.dialogs.messages.empty());  // nothing was completed either
     rec.returnToGame();
-    EXPECT_EQ(game.state().board, boardFromText(ROOM));
+    EXPECT_EQ(game.board(), boardFromText(ROOM));
 }
 
 // ---- files -----------------------------------------------------------------------
@@ -713,7 +709,7 @@ TEST_F(RecordingTest, savingThenOpeningGivesTheSamePlayback) {
     EXPECT_EQ(f.view.status->mode, GameMode::recordingHeld);  // it can be played and saved
     rec.playRecording();
     f.clock.runOut();
-    EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
+    EXPECT_EQ(game.board(), boardFromText(AFTER_THREE));
 }
 
 TEST_F(RecordingTest, aFileThatIsNoRecordingIsRefusedAndTheHeldOneStaysPlayable) {
@@ -749,7 +745,7 @@ TEST_F(RecordingTest, aFileThatIsNoRecordingIsRefusedAndTheHeldOneStaysPlayable)
     }
     rec.playRecording();
     f.clock.runOut();
-    EXPECT_EQ(game.state().board, boardFromText(AFTER_THREE));
+    EXPECT_EQ(game.board(), boardFromText(AFTER_THREE));
 }
 
 TEST_F(RecordingTest, aCancelledDialogChangesNothing) {

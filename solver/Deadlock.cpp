@@ -4,18 +4,11 @@
 
 namespace tarrik {
 
-namespace {
-
-bool isOpen(CellCode code) { return code == CELL_FLOOR || code == CELL_GOAL || isBox(code) || isMan(code); }
-bool isGoal(CellCode code) { return code == CELL_GOAL || code == CELL_BOX_ON_GOAL || isManOnGoal(code); }
-
-}  // namespace
-
 int DeadlockCheck::next(int cell, int d) const {
     const Direction way = static_cast<Direction>(d);
-    const int row = cell / BOARD_COLS + dRowOf(way), col = cell % BOARD_COLS + dColOf(way);
-    if (row < 0 || col < 0 || row >= BOARD_ROWS || col >= BOARD_COLS) return -1;
-    const int n = row * BOARD_COLS + col;
+    const int row = cell / cols_ + dRowOf(way), col = cell % cols_ + dColOf(way);
+    if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return -1;
+    const int n = row * cols_ + col;
     return open_[static_cast<std::size_t>(n)] ? n : -1;
 }
 
@@ -27,7 +20,7 @@ void DeadlockCheck::learnLayout(const Cells& open, const Cells& goals) {
     // pulled to: a pull from x to y needs the man on y and room behind him.
     Cells live = goals;
     std::vector<int> queue;
-    for (int i = 0; i < BOARD_CELLS; ++i)
+    for (int i = 0; i < rows_ * cols_; ++i)
         if (goals[static_cast<std::size_t>(i)]) queue.push_back(i);
     for (std::size_t qi = 0; qi < queue.size(); ++qi) {
         const int x = queue[qi];
@@ -67,24 +60,27 @@ bool DeadlockCheck::frozen(int cell, const Cells& boxes, Cells& fixed, std::vect
     return blocked;
 }
 
-std::vector<Square> DeadlockCheck::deadBoxes(const Board& board) {
-    // Where the man stands plays no part: a step without a push keeps the answer.
-    std::array<CellCode, BOARD_CELLS> withoutMan = board.cells;
-    for (CellCode& code : withoutMan)
-        if (isMan(code)) code = groundUnderMan(code);
-    if (learned_ && withoutMan == lastBoard_) return answer_;
-    lastBoard_ = withoutMan;
+std::vector<Square> DeadlockCheck::deadBoxes(const Position& position) {
+    const int squares = position.rows() * position.cols();
+    if (squares > MAX_SQUARES) return {};
     Cells open, goals, boxes;
-    for (int i = 0; i < BOARD_CELLS; ++i) {
-        const CellCode code = board.cells[static_cast<std::size_t>(i)];
-        open[static_cast<std::size_t>(i)] = isOpen(code);
-        goals[static_cast<std::size_t>(i)] = isGoal(code);
-        boxes[static_cast<std::size_t>(i)] = isBox(code);
+    for (int i = 0; i < squares; ++i) {
+        const int row = i / position.cols(), col = i % position.cols();
+        open[static_cast<std::size_t>(i)] = !position.isWall(row, col);
+        goals[static_cast<std::size_t>(i)] = position.isGoal(row, col);
+        boxes[static_cast<std::size_t>(i)] = position.hasBox(row, col);
     }
+    const bool sameSize = position.rows() == rows_ && position.cols() == cols_;
+    // Where the man stands plays no part: a step without a push keeps the answer.
+    if (learned_ && sameSize && boxes == boxes_ && open == open_ && goals == goals_) return answer_;
+    boxes_ = boxes;
+    if (!sameSize) learned_ = false;
+    rows_ = position.rows();
+    cols_ = position.cols();
     if (!learned_ || open != open_ || goals != goals_) learnLayout(open, goals);
     Cells marked;
     std::vector<int> group;
-    for (int i = 0; i < BOARD_CELLS; ++i) {
+    for (int i = 0; i < squares; ++i) {
         const auto at = static_cast<std::size_t>(i);
         if (!boxes[at] || marked[at]) continue;
         if (!goals_[at] && dead_[at]) {
@@ -99,8 +95,8 @@ std::vector<Square> DeadlockCheck::deadBoxes(const Board& board) {
         for (int b : group) marked[static_cast<std::size_t>(b)] = true;
     }
     answer_.clear();
-    for (int i = 0; i < BOARD_CELLS; ++i)
-        if (marked[static_cast<std::size_t>(i)]) answer_.push_back({i / BOARD_COLS + 1, i % BOARD_COLS + 1});
+    for (int i = 0; i < squares; ++i)
+        if (marked[static_cast<std::size_t>(i)]) answer_.push_back({i / cols_ + 1, i % cols_ + 1});
     return answer_;
 }
 

@@ -4,11 +4,10 @@
 // goals again, whatever the man does. Only what is sure is reported, so a
 // player is never warned about a position that can still be solved.
 
-#include <array>
 #include <bitset>
 #include <vector>
 
-#include "core/Board.h"
+#include "core/Position.h"
 
 namespace tarrik {
 
@@ -24,10 +23,13 @@ public:
     // square from which no push leads to any goal; and boxes frozen in place
     // by walls and by each other (a 2 x 2 block of boxes and walls among
     // them), at least one of them off a goal. Empty when none is found.
-    std::vector<Square> deadBoxes(const Board& board);
+    // Squares count from 1, as the board's cells do. A position larger than
+    // MAX_SQUARES has none found.
+    std::vector<Square> deadBoxes(const Position& position);
+    static constexpr int MAX_SQUARES = 64 * 64;
 
 private:
-    using Cells = std::bitset<BOARD_CELLS>;
+    using Cells = std::bitset<MAX_SQUARES>;
 
     // Works out the dead squares of these walls and goals; kept until a
     // board with other walls or goals comes.
@@ -40,8 +42,10 @@ private:
     Cells open_;   // squares a box or the man may stand on
     Cells goals_;
     Cells dead_;   // no push from here leads to a goal
+    Cells boxes_;  // of the last position asked about
+    int rows_ = 0;
+    int cols_ = 0;
     bool learned_ = false;
-    std::array<CellCode, BOARD_CELLS> lastBoard_{};  // the last board asked about, its man left out
     std::vector<Square> answer_;
 };
 

@@ -43,7 +43,7 @@ TEST(DeadlockCheck, marksOnlyTheBoxesOfACertainDeadlock) {
     };
     for (const Case& c : cases) {
         DeadlockCheck check;
-        EXPECT_EQ(check.deadBoxes(testing::boardFromText(c.board)), c.dead) << c.name;
+        EXPECT_EQ(check.deadBoxes(testing::positionFromText(c.board)), c.dead) << c.name;
     }
 }
 
@@ -51,8 +51,8 @@ TEST(DeadlockCheck, marksOnlyTheBoxesOfACertainDeadlock) {
 // level must not be judged by them.
 TEST(DeadlockCheck, aNewLevelGetsDeadSquaresOfItsOwn) {
     DeadlockCheck check;
-    const Board goalBeside = testing::boardFromText({"######", "#-$-.#", "#----#", "#-@--#", "######"});
-    const Board goalBelow = testing::boardFromText({"######", "#-$--#", "#---.#", "#-@--#", "######"});
+    const Position goalBeside = testing::positionFromText({"######", "#-$-.#", "#----#", "#-@--#", "######"});
+    const Position goalBelow = testing::positionFromText({"######", "#-$--#", "#---.#", "#-@--#", "######"});
     EXPECT_TRUE(check.deadBoxes(goalBeside).empty());
     EXPECT_EQ(check.deadBoxes(goalBelow), (std::vector<Square>{{2, 3}}));
     EXPECT_TRUE(check.deadBoxes(goalBeside).empty());
@@ -62,9 +62,9 @@ TEST(DeadlockCheck, aNewLevelGetsDeadSquaresOfItsOwn) {
 // and a box moved on the same level gets a fresh one.
 TEST(DeadlockCheck, aPushOnTheSameLevelIsJudgedAfresh) {
     DeadlockCheck check;
-    const Board free = testing::boardFromText({"######", "#-$-.#", "#----#", "#-@--#", "######"});
-    const Board manMoved = testing::boardFromText({"######", "#-$-.#", "#---@#", "#----#", "######"});
-    const Board inCorner = testing::boardFromText({"######", "#$--.#", "#----#", "#-@--#", "######"});
+    const Position free = testing::positionFromText({"######", "#-$-.#", "#----#", "#-@--#", "######"});
+    const Position manMoved = testing::positionFromText({"######", "#-$-.#", "#---@#", "#----#", "######"});
+    const Position inCorner = testing::positionFromText({"######", "#$--.#", "#----#", "#-@--#", "######"});
     EXPECT_TRUE(check.deadBoxes(free).empty());
     EXPECT_TRUE(check.deadBoxes(manMoved).empty());
     EXPECT_EQ(check.deadBoxes(inCorner), (std::vector<Square>{{2, 2}}));

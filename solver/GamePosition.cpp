@@ -17,6 +17,24 @@ TextLevel positionOf(const Board& board) {
     return level;
 }
 
+TextLevel positionOf(const Position& position) {
+    TextLevel level;
+    level.height = position.rows();
+    level.width = position.cols();
+    for (int row = 0; row < position.rows(); ++row) {
+        for (int col = 0; col < position.cols(); ++col) {
+            const bool goal = position.isGoal(row, col);
+            const bool man = row == position.manRow() && col == position.manCol();
+            level.cells.push_back(position.isWall(row, col)       ? '#'
+                                  : position.hasBox(row, col) ? (goal ? '*' : '$')
+                                  : man                        ? (goal ? '+' : '@')
+                                  : goal                       ? '.'
+                                                               : ' ');
+        }
+    }
+    return level;
+}
+
 std::vector<std::int32_t> arrowKeysOf(std::string_view lurd) {
     std::vector<std::int32_t> keys;
     for (char ch : lurd)

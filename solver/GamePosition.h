@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Board.h"
+#include "core/Position.h"
 #include "levels/LevelText.h"
 
 namespace tarrik {
@@ -17,6 +18,9 @@ namespace tarrik {
 // a wall, and past the board's edge the solver sees walls too, as the rules
 // do: an open edge is searched just as it plays.
 TextLevel positionOf(const Board& board);
+// A position of any size in the text notation: walls as walls, and past
+// its edge walls too.
+TextLevel positionOf(const Position& position);
 
 // One arrow key for each letter of a LURD string (any other letter is left out).
 std::vector<std::int32_t> arrowKeysOf(std::string_view lurd);

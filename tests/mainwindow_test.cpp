@@ -29,15 +29,36 @@
 #include "gui/LevelListWindow.h"
 #include "gui/LevelSelectWindow.h"
 #include "gui/MainWindow.h"
+#include "gui/TextStrip.h"
 #include "platform/ProfileFile.h"
 #include "platform/qt/QtPictureService.h"
 #include "platform/qt/QtWorker.h"
 #include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
+#include "platform/testing/ManCell.h"
 #include "platform/testing/qt/SessionTestSupport.h"
 #include "schemes/SchemeStore.h"
 
 namespace tarrik {
+
+using testing::manCell;
+
+// What the window's widgets are asked to do from its making on: lay
+// themselves out again, and paint where.
+struct WindowEvents : QObject {
+    int layoutRequests = 0;
+    QMap<QObject*, QRegion> painted;
+    explicit WindowEvents(MainWindow& window) {
+        QList<QWidget*> watched = window.findChildren<QWidget*>();
+        watched += &window;
+        for (QWidget* w : watched) w->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) ++layoutRequests;
+        if (event->type() == QEvent::Paint) painted[watched] += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -340,14 +361,14 @@ private slots:
             const GameState& st = r.session->game().state();
             QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, squareCentre(*board, 12, 2));
             r.clock.runOut();
-            QVERIFY2(st.manRow == 12 && st.manCol == 2, zoom);
+            QVERIFY2(manCell(st).first == 12 && manCell(st).second == 2, zoom);
             QTest::mousePress(board, Qt::LeftButton, Qt::NoModifier, squareCentre(*board, 12, 15));
             r.clock.runOut();
-            QVERIFY2(st.manRow == 12 && st.manCol == 15, zoom);
+            QVERIFY2(manCell(st).first == 12 && manCell(st).second == 15, zoom);
             QTest::mousePress(board, Qt::RightButton, Qt::NoModifier, squareCentre(*board, 12, 10));
-            QVERIFY2(st.manRow == 12 && st.manCol == 11, zoom);
-            QVERIFY2(st.board.cellAt(12, 10) == CELL_BOX, zoom);
-            QVERIFY2(st.board.cellAt(12, 14) == CELL_FLOOR, zoom);
+            QVERIFY2(manCell(st).first == 12 && manCell(st).second == 11, zoom);
+            QVERIFY2(r.session->game().board().cellAt(12, 10) == CELL_BOX, zoom);
+            QVERIFY2(r.session->game().board().cellAt(12, 14) == CELL_FLOOR, zoom);
         }
     }
 
@@ -378,7 +399,7 @@ private slots:
         click(11, 3);
         QCOMPARE(r.window.statusBar()->currentMessage(), outOfReach);
         QCOMPARE(board->chosenBox(), QPoint(14, 12));
-        QCOMPARE(st.manRow, 8);
+        QCOMPARE(manCell(st).first, 8);
 
         r.keys({Qt::Key_Escape});
         QVERIFY(board->chosenBox().isNull());
@@ -387,7 +408,7 @@ private slots:
         shiftClick(12, 14);
         r.keys({Qt::Key_Left});
         QVERIFY(board->chosenBox().isNull());
-        QCOMPARE(st.manCol, 7);
+        QCOMPARE(manCell(st).second, 7);
         shiftClick(12, 14);
         shiftClick(12, 14);
         QVERIFY(board->chosenBox().isNull());
@@ -398,12 +419,12 @@ private slots:
         r.clock.runOut();
         // The step left before, twelve steps round to the box's right, then
         // eleven pushes left.
-        QCOMPARE(st.board.cellAt(12, 3), CELL_BOX);
+        QCOMPARE(r.session->game().board().cellAt(12, 3), CELL_BOX);
         QCOMPARE(st.stepCount, 24);
         QCOMPARE(st.pushCount, 11);
         QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:24"));
         r.window.menuAction(MenuItem::Undo)->trigger();
-        QCOMPARE(st.board.cellAt(12, 4), CELL_BOX);
+        QCOMPARE(r.session->game().board().cellAt(12, 4), CELL_BOX);
         QCOMPARE(st.stepCount, 23);
     }
 
@@ -428,6 +449,31 @@ private slots:
         QCOMPARE(r.session->game().state().currentLevel, 2);
         const ProfileFile ini((r.dir.path() + "/box.ini").toStdString());
         QCOMPARE(ini.getInt("box", "box1", 0), 11);
+    }
+
+    // A step without a push repaints the two squares it changed, as one
+    // area, and the position and step texts; the push count and every
+    // other widget are left as they are.
+    void aStepRepaintsOnlyWhatItChanged() {
+        Running r;
+        r.resumeInTheRoom();
+        QVERIFY(r.session->startUp());
+        r.keys({Qt::Key_Down});
+        QTest::qWait(20);
+        WindowEvents paints(r.window);
+        r.keys({Qt::Key_Right});
+        QTest::qWait(20);
+        QCOMPARE(r.session->game().state().stepCount, 2);
+        const int side = CELL_PIXELS * r.window.board()->zoom() / 100;
+        const QRegion board = paints.painted.take(r.window.board());
+        QCOMPARE(board.rectCount(), 1);
+        QCOMPARE(board.boundingRect().size(), QSize(2 * side, side));
+        QVERIFY(!paints.painted.contains(r.window.statusPart(2)));
+        QVERIFY(paints.painted.contains(r.window.statusPart(0)));
+        QVERIFY(paints.painted.contains(r.window.statusPart(1)));
+        for (QObject* other : paints.painted.keys())
+            QVERIFY2(qobject_cast<TextStrip*>(other), other->metaObject()->className());
+        QCOMPARE(paints.painted.size(), 4);  // the two texts, each under the board and in the status bar
     }
 
     void aLevelNumberBelowOneChoosesLevelOne() {
@@ -460,21 +506,12 @@ private slots:
         QVERIFY(r.session->startUp());
         r.keys({Qt::Key_Down});
         QTest::qWait(20);
-        struct LayoutRequests : QObject {
-            int count = 0;
-            bool eventFilter(QObject*, QEvent* event) override {
-                if (event->type() == QEvent::LayoutRequest) ++count;
-                return false;
-            }
-        } requests;
-        QList<QWidget*> watched = r.window.findChildren<QWidget*>();
-        watched += &r.window;
-        for (QWidget* w : watched) w->installEventFilter(&requests);
+        WindowEvents requests(r.window);
         for (int i = 0; i < 3; ++i) r.keys({Qt::Key_Right, Qt::Key_Left});
         QTest::qWait(20);
         QCOMPARE(r.session->game().state().stepCount, 7);
         QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:7"));
-        QCOMPARE(requests.count, 0);
+        QCOMPARE(requests.layoutRequests, 0);
     }
 
     void theTextRowsLineUpAndTheWindowKeepsItsSize() {
@@ -508,7 +545,7 @@ private slots:
         QVERIFY(!man.isNull());
         // He turns to his other picture by himself, at the pace of his animation.
         QCOMPARE(r.window.animationTimer().interval(), 500);
-        QTRY_COMPARE_WITH_TIMEOUT(r.session->game().state().board.cellAt(8, 9), 58, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.session->game().board().cellAt(8, 9), 58, 2000);
         QVERIFY(r.window.board()->snapshot() != before);
     }
 
@@ -631,7 +668,7 @@ private slots:
         QCOMPARE(st.stepCount, 0);
         r.keys({Qt::Key_Down});
         item("&O.功能", "重来")->trigger();
-        QCOMPARE(st.manRow, 8);
+        QCOMPARE(manCell(st).first, 8);
         item("&O.功能", "声音")->trigger();
         QVERIFY(!st.soundOn);
         item("&R.录像", "开始录像")->trigger();
@@ -815,7 +852,7 @@ private slots:
         r.resumeInTheRoom();
         QVERIFY(r.session->startUp());
         const GameState& st = r.session->game().state();
-        QCOMPARE(st.manCol, 8);
+        QCOMPARE(manCell(st).second, 8);
         r.sendKey(QEvent::KeyPress, Qt::Key_Right, false);
         // The window system repeats a held key as release/press pairs marked as repeats.
         for (int i = 0; i < 3; ++i) {
@@ -828,7 +865,7 @@ private slots:
         r.sendKey(QEvent::KeyRelease, Qt::Key_Right, true);
         QVERIFY(!soundEnds.isActive());
         r.sendKey(QEvent::KeyPress, Qt::Key_Right, true);
-        QCOMPARE(st.manCol, 13);
+        QCOMPARE(manCell(st).second, 13);
         QCOMPARE(st.stepCount, 5);
         // One looping move sound, heard all the while the key was held.
         QCOMPARE(r.playsOf(SoundSlot::moveSound), 1);
@@ -863,7 +900,7 @@ private slots:
             int stepsAtClose = -1, colAtClose = -1;
             auto close = [&] {
                 stepsAtClose = st.stepCount;
-                colAtClose = st.manCol;
+                colAtClose = manCell(st).second;
                 r.window.close();
             };
             r.during(1, close);
@@ -872,15 +909,15 @@ private slots:
             r.clock.runOut();
             QVERIFY2(playback ? colAtClose > 8 : stepsAtClose > 0, what);  // under way when closed
             QCOMPARE(st.stepCount, stepsAtClose);
-            QCOMPARE(st.manCol, colAtClose);
+            QCOMPARE(manCell(st).second, colAtClose);
             QVERIFY2(r.session->settingsSaved(), what);
             QCOMPARE(quits, 1);
             QVERIFY(!r.window.isVisible());
             QVERIFY(st.mode != GameMode::playbackRunning);
             QVERIFY(!r.session->driver().running());
             // Stopped on the way: not at the walk's target, not at the recording's end.
-            if (playback) QVERIFY(st.manRow == 8 && st.manCol < 13);
-            else QVERIFY(st.manRow != 12 || st.manCol != 2);
+            if (playback) QVERIFY(manCell(st).first == 8 && manCell(st).second < 13);
+            else QVERIFY(manCell(st).first != 12 || manCell(st).second != 2);
             const QString ini = r.dir.path() + "/box.ini";
             QCOMPARE(ProfileFile(ini.toStdString()).getInt("score", "lastscore", 0), ROOM_LEVEL);
             // Written once: neither another close nor another quit writes again.
@@ -1058,7 +1095,7 @@ private slots:
                 }
                 for (QAction* button : toolbar->actions())
                     if (!button->isSeparator()) QVERIFY(button->isEnabled() == steering.contains(button));
-                const int col = st.manCol, steps = st.stepCount;
+                const int col = manCell(st).second, steps = st.stepCount;
                 const std::size_t plays = r.sound.plays.size();
                 r.keys({Qt::Key_Up, Qt::Key_Down, Qt::Key_A, Qt::Key_Return});
                 QTest::keyClick(&r.window, Qt::Key_F2);
@@ -1066,7 +1103,7 @@ private slots:
                 QTest::mouseClick(r.window.board(), Qt::LeftButton, Qt::NoModifier, QPoint(45, 345));  // square (12, 2)
                 QTest::mouseClick(r.window.centralWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(0, 5));
                 QTest::mouseClick(toolbar->widgetForAction(r.window.toolbarAction(ToolbarButton::Restart)), Qt::LeftButton);
-                QCOMPARE(st.manCol, col);
+                QCOMPARE(manCell(st).second, col);
                 QCOMPARE(st.stepCount, steps);
                 QCOMPARE(st.mode, GameMode::playbackRunning);
                 QCOMPARE(r.sound.plays.size(), plays);
@@ -1077,17 +1114,17 @@ private slots:
             r.session->recording().playRecording();
             r.clock.runOut();
             QVERIFY(tried);
-            QVERIFY2(st.manCol < 13, c.how);  // the recording ends at column 13
+            QVERIFY2(manCell(st).second < 13, c.how);  // the recording ends at column 13
             QCOMPARE(st.mode, GameMode::playbackOnShow);
             QVERIFY(r.window.menuAction(MenuItem::Restart)->isEnabled());
             QVERIFY(!stopItem->isEnabled());
             QVERIFY(r.window.toolbarAction(ToolbarButton::Restart)->isEnabled());
             QVERIFY(r.window.menuBar()->actions().front()->isEnabled());
             r.window.menuAction(MenuItem::ReturnToGame)->trigger();
-            QCOMPARE(st.manCol, 12);
+            QCOMPARE(manCell(st).second, 12);
             QCOMPARE(st.stepCount, 6);
             r.keys({Qt::Key_Left});
-            QCOMPARE(st.manCol, 11);
+            QCOMPARE(manCell(st).second, 11);
         }
     }
 
@@ -1106,7 +1143,7 @@ private slots:
         const long long clicks = r.playsOf(SoundSlot::clickSound);
         r.keys({Qt::Key_Space, Qt::Key_Home, Qt::Key_End, Qt::Key_Plus, Qt::Key_Minus});
         QCOMPARE(r.playsOf(SoundSlot::clickSound), clicks + 5);
-        QCOMPARE(st.manCol, 8);
+        QCOMPARE(manCell(st).second, 8);
         r.session->recording().startRecording();
         r.keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
         r.session->recording().stopRecording();
@@ -1145,7 +1182,7 @@ private slots:
         for (const Step& step : steps) {
             step.act();
             r.clock.runOut();  // paused: no step of its own
-            QVERIFY2(st.manCol == step.col, step.what);
+            QVERIFY2(manCell(st).second == step.col, step.what);
             QCOMPARE(progress->text(), QString::fromUtf8(step.shown));
             QCOMPARE(st.mode, GameMode::playbackRunning);
         }
@@ -1156,18 +1193,18 @@ private slots:
         takeOver->trigger();
         QCOMPARE(st.mode, GameMode::idle);
         QCOMPARE(st.stepCount, 2);
-        QCOMPARE(st.manCol, 10);
+        QCOMPARE(manCell(st).second, 10);
         QVERIFY(!progress->isVisibleTo(&r.window));
         QVERIFY(position->isVisibleTo(&r.window));
         QVERIFY(r.window.menuAction(MenuItem::Undo)->isEnabled());
         QVERIFY(!r.window.menuAction(MenuItem::ReturnToGame)->isEnabled());
         // The player's game: the arrows step the man, undo takes the playback's steps back.
         r.keys({Qt::Key_Right});
-        QCOMPARE(st.manCol, 11);
+        QCOMPARE(manCell(st).second, 11);
         QCOMPARE(st.stepCount, 3);
         r.window.menuAction(MenuItem::Undo)->trigger();
         r.window.menuAction(MenuItem::Undo)->trigger();
-        QCOMPARE(st.manCol, 9);
+        QCOMPARE(manCell(st).second, 9);
         QCOMPARE(st.stepCount, 1);
     }
 
@@ -1222,7 +1259,7 @@ private slots:
         QCOMPARE(QString::fromStdString(r.dialogs.messages.at(0).title), QStringLiteral("恭喜"));
         QCOMPARE(st.currentLevel, 1);  // no level 102: the game goes on at level 1
         r.keys({Qt::Key_Down});
-        const Board levelOne = st.board;
+        const Board levelOne = r.session->game().board();
         auto pick = [](int level, std::function<void(LevelListWindow&)> act) {
             testing::whenShown<LevelListWindow>([level, act](LevelListWindow& w) {
                 auto* sorted = static_cast<QSortFilterProxyModel*>(w.table()->model());
@@ -1234,12 +1271,12 @@ private slots:
         QTest::keyClick(&r.window, Qt::Key_F5);
         r.clock.runOut();
         QCOMPARE(st.mode, GameMode::playbackOnShow);
-        QCOMPARE(st.board.cellAt(12, 15), CELL_BOX_ON_GOAL);
+        QCOMPARE(r.session->game().board().cellAt(12, 15), CELL_BOX_ON_GOAL);
         // The caption names the level on show, and the game's own again after.
         QCOMPARE(r.window.windowTitle(), QStringLiteral("Tarrik2.2 你现在推的是第101关"));
         r.window.menuAction(MenuItem::ReturnToGame)->trigger();
         QCOMPARE(r.window.windowTitle(), QStringLiteral("Tarrik2.2 你现在推的是第1关"));
-        QVERIFY(st.board == levelOne);
+        QVERIFY(r.session->game().board() == levelOne);
         QCOMPARE(st.stepCount, 1);
         QCOMPARE(st.mode, GameMode::idle);  // nothing recorded to play or save
         QVERIFY(!r.window.menuAction(MenuItem::SaveRecording)->isEnabled());
@@ -1338,23 +1375,23 @@ private slots:
     void undoAndRestartReachTheGame() {
         Running r;
         QVERIFY(r.session->startUp());
-        const Board start = r.session->game().state().board;
+        const Board start = r.session->game().board();
         const QImage shownAtStart = r.window.board()->snapshot();
         r.keys({Qt::Key_Down, Qt::Key_Up});  // the man of level 1 pushes the box below him, then steps back
-        const Board pushed = r.session->game().state().board;
+        const Board pushed = r.session->game().board();
         QVERIFY(pushed != start);
         QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(r.session->game().state().stepCount, 1);
         r.window.toolbarAction(ToolbarButton::Undo)->trigger();  // takes back the push
         QCOMPARE(r.session->game().state().stepCount, 0);
-        QVERIFY(r.session->game().state().board == start);
-        QCOMPARE(r.session->game().state().manRow, 8);
+        QVERIFY(r.session->game().board() == start);
+        QCOMPARE(manCell(r.session->game().state()).first, 8);
         QCOMPARE(r.window.board()->snapshot(), shownAtStart);
         QVERIFY(!r.window.toolbarAction(ToolbarButton::Undo)->isEnabled());
         r.keys({Qt::Key_Down});
         QTest::keyClick(&r.window, Qt::Key_F2);
         QCOMPARE(r.session->game().state().stepCount, 0);
-        QCOMPARE(r.session->game().state().manRow, 8);
+        QCOMPARE(manCell(r.session->game().state()).first, 8);
     }
 
     // 保存局面 (Ctrl+Shift+S) keeps the position of level 1 after its man
@@ -1370,7 +1407,7 @@ private slots:
         QVERIFY(restore);
         QCOMPARE(r.menuItem("&L.关卡", "保存局面")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
         r.keys({Qt::Key_Down, Qt::Key_Up});
-        const Board saved = st.board;
+        const Board saved = r.session->game().board();
         QTest::keyClick(&r.window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(QString::fromStdString(r.dialogs.messages.back().text), QStringLiteral("第1关的局面保存好了。"));
         QVERIFY(st.soundOn);  // Ctrl+S's 声音 was not reached
@@ -1398,7 +1435,7 @@ private slots:
         QCOMPARE(pushes, QStringLiteral("1"));
         QVERIFY(pictured);
         QVERIFY2(skipped.contains(QStringLiteral("1个")), qPrintable(skipped));
-        QVERIFY(st.board == saved);
+        QVERIFY(r.session->game().board() == saved);
         QCOMPARE(r.window.statusPart(1)->text(), QStringLiteral("你的移动步数为:2"));
         QCOMPARE(r.window.statusPart(2)->text(), QStringLiteral("推箱次数:1"));
         QTest::keyClick(&r.window, Qt::Key_Z, Qt::ControlModifier);
@@ -1603,7 +1640,7 @@ private slots:
                 // then plays from the restart to its end.
                 QVERIFY2(stop.pastes || st.stepCount == stoppedAt, qPrintable(what));
                 QVERIFY2(r.dialogs.messages.empty(), qPrintable(what));
-                if (stop.pastes) QVERIFY2(st.stepCount == 2 && st.manRow == 8 && st.manCol == 10, qPrintable(what));
+                if (stop.pastes) QVERIFY2(st.stepCount == 2 && manCell(st).first == 8 && manCell(st).second == 10, qPrintable(what));
                 else QVERIFY2(stoppedAt == 2, qPrintable(what));
             }
         }

@@ -10,12 +10,14 @@
 // has turned, as only a game in progress has, faces up, left or right:
 // 'u' 'l' 'r' on floor, 'U' 'L' 'R' on a goal.
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/Board.h"
+#include "core/Position.h"
 
 namespace tarrik::testing {
 
@@ -58,5 +60,25 @@ Grid gridFromText(const std::vector<std::string>& rows) {
 }
 
 inline Board boardFromText(const std::vector<std::string>& rows) { return gridFromText<Board>(rows); }
+
+// The same picture as the rules see it, as large as its rows: outside and
+// walls are walls, a man of any facing is the man.
+inline Position positionFromText(const std::vector<std::string>& rows) {
+    std::size_t cols = 0;
+    for (const std::string& row : rows) cols = std::max(cols, row.size());
+    Position position(static_cast<int>(rows.size()), static_cast<int>(cols));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            const CellCode code = cellOfChar(rows[r][c]);
+            const int row = static_cast<int>(r), col = static_cast<int>(c);
+            if (code == CELL_EMPTY || code == CELL_WALL) continue;
+            const bool goal = code == CELL_GOAL || code == CELL_BOX_ON_GOAL || isManOnGoal(code);
+            position.setGround(row, col, goal ? Ground::goal : Ground::floor);
+            if (isBox(code)) position.setBox(row, col, true);
+            if (isMan(code)) position.placeMan(row, col);
+        }
+    }
+    return position;
+}
 
 }  // namespace tarrik::testing

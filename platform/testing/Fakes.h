@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Game.h"
 #include "core/GameView.h"
 #include "core/LevelStore.h"
 #include "core/ScoreBook.h"
@@ -20,15 +21,21 @@
 
 namespace tarrik::testing {
 
+// Shows what the game's snapshots say as the window does: only the squares
+// whose code changed are drawn (every one after a clear or repaint), and a
+// text or status is set only when it changed.
 class FakeView : public GameView {
 public:
     struct Draw {
-        int row, col;
+        int row, col;  // from 1
         CellCode code;
         bool operator==(const Draw&) const = default;
     };
     std::vector<Draw> draws;
     std::string positionText, stepsText, pushesText, caption;
+    // How often each text was set.
+    int positionTextSets = 0, stepsTextSets = 0;
+    int notifications = 0;
     int animationInterval = -1;     // -1: never set
     int moveSoundTimerInterval = -1;
     // The last status the game told; nothing while it never told one, so a
@@ -39,16 +46,52 @@ public:
         return c == 0 || c == 1 || c == 2 || c == 3 || c == 4 || c == 7 || isMan(c);
     };
 
-    void drawCell(int row, int col, CellCode code) override { draws.push_back({row, col, code}); }
+    void gameChanged(const Game& game) override {
+        ++notifications;
+        const GameSnapshot now = game.snapshot();
+        status = now.status;
+        if (now.clears != clears_) {
+            clears_ = now.clears;
+            shown_.clear();
+            clearBoard();
+        }
+        if (now.repaints != repaints_) {
+            repaints_ = now.repaints;
+            shown_.clear();
+        }
+        const int rows = now.position.rows(), cols = now.position.cols();
+        shown_.resize(static_cast<std::size_t>(rows * cols), -1);
+        for (int row = 0; row < rows; ++row) {
+            for (int col = 0; col < cols; ++col) {
+                CellCode& shown = shown_[static_cast<std::size_t>(row * cols + col)];
+                const CellCode code = now.codeAt(row, col);
+                if (code == shown) continue;
+                shown = code;
+                draws.push_back({row + 1, col + 1, code});
+            }
+        }
+        setIfChanged(positionText, shownPosition_, now.positionText(), &positionTextSets);
+        setIfChanged(stepsText, shownSteps_, now.stepsText(), &stepsTextSets);
+        setIfChanged(pushesText, shownPushes_, now.pushesText(), nullptr);
+        setIfChanged(caption, shownCaption_, now.caption, nullptr);
+    }
     bool hasPicture(CellCode code) const override { return pictureFor(code); }
-    void clearBoard() override { ++clears; }
-    void showPositionText(const std::string& t) override { positionText = t; }
-    void showStepsText(const std::string& t) override { stepsText = t; }
-    void showPushesText(const std::string& t) override { pushesText = t; }
-    void setCaption(const std::string& t) override { caption = t; }
+    // The board painted over with its background.
+    virtual void clearBoard() { ++clears; }
     void setAnimationInterval(int ms) override { animationInterval = ms; }
     void setMoveSoundTimerInterval(int ms) override { moveSoundTimerInterval = ms; }
-    void gameStateChanged(const GameStatus& s) override { status = s; }
+
+private:
+    // A test may set the public text to see whether it is set again.
+    static void setIfChanged(std::string& text, std::optional<std::string>& shown, const std::string& now, int* sets) {
+        if (shown == now) return;
+        shown = now;
+        text = now;
+        if (sets) ++*sets;
+    }
+    std::vector<CellCode> shown_;
+    unsigned clears_ = 0, repaints_ = 0;
+    std::optional<std::string> shownPosition_, shownSteps_, shownPushes_, shownCaption_;
 };
 
 class FakeSound : public SoundPlayer {

@@ -14,6 +14,7 @@
 #include "levels/LevelMap.h"
 #include "platform/testing/BoardText.h"
 #include "platform/testing/Fakes.h"
+#include "platform/testing/ManCell.h"
 #include "platform/testing/ScratchDir.h"
 
 namespace tarrik {
