@@ -170,7 +170,7 @@ void Game::undoLastMove() {
         if (const std::optional<Move> move = st_.undoHistory.undo()) {
             st_.lastMovePushed = move->pushed;
             if (st_.mode == GameMode::recording && !st_.recordedKeys.empty()) st_.recordedKeys.pop_back();
-            if (unstepAndDraw(*move)) {
+            if (takeBack(*move)) {
                 st_.stepCount = st_.undoHistory.moves();
                 st_.pushCount = st_.undoHistory.pushes();
             }
@@ -180,7 +180,7 @@ void Game::undoLastMove() {
     s_.view.setAnimationInterval(ANIMATION_MS);
 }
 
-bool Game::unstepAndDraw(const Move& move) {
+bool Game::takeBack(const Move& move) {
     // A refused step moved nothing, so there is nothing to take back.
     if (move.refused || !st_.position.takeBack(move.direction, move.pushed)) return false;
     // He faces down after every undo, on his first frame.
@@ -193,7 +193,7 @@ bool Game::takeBackPlaybackStep() {
     const Batch batch(*this);
     const std::optional<Move> move = st_.playbackMoves.undo();
     if (!move) return false;
-    if (unstepAndDraw(*move)) {
+    if (takeBack(*move)) {
         --st_.stepCount;
         if (move->pushed) --st_.pushCount;
     }
@@ -479,10 +479,9 @@ bool Game::restoreBoard(std::span<const std::uint8_t> map) {
     if (map.size() != LEVEL_MAP_BYTES) return false;
     // Codes are put back as they were recorded, even ones the game never
     // writes (a foreign file): the rules treat them as obstacles and the view
-    // draws nothing for them. A map with no man leaves row and column 0, and
+    // draws nothing for them. A map with no man places none, and
     // applyArrowKey then refuses every step of a playback from it.
     putOnBoard(readMap(map, /*anyManCode=*/true));
-    shown();
     return true;
 }
 

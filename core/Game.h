@@ -183,9 +183,9 @@ private:
     void putOnBoard(CodedBoard board);
     // Takes the man off the position, leaving his picture in the scenery.
     void takeManOff();
-    // Takes `move` back on the board and draws the squares it changed;
-    // false when the board shows no such move.
-    bool unstepAndDraw(const Move& move);
+    // Takes `move` back on the position, the man facing down again; false
+    // when the position shows no such move.
+    bool takeBack(const Move& move);
     void boardReplaced() {
         if (boardReplaced_) boardReplaced_();
     }
