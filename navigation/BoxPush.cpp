@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <functional>
 #include <queue>
+#include <utility>
 
 #include "navigation/ManWalk.h"
-#include <utility>
 
 namespace tarrik {
 
